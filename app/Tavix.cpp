@@ -1,0 +1,27 @@
+// Entry point of Tavix: help and version words, then the command dispatcher.
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <string>
+
+#include "app/switchboard.h"
+#include "app/usage.h"
+#include "util/console.h"
+
+int main(int argc, char** argv) {
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  if (argc < 2) {
+    std::cout << "ERROR: No parameters found." << std::endl;
+    return kExitError;
+  }
+  const std::string word = argv[1];
+  if (isHelpWord(word)) {
+    printUsage();
+    return kExitOk;
+  }
+  if (word == "--version") {
+    std::cout << kVersionText << std::endl;
+    return kExitOk;
+  }
+  return switchBoard(argc, argv);
+}

@@ -1,0 +1,8 @@
+// Engine of the command amtcorr: correction counting every row but keeping only
+// rows up to a p-value cutoff.
+#pragma once
+
+#include <string>
+
+// Corrects inputFile into outputFile; returns 0 on success, 1 after a reported error.
+int aMTCorr(std::string inputFile, std::string outputFile, char method, double pcutoff);

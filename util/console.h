@@ -1,0 +1,40 @@
+// Console conventions shared by every engine: step lines, progress bars and the
+// common messages. Everything goes to standard output.
+#pragma once
+
+#include <exception>
+#include <string>
+
+// Exit statuses of engines, parsers and the program.
+constexpr int kExitOk = 0;
+constexpr int kExitError = 1;
+
+// "\n" + name + " " + dots to 51 characters + two blanks.
+void printStepLine(const std::string& name);
+
+// "[Done]\n".
+void printStepDone();
+
+// The common file-check message followed by a line end.
+void printFileCheckError();
+
+// "\nException: " + what + "\n".
+void printException(const std::exception& e);
+
+// The 51-character scale line of every progress bar.
+constexpr const char* kProgressScale = "0%.....................50%.....................100%";
+
+// Single-precision progress arithmetic shared by the engines' bars.
+class ProgressBar {
+ public:
+  explicit ProgressBar(float total) : total_(total) {}
+  // Counts one item and prints the stars it earns.
+  void advance();
+  // "*  [Done]\n".
+  static void finish();
+
+ private:
+  float count_ = 0;
+  float total_;
+  float shown_ = 0;
+};
