@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include <sys/stat.h>
+
 OutFile::~OutFile() { discard(); }
 
 bool OutFile::open(const std::string& path) {
@@ -15,6 +17,8 @@ bool OutFile::open(const std::string& path) {
     std::cout << "ERROR: Cannot open output file " << path << " for writing." << std::endl;
     return false;
   }
+  struct stat st;
+  removable_ = fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode);
   buf_.reserve(kFlushSize + (kFlushSize >> 2));
   return true;
 }
@@ -32,7 +36,7 @@ bool OutFile::close() {
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
   if (failed_) {
-    std::remove(path_.c_str());
+    if (removable_) std::remove(path_.c_str());
     std::cout << "ERROR: Failed writing output file " << path_ << "." << std::endl;
     return false;
   }
@@ -44,5 +48,5 @@ void OutFile::discard() {
   std::fclose(file_);
   file_ = nullptr;
   buf_.clear();
-  std::remove(path_.c_str());
+  if (removable_) std::remove(path_.c_str());
 }

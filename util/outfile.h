@@ -46,4 +46,5 @@ class OutFile {
   std::FILE* file_ = nullptr;
   std::string buf_;
   bool failed_ = false;
+  bool removable_ = false;  // only a regular file is ever removed
 };

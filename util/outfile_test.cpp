@@ -1,0 +1,80 @@
+#include "util/outfile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "util/routinefun.h"
+
+namespace {
+
+template <typename F>
+std::string captureCout(F f) {
+  std::ostringstream out;
+  std::streambuf* old = std::cout.rdbuf(out.rdbuf());
+  f();
+  std::cout.rdbuf(old);
+  return out.str();
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(OutFile, WritesEverythingOnClose) {
+  const std::string path = testing::TempDir() + "out_ok.txt";
+  OutFile out;
+  ASSERT_TRUE(out.open(path));
+  std::string expected = "Header";
+  out.write("Header");
+  for (int i = 0; i < 300000; ++i) {  // several flushes
+    out.buf() += "\nrow\t";
+    out.buf() += std::to_string(i);
+    out.flushIfFull();
+    expected += "\nrow\t" + std::to_string(i);
+  }
+  EXPECT_TRUE(out.close());
+  EXPECT_EQ(slurp(path), expected);
+  std::remove(path.c_str());
+}
+
+TEST(OutFile, CannotOpenIsReported) {
+  const std::string path = testing::TempDir() + "no_such_dir/x.res";
+  OutFile out;
+  std::string msg = captureCout([&] { EXPECT_FALSE(out.open(path)); });
+  EXPECT_EQ(msg, "ERROR: Cannot open output file " + path + " for writing.\n");
+}
+
+TEST(OutFile, UnfinishedOutputIsRemoved) {
+  const std::string path = testing::TempDir() + "out_partial.txt";
+  try {
+    OutFile out;
+    ASSERT_TRUE(out.open(path));
+    out.write("partial");
+    throw std::runtime_error("boom");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(fileExists(path));
+  OutFile out;
+  ASSERT_TRUE(out.open(path));
+  out.discard();
+  EXPECT_FALSE(fileExists(path));
+}
+
+TEST(OutFile, FailedWriteIsReported) {
+  // /dev/full accepts the open and fails every write; it is not a regular file,
+  // so it must not be removed either.
+  if (!fileExists("/dev/full")) GTEST_SKIP();
+  OutFile out;
+  ASSERT_TRUE(out.open("/dev/full"));
+  out.write("data");
+  std::string msg = captureCout([&] { EXPECT_FALSE(out.close()); });
+  EXPECT_EQ(msg, "ERROR: Failed writing output file /dev/full.\n");
+  EXPECT_TRUE(fileExists("/dev/full"));
+}
