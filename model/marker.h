@@ -1,0 +1,95 @@
+// One genetic marker: genotype codes per sample (0 or below missing, 1 heterozygous,
+// 2 and above one homozygous class each) and the summary values derived from them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Marker {
+ public:
+  Marker();
+  // Genotype texts coded by strtointvect ('A' A/B coding, 'G' nucleotide coding).
+  Marker(const std::vector<std::string>& genotypes, char coding, const std::string& id,
+         const std::string& chr, const int& position, const int& locus);
+  Marker(const std::vector<std::string>& genotypes, char coding, const std::string& id,
+         const std::string& chr, const int& position);
+  // Genotype codes taken as they are.
+  Marker(const std::vector<short>& codes, const std::string& id, const std::string& chr,
+         const int& position, const int& locus);
+  Marker(const std::vector<short>& codes, const std::string& id, const std::string& chr,
+         const int& position);
+  virtual ~Marker() = default;
+  Marker(const Marker&) = default;
+  Marker& operator=(const Marker&) = default;
+  Marker(Marker&&) = default;
+  Marker& operator=(Marker&&) = default;
+
+  // Derives major, biAllelic and majorProb from the genotype codes.
+  virtual void setParameters();
+
+  const std::vector<short>& returnGenotypes() const { return genotypes; }
+  bool returnBiAllelic() const { return biAllelic; }
+  std::string returnMarkerID() const { return markerID; }
+  std::string returnMarkerChr() const { return markerChr; }
+  int returnMarkerPosition() const { return markerPosition; }
+  int returnMarkerLocus() const { return markerLocus; }
+  short returnMajor() const { return major; }
+  float returnMajorProb() const { return majorProb; }
+
+  // Stores the locus number and nothing else.
+  void setMarkerLocus(const int& locus) { markerLocus = locus; }
+
+  // Identifier and chromosome without a copy, for hot loops.
+  const std::string& markerIDRef() const { return markerID; }
+  const std::string& markerChrRef() const { return markerChr; }
+
+ protected:
+  // Sets the fields without deriving anything, so a derived class derives once.
+  struct NoDerive {};
+  Marker(NoDerive, std::vector<short> codes, const std::string& id, const std::string& chr,
+         int position, int locus);
+
+  // Counts of one code set: n present genotypes, h heterozygotes, count of the major.
+  struct Counts {
+    long long n = 0, h = 0, majorCount = 0;
+  };
+  // Steps shared by both classes; fills major, biAllelic, majorProb.
+  Counts deriveMajor();
+
+  std::vector<short> genotypes;
+  std::string markerID;
+  std::string markerChr;
+  int markerPosition = -1;
+  int markerLocus = 0;
+  bool biAllelic = false;
+  short major = 0;
+  float majorProb = 0;
+};
+
+// A marker with the quality values the association engines filter on.
+class Marker2 : public Marker {
+ public:
+  Marker2() = default;
+  Marker2(const std::vector<short>& codes, const std::string& id, const std::string& chr,
+          const int& position, const int& locus);
+  // Takes the code vector over without a copy.
+  Marker2(std::vector<short>&& codes, const std::string& id, const std::string& chr,
+          const int& position, const int& locus);
+  ~Marker2() override = default;
+  Marker2(const Marker2&) = default;
+  Marker2& operator=(const Marker2&) = default;
+  Marker2(Marker2&&) = default;
+  Marker2& operator=(Marker2&&) = default;
+
+  // As Marker::setParameters, plus minorProb, callRate and hwChi2.
+  void setParameters() override;
+
+  float returnMinorProb() const { return minorProb; }
+  float returnCallRate() const { return callRate; }
+  float returnHWChi2() const { return hwChi2; }
+
+ private:
+  float minorProb = 0;
+  float callRate = 0;
+  float hwChi2 = 0;
+};
