@@ -383,11 +383,17 @@ int main(int argc, char** argv) {
 
   // Expression values, sample order S001 ... S100.
   std::string exp = "GeneID";
-  for (const auto& s : samples) exp += "\t" + s;
+  for (const auto& s : samples) {
+    exp += '\t';
+    exp += s;
+  }
   exp += "\n";
   for (const auto& g : genes) {
     exp += g.id;
-    for (int s = 0; s < kSamples; ++s) exp += "\t" + fixed(g.mean + g.sd * (rng.normal() + g.effect[s]), 3);
+    for (int s = 0; s < kSamples; ++s) {
+      exp += '\t';
+      exp += fixed(g.mean + g.sd * (rng.normal() + g.effect[s]), 3);
+    }
     exp += "\n";
   }
 
