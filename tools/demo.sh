@@ -1,8 +1,158 @@
 #!/usr/bin/env bash
-# Builds Tavix and runs the example pipeline on examples/ in a scratch folder.
+# Builds Tavix and runs the example pipeline on examples/ in scratch/demo (made
+# anew on every run), then compares what it found with the planted effects.
+#
+#   tools/demo.sh           run the pipeline and print the summary
+#   tools/demo.sh --check   also fail unless examples/ is what simulate_example
+#                           writes, at least 90 % of the planted cis genes are
+#                           significant and at most 10 % of the significant genes
+#                           are not planted
+#
+# Each step's console output is kept in scratch/demo/logs/; the first step that
+# exits non-zero stops the pipeline.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
+
+check=0
+case "${1:-}" in
+  "") ;;
+  --check) check=1 ;;
+  *) echo "usage: tools/demo.sh [--check]"; exit 2 ;;
+esac
+
 tools/install_deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j"$(nproc)" --target Tavix
-echo "The example pipeline is not complete yet: Tavix is built at build/release/Tavix."
+targets=(Tavix)
+[ "$check" = 1 ] && targets+=(simulate_example)
+cmake --build build/release -j"$(nproc)" --target "${targets[@]}"
+tavix=$root/build/release/Tavix
+
+work=$root/scratch/demo
+rm -rf "$work"
+mkdir -p "$work/logs"
+cp examples/expression.exp examples/genes.gen examples/network.gra examples/samples.txt \
+   examples/planted_cis.tsv examples/planted_trans.tsv "$work/"
+xz -dc examples/genotypes.long.xz > "$work/genotypes.long"
+cd "$work"
+
+now() { date +%s.%N; }
+steps=10
+n=0
+start_all=$(now)
+
+# step NAME ARG...: runs Tavix NAME ARG... and stops the pipeline on a failure.
+step() {
+  local name=$1 log
+  n=$((n + 1))
+  log=logs/$(printf '%02d' "$n")-$name.log
+  printf '[%2d/%d] Tavix %s\n' "$n" "$steps" "$*"
+  local t0 status=0
+  t0=$(now)
+  "$tavix" "$@" > "$log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    if grep -q "is not built yet" "$log"; then
+      echo "        $name: not built yet"
+    else
+      echo "        $name failed with exit status $status:"
+      grep "ERROR" "$log" | head -5 | sed 's/^/        /' || true
+      echo "        (full output in scratch/demo/$log)"
+    fi
+    exit 1
+  fi
+  awk -v a="$t0" -v b="$(now)" 'BEGIN { printf "        done in %.2f s\n", b - a }'
+}
+
+# Genotypes: long table -> wide table (columns in expression order) -> LD loci.
+step longtowide -in genotypes.long -out genotypes.mar -samples samples.txt
+step ldloci -in genotypes.mar -out genotypes.lmar -cutoff 0.8 -measure R -bplim 100000
+# cis: every gene against the markers within 50 kb, one test per gene and LD locus, FDR.
+step ciseqtl -min genotypes.lmar -ein expression.exp -gin genes.gen -out cis.res
+step ldcorr -in cis.res -out cis.lres
+step mtcorr -in cis.lres -out cis.cres -method F
+# trans: every gene against every marker outside its cis window; keep p <= 0.01
+# while counting every gene-locus test.
+step transeqtl -min genotypes.lmar -ein expression.exp -gin genes.gen -out trans.res
+step ldcorr -in trans.res -out trans.lres
+step amtcorr -in trans.lres -out trans.cres -method F -pcutoff 0.01
+# Network-driven trans: markers near a gene against the gene's network partners.
+step htranseqtl -min genotypes.lmar -ein expression.exp -gin genes.gen -graph network.gra -out htrans.res
+step mtcorr -in htrans.res -out htrans.cres -method F
+
+elapsed=$(awk -v a="$start_all" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }')
+
+# Significant: an FDR value below 0.05 (rows whose test failed carry NA).
+summary=$(awk -F'\t' '
+  function sig(x) { return x ~ /^[0-9.]+([eE][-+]?[0-9]+)?$/ && x + 0 < 0.05 }
+  FILENAME == "planted_cis.tsv" { if (FNR > 1) { cis[$1] = 1; ncis++ } next }
+  FILENAME == "planted_trans.tsv" {
+    if (FNR > 1) { ntr++; tw[ntr] = $1; tp[ntr] = $2; tchr[ntr] = $4; tpos[ntr] = $5 }
+    next
+  }
+  FNR == 1 { next }
+  FILENAME == "cis.cres" { if (sig($NF)) hit[$1] = 1; next }
+  FILENAME == "trans.cres" {
+    if (!sig($NF)) next
+    planted = 0
+    npos = split($5, pos, "/")
+    for (k = 1; k <= ntr; k++) {
+      if ($1 != tp[k] || $4 != tchr[k]) continue
+      for (i = 1; i <= npos; i++) {
+        d = pos[i] - tpos[k]
+        if (d <= 100000 && d >= -100000) { planted = 1; transfound[k] = 1 }
+      }
+    }
+    if (!planted) transother++
+    next
+  }
+  FILENAME == "htrans.cres" {
+    if (!sig($NF)) next
+    planted = 0
+    for (k = 1; k <= ntr; k++)
+      if ($1 == tp[k] && $3 == tw[k]) { planted = 1; netfound[k] = 1 }
+    if (!planted) netother[$1 "\t" $3] = 1
+    next
+  }
+  END {
+    for (g in hit) { nsig++; if (g in cis) found++; else fp++ }
+    for (k in transfound) tf++
+    for (k in netfound) nf++
+    for (p in netother) no++
+    printf "%d %d %d %d %d %d %d %d %d\n", ncis, nsig, found, fp, ntr, tf, transother, nf, no
+  }' planted_cis.tsv planted_trans.tsv cis.cres trans.cres htrans.cres)
+read -r ncis nsig found fp ntr tf transother nf netother <<< "$summary"
+
+echo
+echo "Summary (significant: FDR below 5 %), pipeline run in $elapsed s"
+echo "  cis:     $nsig genes with a significant cis locus; planted cis genes found $found/$ncis; not planted $fp"
+echo "  trans:   planted trans pairs found genome-wide $tf/$ntr; other significant gene-locus pairs $transother"
+echo "  network: planted trans pairs found through the network $nf/$ntr; other significant pairs $netother"
+echo "Results are in scratch/demo: cis.cres, trans.cres, htrans.cres (console output in logs/)."
+
+if [ "$check" = 1 ]; then
+  passed=0 failed=0
+  mkdir regenerated
+  "$root/build/release/simulate_example" regenerated > /dev/null
+  same=1
+  for f in expression.exp genes.gen network.gra samples.txt planted_cis.tsv planted_trans.tsv; do
+    cmp -s "regenerated/$f" "$root/examples/$f" || same=0
+  done
+  cmp -s regenerated/genotypes.long genotypes.long || same=0
+  if [ "$same" = 1 ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); echo "CHECK FAILED: examples/ differs from what build/release/simulate_example writes"
+  fi
+  if [ $((found * 10)) -ge $((ncis * 9)) ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); echo "CHECK FAILED: only $found of $ncis planted cis genes found (at least 90 % required)"
+  fi
+  if [ $((fp * 10)) -le "$nsig" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); echo "CHECK FAILED: $fp of $nsig significant cis genes are not planted (at most 10 % allowed)"
+  fi
+  echo "demo: $passed passed, $failed failed"
+  [ "$failed" = 0 ]
+fi
