@@ -1,11 +1,165 @@
 #include "ld/LDeQTL.h"
 
+#include <cmath>
+#include <exception>
 #include <iostream>
+#include <limits>
+#include <string_view>
+#include <vector>
 
+#include "ld/LeQTL.h"
 #include "util/console.h"
+#include "util/fastnum.h"
+#include "util/fmtnum.h"
+#include "util/linereader.h"
+#include "util/outfile.h"
+#include "util/routinefun.h"
 
-// Placeholder until the engine lands.
-int leqtlProcess(std::string, std::string) {
-  std::cout << "ERROR: The ldcorr command is not built yet." << std::endl;
-  return kExitError;
+namespace {
+
+constexpr int kResultFields = 7;
+
+// Cuts a line into exactly kResultFields fields by the field rule; false for any
+// other count.
+bool splitResultRow(std::string_view line, std::string_view (&f)[kResultFields]) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  size_t start = 0;
+  for (int i = 0; i < kResultFields - 1; ++i) {
+    const size_t tab = line.find('\t', start);
+    if (tab == std::string_view::npos) return false;
+    f[i] = line.substr(start, tab - start);
+    start = tab + 1;
+  }
+  if (line.find('\t', start) != std::string_view::npos) return false;
+  f[kResultFields - 1] = line.substr(start);
+  return true;
+}
+
+// A p-value text that is no number (NA, empty) marks a failed test, like -1.
+double readPvalue(std::string_view s) {
+  double v;
+  return scanDouble(s, v) ? v : std::numeric_limits<double>::quiet_NaN();
+}
+
+// One star per gene at most, once the ratio passes the next 2 % mark.
+class OneStarBar {
+ public:
+  explicit OneStarBar(float total) : total_(total) {}
+  void advance() {
+    count_ += 1;
+    const float ratio = count_ / total_;
+    if (ratio >= shown_ + 0.02) {
+      std::cout.put('*');
+      shown_ = static_cast<float>(shown_ + 0.02);
+    }
+  }
+
+ private:
+  float count_ = 0;
+  float total_;
+  float shown_ = 0;
+};
+
+// exp(-median(-ln p)) over the supports whose p-value is a number of at least 0;
+// -1 when there is none.
+double representativePvalue(const std::vector<LeQTLSupport>& supports,
+                            std::vector<double>& scratch) {
+  scratch.clear();
+  for (const LeQTLSupport& s : supports) {
+    const double p = s.returnLeQTLPval();
+    if (p >= 0) scratch.push_back(-std::log(p));
+  }
+  if (scratch.empty()) return -1;
+  return std::exp(-quickSelectMedian(scratch, static_cast<int>(scratch.size()), false));
+}
+
+void appendRow(std::string& out, const std::string& gene, const std::string& geneChr, int locus,
+               const std::vector<LeQTLSupport>& supports, double pval) {
+  out += '\n';
+  out += gene;
+  out += '\t';
+  out += geneChr;
+  out += '\t';
+  for (size_t i = 0; i < supports.size(); ++i) {
+    if (i) out += '/';
+    out += supports[i].returnLeQTLID();
+  }
+  out += '\t';
+  out += supports.front().returnLeQTLChr();
+  out += '\t';
+  for (size_t i = 0; i < supports.size(); ++i) {
+    if (i) out += '/';
+    appendInt(out, supports[i].returnLeQTLPos());
+  }
+  out += '\t';
+  appendInt(out, static_cast<long long>(supports.size()));
+  out += '\t';
+  appendInt(out, locus);
+  out += '\t';
+  appendDouble(out, pval);
+}
+
+int run(const std::string& inputFile, const std::string& outputFile) {
+  if (!fileExists(inputFile) || !fextch(inputFile, "res") || !fextch(outputFile, "lres")) {
+    printFileCheckError();
+    return kExitError;
+  }
+  OutFile out;
+  if (!out.open(outputFile)) return kExitError;
+
+  LeQTL collection;
+  printStepLine("Reading eQTL data");
+  {
+    LineReader in(inputFile);
+    std::string_view line;
+    std::string gene, geneChr, marker, markerChr;
+    std::string_view f[kResultFields];
+    if (in.next(line)) {
+      while (in.next(line)) {
+        if (!splitResultRow(line, f)) continue;
+        gene.assign(f[0]);
+        geneChr.assign(f[1]);
+        marker.assign(f[2]);
+        markerChr.assign(f[3]);
+        collection.addLeQTL(gene, geneChr, marker, markerChr, fastToInt(f[4]),
+                            fastToInt(f[5]), readPvalue(f[6]));
+      }
+    }
+    if (!in.isOpen() || in.failed()) {
+      std::cout << "\nERROR: Cannot read input file " << inputFile << "." << std::endl;
+      return kExitError;
+    }
+  }
+  printStepDone();
+
+  std::cout << "\nAmalgamating  data\n" << kProgressScale << std::endl;
+  out.write("Gene\tGChr\tMarkers\tLChr\tPositions\tSize\tLocus\tPval");
+
+  const auto& genes = collection.printAllLeQTL();
+  const auto& geneChr = collection.returnGeneChr();
+  OneStarBar bar(static_cast<float>(genes.size()));
+  std::vector<double> scratch;
+  for (const auto& [gene, loci] : genes) {
+    bar.advance();
+    const std::string& chr = geneChr.find(gene)->second;
+    for (const auto& [locus, supports] : loci) {
+      appendRow(out.buf(), gene, chr, locus, supports, representativePvalue(supports, scratch));
+      out.flushIfFull();
+    }
+  }
+  ProgressBar::finish();
+  if (!out.close()) return kExitError;
+  std::cout << "Results were stored in " << outputFile << "\n" << std::endl;
+  return kExitOk;
+}
+
+}  // namespace
+
+int leqtlProcess(std::string inputFile, std::string outputFile) {
+  try {
+    return run(inputFile, outputFile);
+  } catch (const std::exception& e) {
+    printException(e);
+    return kExitError;
+  }
 }
