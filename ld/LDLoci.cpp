@@ -1,11 +1,211 @@
 #include "ld/LDLoci.h"
 
+#include <exception>
 #include <iostream>
+#include <string_view>
+#include <vector>
 
+#include "model/marker.h"
+#include "stats/LD.h"
 #include "util/console.h"
+#include "util/fastnum.h"
+#include "util/fmtnum.h"
+#include "util/linereader.h"
+#include "util/outfile.h"
+#include "util/routinefun.h"
 
-// Placeholder until the engine lands.
-int locateLDLoci(std::string, std::string, double, char, char, int) {
-  std::cout << "ERROR: The ldloci command is not built yet." << std::endl;
-  return kExitError;
+short genotypeCode(std::string_view g, char coding) {
+  if (g.size() != 2) return 0;
+  const char a = g[0], b = g[1];
+  if (coding == 'G') {
+    auto valid = [](char c) { return c == 'A' || c == 'T' || c == 'C' || c == 'G'; };
+    if (!valid(a) || !valid(b)) return 0;
+    if (a != b) return 1;
+    switch (a) {
+      case 'A': return 2;
+      case 'T': return 3;
+      case 'C': return 4;
+      default: return 5;
+    }
+  }
+  if (coding == 'A') {
+    if ((a != 'A' && a != 'B') || (b != 'A' && b != 'B')) return 0;
+    if (a != b) return 1;
+    return a == 'A' ? 2 : 3;
+  }
+  return 0;
+}
+
+namespace {
+
+struct Settings {
+  double cutoff;
+  char type;
+  char measure;
+  int bplim;
+};
+
+// Grows loci over one chromosome group in file order and numbers them from `locus`.
+void locateGroup(std::vector<Marker>& group, const Settings& s, int& locus) {
+  ProgressBar bar(static_cast<float>(group.size()));
+  std::vector<const Marker*> members;
+  const size_t n = group.size();
+  for (size_t i = 0; i < n; ++i) {
+    bar.advance();
+    if (group[i].returnMarkerLocus() != 0) continue;
+    members.clear();
+    group[i].setMarkerLocus(locus);
+    members.push_back(&group[i]);
+    const long long seedPos = group[i].returnMarkerPosition();
+    for (size_t j = i + 1; j < n; ++j) {
+      // 64-bit so that extreme positions cannot overflow the difference.
+      const long long d = group[j].returnMarkerPosition() - seedPos;
+      if (d >= s.bplim) break;
+      if (group[j].returnMarkerLocus() != 0) continue;
+      bool joins = true;
+      for (const Marker* m : members) {
+        if (computeLD(group[j], *m, s.measure) < s.cutoff) {
+          joins = false;
+          break;
+        }
+      }
+      if (joins) {
+        group[j].setMarkerLocus(locus);
+        members.push_back(&group[j]);
+      }
+    }
+    ++locus;
+  }
+}
+
+void writeGroup(const std::vector<Marker>& group, OutFile& out) {
+  for (const Marker& m : group) {
+    std::string& b = out.buf();
+    b += '\n';
+    b += m.markerIDRef();
+    b += '\t';
+    b += m.markerChrRef();
+    b += '\t';
+    appendInt(b, m.returnMarkerPosition());
+    b += '\t';
+    appendInt(b, m.returnMarkerLocus());
+    for (short code : m.returnGenotypes()) {
+      b += '\t';
+      appendInt(b, code);
+    }
+    out.flushIfFull();
+  }
+}
+
+void processGroup(std::vector<Marker>& group, const Settings& s, int& locus, OutFile& out) {
+  std::cout << "\nProcessing chromosome " << group.front().markerChrRef() << std::endl;
+  std::cout << kProgressScale << std::endl;
+  locateGroup(group, s, locus);
+  ProgressBar::finish();
+  writeGroup(group, out);
+}
+
+// Splits off the text up to the next tab; false when there is none.
+bool cutField(std::string_view& rest, std::string_view& field) {
+  const size_t tab = rest.find('\t');
+  if (tab == std::string_view::npos) return false;
+  field = rest.substr(0, tab);
+  rest.remove_prefix(tab + 1);
+  return true;
+}
+
+// Codes the genotype texts by the field rule: every tab separates, one trailing
+// carriage return is dropped.
+void codeGenotypes(std::string_view rest, char coding, std::vector<short>& codes) {
+  codes.clear();
+  if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+  for (;;) {
+    const size_t tab = rest.find('\t');
+    codes.push_back(genotypeCode(rest.substr(0, tab), coding));
+    if (tab == std::string_view::npos) break;
+    rest.remove_prefix(tab + 1);
+  }
+}
+
+void reportShortLine(const LineReader& in) {
+  std::cout << "\nERROR: Line " << in.lineNumber() << " of " << in.path()
+            << " has fewer than four tab-separated fields." << std::endl;
+}
+
+int run(const std::string& inputFile, const std::string& outputFile, const Settings& s) {
+  if (!fileExists(inputFile) || !fextch(outputFile, "lmar") || !(s.cutoff >= 0) ||
+      !(s.cutoff <= 1) || s.bplim < 0) {
+    printFileCheckError();
+    return kExitError;
+  }
+  if (s.type != 'A' && s.type != 'G') {
+    std::cout << "ERROR: Unknown genotype coding '" << s.type << "' (use A or G)." << std::endl;
+    return kExitError;
+  }
+  if (s.measure != 'R' && s.measure != 'D') {
+    std::cout << "ERROR: Unknown LD measure '" << s.measure << "' (use R or D)." << std::endl;
+    return kExitError;
+  }
+
+  std::cout << "\nIDENTIFYING LOCI IN HIGH LD\n";
+  OutFile out;
+  if (!out.open(outputFile)) return kExitError;
+  LineReader in(inputFile);
+
+  // Header: "Locus" becomes the fourth column; the rest is copied unchanged.
+  std::string_view line, f1, f2, f3;
+  if (!in.next(line) || !cutField(line, f1) || !cutField(line, f2) || !cutField(line, f3)) {
+    if (in.lineNumber() == 0) {
+      std::cout << "\nERROR: " << inputFile << " has no header line." << std::endl;
+    } else {
+      reportShortLine(in);
+    }
+    return kExitError;
+  }
+  std::string& b = out.buf();
+  b.append(f1).append("\t").append(f2).append("\t").append(f3).append("\tLocus\t").append(line);
+
+  std::vector<Marker> group;
+  std::vector<short> codes;
+  std::string chr, id;
+  int locus = 1;
+  while (in.next(line)) {
+    if (line.empty() || line == "\r") continue;
+    if (line.front() == '\t') continue;  // empty identifier
+    std::string_view rest = line, idText, chrText, posText;
+    if (!cutField(rest, idText) || !cutField(rest, chrText) || !cutField(rest, posText)) {
+      reportShortLine(in);
+      return kExitError;
+    }
+    if (!group.empty() && chrText != chr) {
+      processGroup(group, s, locus, out);
+      group.clear();
+    }
+    if (group.empty()) chr.assign(chrText);
+    codeGenotypes(rest, s.type, codes);
+    id.assign(idText);
+    group.emplace_back(codes, id, chr, fastToInt(posText));
+  }
+  if (in.failed()) {
+    std::cout << "\nERROR: Failed reading " << inputFile << " after line " << in.lineNumber()
+              << "." << std::endl;
+    return kExitError;
+  }
+  if (!group.empty()) processGroup(group, s, locus, out);
+
+  if (!out.close()) return kExitError;
+  std::cout << "Results were stored in " << outputFile << std::endl;
+  return kExitOk;
+}
+
+}  // namespace
+
+int locateLDLoci(std::string inputFile, std::string outputFile, double cutoff, char type,
+                 char measure, int bplim) {
+  try {
+    return run(inputFile, outputFile, Settings{cutoff, type, measure, bplim});
+  } catch (const std::exception& e) {
+    printException(e);
+    return kExitError;
+  }
 }
