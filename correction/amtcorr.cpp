@@ -1,11 +1,16 @@
 #include "correction/amtcorr.h"
 
-#include <iostream>
-
+#include "correction/corrcommon.h"
 #include "util/console.h"
+#include "util/routinefun.h"
 
-// Placeholder until the engine lands.
-int aMTCorr(std::string, std::string, char, double) {
-  std::cout << "ERROR: The amtcorr command is not built yet." << std::endl;
-  return kExitError;
+int aMTCorr(std::string inputFile, std::string outputFile, char method, double pcutoff) {
+  if (!fileExists(inputFile) || !(fextch(inputFile, "res") || fextch(inputFile, "lres")) ||
+      !fextch(outputFile, "cres") || !(pcutoff >= 0 && pcutoff <= 1)) {
+    printFileCheckError();
+    return kExitError;
+  }
+  const CorrectionSettings settings{"APPLYING ALTERNATIVE CORRECTION FOR MULTIPLE TESTING",
+                                    pcutoff, false};
+  return runCorrection(inputFile, outputFile, method, settings);
 }

@@ -1,11 +1,18 @@
 #include "correction/mtcorr.h"
 
-#include <iostream>
+#include <limits>
 
+#include "correction/corrcommon.h"
 #include "util/console.h"
+#include "util/routinefun.h"
 
-// Placeholder until the engine lands.
-int mTCorr(std::string, std::string, char) {
-  std::cout << "ERROR: The mtcorr command is not built yet." << std::endl;
-  return kExitError;
+int mTCorr(std::string inputFile, std::string outputFile, char method) {
+  if (!fileExists(inputFile) || !(fextch(inputFile, "res") || fextch(inputFile, "lres")) ||
+      !fextch(outputFile, "cres")) {
+    printFileCheckError();
+    return kExitError;
+  }
+  const CorrectionSettings settings{"APPLYING CORRECTION FOR MULTIPLE TESTING",
+                                    std::numeric_limits<double>::infinity(), true};
+  return runCorrection(inputFile, outputFile, method, settings);
 }

@@ -1,0 +1,216 @@
+#include "correction/corrcommon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+#include "util/console.h"
+#include "util/fastnum.h"
+#include "util/fmtnum.h"
+#include "util/linereader.h"
+#include "util/outfile.h"
+
+std::string_view dropCarriageReturn(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+RowParts splitAtLastTab(std::string_view line) {
+  const size_t tab = line.rfind('\t');
+  if (tab == std::string_view::npos) return {std::string_view(), line};
+  return {line.substr(0, tab), line.substr(tab + 1)};
+}
+
+bool readTestPValue(std::string_view field, double& p) {
+  return scanDouble(field, p) && !std::isnan(p) && !(p < 0);
+}
+
+void appendCorrectedRow(std::string& out, std::string_view tag, double p, double q) {
+  out += '\n';
+  out.append(tag);
+  out += '\t';
+  appendDouble(out, p);
+  out += '\t';
+  appendDouble(out, q);
+}
+
+void appendUntestedRow(std::string& out, std::string_view tag, std::string_view field) {
+  out += '\n';
+  out.append(tag);
+  out += '\t';
+  out.append(field);
+  out.append("\tNA");
+}
+
+namespace {
+
+// Kept rows without one string per row: every text sits in one arena, closed by a
+// '\n' (which no line can contain), and a row is its p-value plus the offset of its
+// text. Sorting by (p-value, offset) orders equal p-values by input order.
+class RowStore {
+ public:
+  void reserveText(size_t bytes) { arena_.reserve(bytes); }
+  void reserveRows(size_t rows) { keys_.reserve(rows); }
+
+  void addTest(double p, std::string_view tag) {
+    keys_.push_back({p, arena_.size()});
+    append(tag);
+  }
+
+  // Kept as tag, tab, field: cutting it again at its last tab gives both back.
+  void addUntested(const RowParts& row) {
+    untested_.push_back(arena_.size());
+    arena_.append(row.tag);
+    arena_ += '\t';
+    append(row.field);
+  }
+
+  void sort() {
+    std::sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
+      return a.p < b.p || (a.p == b.p && a.offset < b.offset);
+    });
+  }
+
+  size_t tests() const { return keys_.size(); }
+  double p(size_t i) const { return keys_[i].p; }
+  std::string_view tag(size_t i) const { return textAt(keys_[i].offset); }
+
+  size_t untested() const { return untested_.size(); }
+  RowParts untestedRow(size_t i) const { return splitAtLastTab(textAt(untested_[i])); }
+
+ private:
+  struct Key {
+    double p;
+    uint64_t offset;
+  };
+
+  void append(std::string_view text) {
+    arena_.append(text);
+    arena_ += '\n';
+  }
+
+  std::string_view textAt(uint64_t offset) const {
+    const char* begin = arena_.data() + offset;
+    const char* end =
+        static_cast<const char*>(std::memchr(begin, '\n', arena_.size() - offset));
+    return std::string_view(begin, static_cast<size_t>(end - begin));
+  }
+
+  std::string arena_;
+  std::vector<Key> keys_;
+  std::vector<uint64_t> untested_;
+};
+
+// Lines sampled before the row count of a fully kept table is estimated.
+constexpr long long kSampleLines = 1024;
+
+int correct(const std::string& inputFile, const std::string& outputFile, char method,
+            const CorrectionSettings& settings) {
+  std::cout << "\n" << settings.title << "\n";
+  LineReader reader(inputFile);
+  if (!reader.isOpen()) {
+    std::cout << "ERROR: Cannot open input file " << inputFile << "." << std::endl;
+    return kExitError;
+  }
+  OutFile out;
+  if (!out.open(outputFile)) return kExitError;
+  printStepLine("Reading p-values");
+
+  // A table kept whole needs at most its file size of text: reserving it (untouched
+  // pages cost nothing) spares the copies of a growing arena.
+  const bool keepsAll = std::isinf(settings.cutoff);
+  std::error_code ec;
+  const uintmax_t fileSize = std::filesystem::file_size(inputFile, ec);
+  const bool sized = !ec && fileSize > 0;
+  RowStore store;
+  if (keepsAll && sized) store.reserveText(static_cast<size_t>(fileSize));
+
+  std::string_view line;
+  if (reader.next(line)) out.buf().append(dropCarriageReturn(line));
+  double tests = 0;
+  uint64_t sampledBytes = 0;
+  while (reader.next(line)) {
+    if (keepsAll && sized && reader.lineNumber() <= kSampleLines + 1) {
+      sampledBytes += line.size() + 1;
+      if (reader.lineNumber() == kSampleLines + 1) {
+        const double rows = static_cast<double>(fileSize) / sampledBytes * kSampleLines;
+        store.reserveRows(static_cast<size_t>(std::min(rows * 1.05, fileSize / 2.0)) + 1);
+      }
+    }
+    line = dropCarriageReturn(line);
+    if (line.empty()) continue;
+    const RowParts row = splitAtLastTab(line);
+    double p;
+    if (readTestPValue(row.field, p)) {
+      tests += 1;
+      if (p <= settings.cutoff) store.addTest(p, row.tag);
+    } else if (settings.keepUntested) {
+      store.addUntested(row);
+    }
+  }
+  if (reader.failed()) {
+    std::cout << "\nERROR: Failed reading input file " << inputFile << " at line "
+              << reader.lineNumber() + 1 << "." << std::endl;
+    return kExitError;
+  }
+  printStepDone();
+
+  printStepLine("Sorting p-values");
+  store.sort();
+  printStepDone();
+
+  std::cout << "\nCorrecting p-values" << std::endl << kProgressScale << std::endl;
+  const size_t kept = store.tests();
+  ProgressBar bar(static_cast<float>(kept));
+  bool known = true;
+  if (method == 'B') {
+    out.buf().append("\tBonferroni_Pval");
+    for (size_t i = 0; i < kept; ++i) {
+      bar.advance();
+      appendCorrectedRow(out.buf(), store.tag(i), store.p(i), bonferroniValue(store.p(i), tests));
+      out.flushIfFull();
+    }
+  } else if (method == 'F') {
+    out.buf().append("\tFDR_Pval");
+    std::vector<double> q(kept);
+    fdrPass(
+        kept, tests, [&](size_t i) { return store.p(i); },
+        [&](size_t i, double v) { q[i] = v; });
+    for (size_t i = 0; i < kept; ++i) {
+      bar.advance();
+      appendCorrectedRow(out.buf(), store.tag(i), store.p(i), q[i]);
+      out.flushIfFull();
+    }
+  } else {
+    std::cout << "Unknown correction method '" << method << "'\n";
+    known = false;
+  }
+  if (known) {
+    for (size_t i = 0; i < store.untested(); ++i) {
+      const RowParts row = store.untestedRow(i);
+      appendUntestedRow(out.buf(), row.tag, row.field);
+      out.flushIfFull();
+    }
+  }
+  if (!out.close()) return kExitError;
+  ProgressBar::finish();
+  std::cout << "Corrected results were stored in " << outputFile << "\n" << std::endl;
+  return known ? kExitOk : kExitError;
+}
+
+}  // namespace
+
+int runCorrection(const std::string& inputFile, const std::string& outputFile, char method,
+                  const CorrectionSettings& settings) {
+  try {
+    return correct(inputFile, outputFile, method, settings);
+  } catch (const std::exception& e) {
+    printException(e);
+    return kExitError;
+  }
+}

@@ -1,0 +1,63 @@
+// What mtcorr and amtcorr share: the row rule, the correction formulas, the row
+// writer, and the run itself (read, sort, correct, write) over a compact store.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// A data line cut at its last tab; without a tab the tag is empty and the field is the line.
+struct RowParts {
+  std::string_view tag;
+  std::string_view field;
+};
+
+// Drops one trailing '\r' (the line reader has already taken the '\n').
+std::string_view dropCarriageReturn(std::string_view line);
+
+RowParts splitAtLastTab(std::string_view line);
+
+// True when the field holds the p-value of a test: it converts as a stream extraction
+// would, and is neither negative (-1 marks a test that could not be computed) nor NaN.
+bool readTestPValue(std::string_view field, double& p);
+
+// Bonferroni value over `tests` tests, capped at 1.
+inline double bonferroniValue(double p, double tests) {
+  const double c = p * tests;
+  return c < 1 ? c : 1;
+}
+
+// Benjamini-Hochberg step-up over the m kept p-values in ascending order, rank r
+// getting min over j >= r of p(j) * (tests / j), capped at 1. pAt(i) gives the
+// p-value of rank i + 1; storeQ(i, q) receives its corrected value.
+template <class PAt, class StoreQ>
+void fdrPass(size_t m, double tests, PAt pAt, StoreQ storeQ) {
+  if (m == 0) return;
+  double rank = static_cast<double>(m);
+  const double top = pAt(m - 1) * (tests / rank);
+  double q = top < 1 ? top : 1;
+  storeQ(m - 1, q);
+  for (size_t i = m - 1; i-- > 0;) {
+    rank -= 1;
+    const double c = pAt(i) * (tests / rank);
+    if (c < q) q = c;
+    storeQ(i, q);
+  }
+}
+
+// "\n" tag "\t" p "\t" q.
+void appendCorrectedRow(std::string& out, std::string_view tag, double p, double q);
+
+// "\n" tag "\t" field "\tNA": a row whose last field is no test.
+void appendUntestedRow(std::string& out, std::string_view tag, std::string_view field);
+
+// What tells the two commands apart.
+struct CorrectionSettings {
+  const char* title;  // banner line, without its line feeds
+  double cutoff;      // tests above it are counted but not kept
+  bool keepUntested;  // write rows without a test after the corrected ones
+};
+
+// The whole command after its argument checks; returns the exit status.
+int runCorrection(const std::string& inputFile, const std::string& outputFile, char method,
+                  const CorrectionSettings& settings);
