@@ -83,7 +83,9 @@ TEST(CorrectionFormulas, FdrIsBenjaminiHochbergOnRandomTables) {
       ASSERT_LE(q[i - 1], 1);
       if (i > 1) {
         ASSERT_LE(q[i - 2], q[i - 1]);
-        if (p[i - 2] == p[i - 1]) ASSERT_EQ(q[i - 2], q[i - 1]);
+        if (p[i - 2] == p[i - 1]) {
+          ASSERT_EQ(q[i - 2], q[i - 1]);
+        }
       }
       if (tests == m && p[i - 1] <= 1) {
         ASSERT_GE(q[i - 1], p[i - 1]);
