@@ -1,0 +1,143 @@
+#include "model/mapinput.h"
+
+#include <iostream>
+#include <utility>
+
+#include "util/fastnum.h"
+#include "util/linereader.h"
+#include "util/routinefun.h"
+
+namespace {
+
+// A line holding nothing but an optional carriage return.
+bool isBlank(std::string_view line) { return line.empty() || line == "\r"; }
+
+// The text up to the next tab; false when there is none.
+bool takeField(std::string_view& rest, std::string_view& field) {
+  const size_t tab = rest.find('\t');
+  if (tab == std::string_view::npos) return false;
+  field = rest.substr(0, tab);
+  rest.remove_prefix(tab + 1);
+  return true;
+}
+
+// Splits at tabs as parsestr does (one trailing '\r' leaves the last field) and hands
+// each field to fn.
+template <typename Fn>
+void forEachField(std::string_view rest, Fn fn) {
+  if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+  for (;;) {
+    const size_t tab = rest.find('\t');
+    if (tab == std::string_view::npos) {
+      fn(rest);
+      return;
+    }
+    fn(rest.substr(0, tab));
+    rest.remove_prefix(tab + 1);
+  }
+}
+
+bool openFailed(const LineReader& in) {
+  if (in.isOpen()) return false;
+  std::cout << "\nERROR: Cannot open input file " << in.path() << "." << std::endl;
+  return true;
+}
+
+bool readFailed(const LineReader& in) {
+  if (!in.failed()) return false;
+  std::cout << "\nERROR: Failed reading input file " << in.path() << "." << std::endl;
+  return true;
+}
+
+void malformed(const LineReader& in, const char* what) {
+  std::cout << "\nERROR: Line " << in.lineNumber() << " of file " << in.path() << " " << what
+            << std::endl;
+}
+
+}  // namespace
+
+bool forEachExpressionLine(const std::string& path,
+                           const std::function<void(std::string_view, std::vector<double>&)>& fn) {
+  LineReader in(path);
+  if (openFailed(in)) return false;
+  std::string_view line;
+  std::vector<double> values;
+  if (in.next(line)) {  // header
+    while (in.next(line)) {
+      if (isBlank(line)) continue;
+      std::string_view id;
+      if (!takeField(line, id)) {
+        malformed(in, "lacks the tab after the gene identifier.");
+        return false;
+      }
+      if (id.empty()) continue;
+      values.clear();
+      forEachField(line, [&](std::string_view f) {
+        values.push_back(f.empty() ? 0.0 : fastToDouble(f));
+      });
+      fn(id, values);
+    }
+  }
+  return !readFailed(in);
+}
+
+bool readExpressionTable(const std::string& path, std::vector<Gene>& genes) {
+  return forEachExpressionLine(path, [&](std::string_view id, std::vector<double>& values) {
+    genes.emplace_back(std::vector<double>(values), std::string(id));
+  });
+}
+
+bool readCoordinateTable(const std::string& path, std::map<std::string, std::string>& coords) {
+  LineReader in(path);
+  if (openFailed(in)) return false;
+  std::string_view line;
+  if (in.next(line)) {  // header
+    while (in.next(line)) {
+      if (isBlank(line)) continue;
+      std::string_view id, rest = line;
+      // A line without a tab is a gene without coordinates.
+      if (!takeField(rest, id)) {
+        id = line;
+        if (id.back() == '\r') id.remove_suffix(1);
+        rest = {};
+      }
+      if (id.empty()) continue;
+      coords[std::string(id)] = std::string(rest);
+    }
+  }
+  return !readFailed(in);
+}
+
+void attachCoordinates(std::vector<Gene>& genes, const std::map<std::string, std::string>& coords) {
+  for (Gene& g : genes) {
+    const auto it = coords.find(g.geneIDRef());
+    const std::vector<std::string> f = parsestr(it == coords.end() ? "" : it->second, '\t');
+    if (f.size() == 3) g.setGenePosition(f[0], strtoi(f[1]), strtoi(f[2]));
+  }
+}
+
+bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers) {
+  LineReader in(path);
+  if (openFailed(in)) return false;
+  std::string_view line;
+  std::vector<short> codes;
+  if (in.next(line)) {  // header
+    while (in.next(line)) {
+      if (isBlank(line)) continue;
+      std::string_view id, chr, position, locus;
+      if (!takeField(line, id) || !takeField(line, chr) || !takeField(line, position) ||
+          !takeField(line, locus)) {
+        malformed(in, "lacks the tabs after identifier, chromosome, position and locus.");
+        return false;
+      }
+      if (id.empty()) continue;
+      codes.clear();
+      forEachField(line, [&](std::string_view f) {
+        codes.push_back(f.empty() ? short{0} : fastToShort(f));
+      });
+      markers.emplace_back(std::vector<short>(codes), std::string(id), std::string(chr),
+                           fastToInt(position), fastToInt(locus));
+    }
+  }
+  return !readFailed(in);
+}

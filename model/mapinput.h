@@ -1,0 +1,33 @@
+// Readers of the three input tables of association mapping: expression (.exp), gene
+// coordinates (.gen) and located markers (.lmar). Each skips its header line and lines
+// with an empty identifier; a line lacking the tabs its format needs, an unreadable
+// file or a failed read prints "\nERROR: ..." (so that it starts a line after a step
+// line) and makes the reader return false.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/gene.h"
+#include "model/marker.h"
+
+// Calls fn(identifier, values) for each gene line in file order; values is a scratch
+// buffer the callee may take over.
+bool forEachExpressionLine(const std::string& path,
+                           const std::function<void(std::string_view, std::vector<double>&)>& fn);
+
+// Appends one Gene per line of the expression table, in file order.
+bool readExpressionTable(const std::string& path, std::vector<Gene>& genes);
+
+// Identifier -> the rest of its line (a later line for the same identifier wins).
+bool readCoordinateTable(const std::string& path, std::map<std::string, std::string>& coords);
+
+// Sets the coordinates of every gene whose coordinate text splits into exactly three
+// fields (chromosome, start, end); the others keep none.
+void attachCoordinates(std::vector<Gene>& genes, const std::map<std::string, std::string>& coords);
+
+// Appends one Marker2 per line of the located marker table, in file order.
+bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers);

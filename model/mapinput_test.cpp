@@ -1,0 +1,101 @@
+#include "model/mapinput.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+std::string writeFile(const std::string& name, const std::string& text) {
+  const std::string path = ::testing::TempDir() + "mapinput_" + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+std::string quietly(const std::function<void()>& fn) {
+  testing::internal::CaptureStdout();
+  fn();
+  return testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
+
+TEST(MapInput, ExpressionTable) {
+  const std::string path = writeFile(
+      "a.exp", "Gene\ts1\ts2\ts3\r\nG1\t1.5\t\tNA\r\n\r\n\tskipped\t1\t2\nG1\t2e2\t-3\t4\r\nG3\t1\t2\t");
+  std::vector<Gene> genes;
+  ASSERT_TRUE(readExpressionTable(path, genes));
+  ASSERT_EQ(genes.size(), 3u);
+  EXPECT_EQ(genes[0].returnGeneID(), "G1");
+  EXPECT_EQ(genes[0].returnGeneExp(), (std::vector<double>{1.5, 0, 0}));
+  EXPECT_EQ(genes[1].returnGeneExp(), (std::vector<double>{200, -3, 4}));
+  EXPECT_EQ(genes[2].returnGeneExp(), (std::vector<double>{1, 2, 0}));
+
+  std::vector<Gene> none;
+  EXPECT_TRUE(readExpressionTable(writeFile("h.exp", "Gene\ts1\n"), none));
+  EXPECT_TRUE(readExpressionTable(writeFile("e.exp", ""), none));
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(MapInput, CoordinatesLaterLineWinsAndOnlyThreeFieldsCount) {
+  const std::string path = writeFile("a.gen",
+                                     "Gene\tChr\tStart\tEnd\n"
+                                     "G1\t1\t10\t20\n"
+                                     "G1\t2\t30\t40\r\n"
+                                     "G2\t5\t200\t100\n"
+                                     "G3\t5\t1\t2\t9\n"
+                                     "G4\n"
+                                     "G5\tX\tabc\t7\n"
+                                     "G9\t1\t1\t2");
+  std::map<std::string, std::string> coords;
+  ASSERT_TRUE(readCoordinateTable(path, coords));
+  std::vector<Gene> genes;
+  for (const char* id : {"G1", "G2", "G3", "G4", "G5", "G6"}) genes.emplace_back(std::vector<double>{}, id);
+  attachCoordinates(genes, coords);
+  struct Want { std::string chr; int start, end; };
+  const Want want[] = {{"2", 30, 40}, {"5", 0, 0}, {"", 0, 0}, {"", 0, 0}, {"X", 0, 7}, {"", 0, 0}};
+  for (size_t i = 0; i < genes.size(); ++i) {
+    EXPECT_EQ(genes[i].returnGeneChr(), want[i].chr) << i;
+    EXPECT_EQ(genes[i].returnGeneStart(), want[i].start) << i;
+    EXPECT_EQ(genes[i].returnGeneEnd(), want[i].end) << i;
+  }
+}
+
+TEST(MapInput, LocatedMarkers) {
+  for (const char* end : {"", "\n", "\r\n"}) {
+    const std::string path =
+        writeFile("a.lmar", std::string("Marker\tChr\tPos\tLocus\ts1\ts2\ts3\r\n"
+                                        "m1\t1\t100\t7\t2\t\t1\r\n"
+                                        "m2\tX\t-5\tz\t3\t40000\t-1") + end);
+    std::vector<Marker2> markers;
+    ASSERT_TRUE(readLocatedMarkers(path, markers));
+    ASSERT_EQ(markers.size(), 2u);
+    EXPECT_EQ(markers[0].returnMarkerID(), "m1");
+    EXPECT_EQ(markers[0].returnMarkerChr(), "1");
+    EXPECT_EQ(markers[0].returnMarkerPosition(), 100);
+    EXPECT_EQ(markers[0].returnMarkerLocus(), 7);
+    EXPECT_EQ(markers[0].returnGenotypes(), (std::vector<short>{2, 0, 1}));
+    EXPECT_FLOAT_EQ(markers[0].returnCallRate(), 2.0f / 3);
+    EXPECT_EQ(markers[1].returnMarkerPosition(), -5);
+    EXPECT_EQ(markers[1].returnMarkerLocus(), 0);
+    EXPECT_EQ(markers[1].returnGenotypes(), (std::vector<short>{3, 0, -1}));
+  }
+}
+
+TEST(MapInput, MalformedLinesAndMissingFilesAreReported) {
+  std::vector<Gene> genes;
+  std::string msg = quietly([&] {
+    EXPECT_FALSE(readExpressionTable(writeFile("bad.exp", "Gene\ts1\nG1\t1\nG2 2\n"), genes));
+  });
+  EXPECT_NE(msg.find("ERROR: Line 3 of file "), std::string::npos) << msg;
+  EXPECT_NE(msg.find("bad.exp"), std::string::npos) << msg;
+
+  std::vector<Marker2> markers;
+  msg = quietly([&] {
+    EXPECT_FALSE(readLocatedMarkers(writeFile("bad.lmar", "h\nm1\t1\t5\t0\t1\nm2\t1\t6\t0\n"), markers));
+  });
+  EXPECT_NE(msg.find("ERROR: Line 3 of file "), std::string::npos) << msg;
+
+  msg = quietly([&] { EXPECT_FALSE(readLocatedMarkers(::testing::TempDir() + "nope.lmar", markers)); });
+  EXPECT_NE(msg.find("ERROR: Cannot open input file "), std::string::npos) << msg;
+}

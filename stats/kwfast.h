@@ -1,0 +1,27 @@
+// Fast Kruskal-Wallis for many tests of one gene: the expression values are ranked
+// once (sorted), then each marker is tested in time linear in the samples. Results,
+// error text included, are bit-identical to kruskalwallis().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// One gene's expression values in ascending order, reusable across genes.
+struct KwRankedGene {
+  std::vector<double> values;         // as given, for the reference fallback
+  std::vector<uint32_t> order;        // sample indices by ascending value
+  std::vector<uint8_t> tiedWithNext;  // sorted position i holds the value of i + 1
+  bool plainOnly = false;             // a value sorting cannot order (NaN): use the reference
+};
+
+// Ranks values into g, reusing g's buffers.
+void kwRankGene(const std::vector<double>& values, KwRankedGene& g);
+
+// kruskalwallis(g.values, codes) without the quadratic ranking. With report false a
+// failed test returns -1 silently (the caller prints kwPrintFailure() itself).
+double kwTestRanked(const KwRankedGene& g, const short* codes, size_t n, bool report = true);
+inline double kwTestRanked(const KwRankedGene& g, const std::vector<short>& codes,
+                           bool report = true) {
+  return kwTestRanked(g, codes.data(), codes.size(), report);
+}

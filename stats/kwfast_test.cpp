@@ -1,0 +1,97 @@
+#include "stats/kwfast.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "stats/kwfun.h"
+
+namespace {
+
+// Random vectors shaped like real data: few distinct values (ties), missing codes,
+// several homozygous classes, sometimes a single group or one shared value.
+struct Draw {
+  std::vector<double> values;
+  std::vector<short> codes;
+};
+
+Draw draw(std::mt19937& rng) {
+  std::uniform_int_distribution<int> size(0, 60), levels(1, 12), classes(1, 5), style(0, 9);
+  const int n = size(rng);
+  const int nLevels = levels(rng), nClasses = classes(rng), s = style(rng);
+  Draw d;
+  std::normal_distribution<double> gauss(0, 3);
+  for (int i = 0; i < n; ++i) {
+    double v = s < 3 ? std::floor(gauss(rng) * nLevels) / nLevels
+                     : static_cast<double>(static_cast<int>(rng() % nLevels));
+    if (s == 9) v = 2.5;
+    if (s == 8 && i % 7 == 0) v = -0.0;
+    d.values.push_back(v);
+    short c = static_cast<short>(rng() % (nClasses + 1));  // 0 missing, 1 het, 2.. homozygous
+    if (s == 7 && c > 1) c = static_cast<short>(c + 40);  // codes in the upper slots
+    if (s == 6 && c == 2) c = -1;                          // negative codes group too
+    if (s == 5 && c == 3) c = 500;                         // beyond the fast slots
+    d.codes.push_back(c);
+  }
+  return d;
+}
+
+double fastP(const Draw& d, KwRankedGene& g, std::string& printed) {
+  kwRankGene(d.values, g);
+  testing::internal::CaptureStdout();
+  const double p = kwTestRanked(g, d.codes);
+  printed = testing::internal::GetCapturedStdout();
+  return p;
+}
+
+}  // namespace
+
+TEST(KwFast, BitIdenticalToReference) {
+  std::mt19937 rng(20240611);
+  KwRankedGene g;
+  int failures = 0;
+  for (int iter = 0; iter < 20000; ++iter) {
+    const Draw d = draw(rng);
+    testing::internal::CaptureStdout();
+    const double want = kruskalwallis(d.values, d.codes);
+    const std::string wantText = testing::internal::GetCapturedStdout();
+    std::string gotText;
+    const double got = fastP(d, g, gotText);
+    ASSERT_EQ(got, want) << "iteration " << iter;
+    ASSERT_EQ(gotText, wantText) << "iteration " << iter;
+    failures += want == -1;
+  }
+  EXPECT_GT(failures, 100);  // the error path is exercised, not only the happy one
+}
+
+TEST(KwFast, ReusedRankingServesManyMarkers) {
+  std::mt19937 rng(7);
+  for (int gene = 0; gene < 50; ++gene) {
+    std::vector<double> values(500);
+    for (auto& v : values) v = std::round(std::normal_distribution<double>(5, 2)(rng) * 10) / 10;
+    KwRankedGene g;
+    kwRankGene(values, g);
+    for (int marker = 0; marker < 20; ++marker) {
+      std::vector<short> codes(500);
+      for (auto& c : codes) c = static_cast<short>(rng() % 20 == 0 ? 0 : 1 + rng() % 3);
+      EXPECT_EQ(kwTestRanked(g, codes), kruskalwallis(values, codes));
+    }
+  }
+}
+
+TEST(KwFast, QuietAndFallbackCases) {
+  KwRankedGene g;
+  kwRankGene({1, 2, 3, 4}, g);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(kwTestRanked(g, std::vector<short>{2, 2, 2, 0}, false), -1.0);
+  EXPECT_EQ(kwTestRanked(g, std::vector<short>{1, 2}, false), -1.0);  // length differs
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(kwTestRanked(g, std::vector<short>{1, 1, 2, 2}), kruskalwallis({1, 2, 3, 4}, {1, 1, 2, 2}));
+  // NaN values cannot be sorted: the reference answers.
+  const std::vector<double> withNan = {1, NAN, 3, 4, 2};
+  const std::vector<short> codes = {1, 2, 1, 2, 2};
+  kwRankGene(withNan, g);
+  EXPECT_TRUE(g.plainOnly);
+  EXPECT_EQ(kwTestRanked(g, codes), kruskalwallis(withNan, codes));
+}

@@ -1,0 +1,74 @@
+#include "stats/kwfun.h"
+
+#include <cmath>
+#include <exception>
+#include <iostream>
+#include <map>
+#include <utility>
+
+#include "stats/statfun.h"
+#include "util/console.h"
+
+void kwPrintFailure() {
+  std::cout << "\nERROR: Function error in Kruskal-Wallis one-way analysis of variance\n";
+}
+
+double kwPvalue(double S, double T, long long N, int k, bool report) {
+  if (k <= 1) {
+    if (report) kwPrintFailure();
+    return -1;
+  }
+  const double n = static_cast<double>(N);
+  // Zero only when one tie holds every participating value; H has no finite value then.
+  const double tieCorrection = 1 - T / (std::pow(n, 3) - n);
+  if (tieCorrection == 0) {
+    if (report) kwPrintFailure();
+    return -1;
+  }
+  const double H = (12 * S / (n * n + n) - 3 * n - 3) / tieCorrection;
+  return chisqCDF(H, k - 1);
+}
+
+double kruskalwallis(const std::vector<double>& values, const std::vector<short>& codes,
+                     bool report) {
+  try {
+    if (values.size() != codes.size()) {
+      if (report) kwPrintFailure();
+      return -1;
+    }
+    const size_t n = codes.size();
+    std::map<short, std::pair<double, long long>> groups;  // code -> rank sum, size
+    std::map<double, long long> ties;                      // tied value -> tie size
+    long long N = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (codes[i] == 0) continue;
+      ++N;
+      long long less = 0, equal = 0;
+      for (size_t j = 0; j < n; ++j) {
+        if (codes[j] == 0) continue;
+        if (values[j] < values[i]) ++less;
+        if (values[j] == values[i]) ++equal;
+      }
+      double rank = 1.0 + static_cast<double>(less);
+      if (equal > 1) {
+        rank = rank + static_cast<double>(equal - 1) * 0.5;
+        ties[values[i]] = equal;
+      }
+      auto& g = groups[codes[i]];
+      g.first += rank;
+      ++g.second;
+    }
+    double S = 0;
+    for (const auto& [code, g] : groups) S += g.first * g.first / static_cast<double>(g.second);
+    double T = 0;
+    for (const auto& [value, t] : ties) {
+      const double td = static_cast<double>(t);
+      T += std::pow(td, 3) - td;
+    }
+    return kwPvalue(S, T, N, static_cast<int>(groups.size()), report);
+  } catch (const std::exception& e) {
+    printException(e);
+    kwPrintFailure();
+    return -1;
+  }
+}

@@ -1,0 +1,20 @@
+// Kruskal-Wallis one-way analysis of variance: expression values grouped by genotype
+// codes (code 0 missing, every other code a group of its own).
+#pragma once
+
+#include <vector>
+
+// Tie-corrected test by counting ranks (quadratic in the samples; the reference).
+// Returns the p-value, or -1 after printing the error text (when report is true) when
+// fewer than two groups take part, every participating value is equal, or the vectors
+// differ in length.
+double kruskalwallis(const std::vector<double>& values, const std::vector<short>& codes,
+                     bool report = true);
+
+// P-value from S (sum of R_g^2 / n_g in ascending code order), T (sum of t^3 - t over
+// tied values in ascending order), N participants and k groups; -1 (error printed) when
+// k <= 1 or all values tie. Shared by every variant so that results are bit-identical.
+double kwPvalue(double S, double T, long long N, int k, bool report = true);
+
+// Prints "\nERROR: Function error in Kruskal-Wallis one-way analysis of variance\n".
+void kwPrintFailure();
