@@ -50,7 +50,7 @@ bool readFailed(const LineReader& in) {
 }
 
 void malformed(const LineReader& in, const char* what) {
-  std::cout << "\nERROR: Line " << in.lineNumber() << " of file " << in.path() << " " << what
+  std::cout << "\nERROR: Line " << in.lineNumber() << " of " << in.path() << " " << what
             << std::endl;
 }
 
@@ -67,7 +67,7 @@ bool forEachExpressionLine(const std::string& path,
       if (isBlank(line)) continue;
       std::string_view id;
       if (!takeField(line, id)) {
-        malformed(in, "lacks the tab after the gene identifier.");
+        malformed(in, "has fewer than two tab-separated fields.");
         return false;
       }
       if (id.empty()) continue;
@@ -127,7 +127,7 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers) 
       std::string_view id, chr, position, locus;
       if (!takeField(line, id) || !takeField(line, chr) || !takeField(line, position) ||
           !takeField(line, locus)) {
-        malformed(in, "lacks the tabs after identifier, chromosome, position and locus.");
+        malformed(in, "has fewer than five tab-separated fields.");
         return false;
       }
       if (id.empty()) continue;

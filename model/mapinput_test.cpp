@@ -87,14 +87,14 @@ TEST(MapInput, MalformedLinesAndMissingFilesAreReported) {
   std::string msg = quietly([&] {
     EXPECT_FALSE(readExpressionTable(writeFile("bad.exp", "Gene\ts1\nG1\t1\nG2 2\n"), genes));
   });
-  EXPECT_NE(msg.find("ERROR: Line 3 of file "), std::string::npos) << msg;
-  EXPECT_NE(msg.find("bad.exp"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("ERROR: Line 3 of "), std::string::npos) << msg;
+  EXPECT_NE(msg.find("bad.exp has fewer than two tab-separated fields."), std::string::npos) << msg;
 
   std::vector<Marker2> markers;
   msg = quietly([&] {
     EXPECT_FALSE(readLocatedMarkers(writeFile("bad.lmar", "h\nm1\t1\t5\t0\t1\nm2\t1\t6\t0\n"), markers));
   });
-  EXPECT_NE(msg.find("ERROR: Line 3 of file "), std::string::npos) << msg;
+  EXPECT_NE(msg.find("bad.lmar has fewer than five tab-separated fields."), std::string::npos) << msg;
 
   msg = quietly([&] { EXPECT_FALSE(readLocatedMarkers(::testing::TempDir() + "nope.lmar", markers)); });
   EXPECT_NE(msg.find("ERROR: Cannot open input file "), std::string::npos) << msg;
