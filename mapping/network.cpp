@@ -1,5 +1,7 @@
 #include "mapping/network.h"
 
+#include <iostream>
+
 #include "util/linereader.h"
 
 namespace {
@@ -45,10 +47,17 @@ const std::vector<std::string>& InteractionNetwork::partners(const std::string& 
 
 bool readNetwork(const std::string& path, InteractionNetwork& net) {
   LineReader in(path);
-  if (!in.isOpen()) return false;
+  if (!in.isOpen()) {
+    std::cout << "\nERROR: Cannot open input file " << path << "." << std::endl;
+    return false;
+  }
   std::string_view line;
   if (in.next(line)) {
     while (in.next(line)) net.addLine(line);
   }
-  return !in.failed();
+  if (in.failed()) {
+    std::cout << "\nERROR: Failed reading input file " << path << "." << std::endl;
+    return false;
+  }
+  return true;
 }

@@ -32,6 +32,6 @@ class InteractionNetwork {
   std::unordered_set<uint64_t> pairs_;  // (a << 32) | b for every directed pair held
 };
 
-// Reads a network table: the first line is a header and is skipped whole.
-// Returns false (leaving net as read so far) when the file cannot be opened or read.
+// Reads a network table: the first line is a header and is skipped whole. A file that
+// cannot be opened or read prints "\nERROR: ..." and gives false.
 bool readNetwork(const std::string& path, InteractionNetwork& net);
