@@ -1,0 +1,32 @@
+// The analysis loop of the trans engine: every gene against every marker outside its cis
+// window that passes the filters, tested with the ranked Kruskal-Wallis kernel, rows in
+// gene then table order.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "mapping/mapcommon.h"
+#include "mapping/markerindex.h"
+#include "util/console.h"
+#include "util/outfile.h"
+
+// The markers that pass the filters, decided once: table index, chromosome number and
+// position side by side, so that a gene's walk touches no marker record.
+struct PassingMarkers {
+  std::vector<uint32_t> index;
+  std::vector<int> chr;
+  std::vector<int> position;
+};
+
+PassingMarkers passingMarkers(const std::vector<Marker2>& markers, const StartMarkerIndex& chrs,
+                              float crmin, float mafmin, float hwchi2max);
+
+// The passing markers outside g's cis window, in table order.
+void transCandidates(const Gene& g, const PassingMarkers& passing, const StartMarkerIndex& chrs,
+                     int window, std::vector<uint32_t>& out);
+
+// Writes one row per tested pair to out, advancing bar (when given) once per gene;
+// returns the number of rows.
+long long transAnalyze(const MappingData& data, const StartMarkerIndex& chrs,
+                       const PassingMarkers& passing, int window, OutFile& out, ProgressBar* bar);
