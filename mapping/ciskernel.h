@@ -1,0 +1,26 @@
+// The analysis loop of the cis engine: every gene against the markers its cis scan
+// reaches, tested with the ranked Kruskal-Wallis kernel, rows in gene then table order.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "mapping/mapcommon.h"
+#include "mapping/markerindex.h"
+#include "util/console.h"
+#include "util/outfile.h"
+
+// Per-marker filter results: 1 when the marker passes.
+std::vector<char> filterMarkers(const std::vector<Marker2>& markers, float crmin, float mafmin,
+                                float hwchi2max);
+
+// The markers gene g is tested against, in table order: from the start marker until the
+// first marker beyond the window or on another chromosome, skipping filtered ones.
+void cisCandidates(const Gene& g, const std::vector<Marker2>& markers,
+                   const StartMarkerIndex& index, const std::vector<char>& passes, int window,
+                   std::vector<uint32_t>& out);
+
+// Writes one row per tested pair to out, advancing bar (when given) once per gene;
+// returns the number of rows.
+long long cisAnalyze(const MappingData& data, const StartMarkerIndex& index,
+                     const std::vector<char>& passes, int window, OutFile& out, ProgressBar* bar);
