@@ -37,6 +37,35 @@ void forEachField(std::string_view rest, Fn fn) {
   }
 }
 
+// parsesint of a genotype text: one code per tab-separated field, an empty field 0.
+// Plain codes of up to four digits are read inline; anything else goes through the
+// stream-identical conversion.
+void parseCodes(std::string_view rest, std::vector<short>& codes) {
+  codes.clear();
+  if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+  const char* p = rest.data();
+  const char* const end = p + rest.size();
+  for (;;) {
+    const char* const field = p;
+    unsigned value = 0, nonDigit = 0;
+    for (; p < end && *p != '\t'; ++p) {
+      const unsigned d = static_cast<unsigned>(*p - '0');
+      nonDigit |= d > 9;
+      value = value * 10 + d;
+    }
+    const size_t len = static_cast<size_t>(p - field);
+    if (len == 0) {
+      codes.push_back(0);
+    } else if (!nonDigit && len <= 4) {
+      codes.push_back(static_cast<short>(value));
+    } else {
+      codes.push_back(fastToShort(std::string_view(field, len)));
+    }
+    if (p == end) return;
+    ++p;
+  }
+}
+
 bool openFailed(const LineReader& in) {
   if (in.isOpen()) return false;
   std::cout << "\nERROR: Cannot open input file " << in.path() << "." << std::endl;
@@ -131,10 +160,7 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers) 
         return false;
       }
       if (id.empty()) continue;
-      codes.clear();
-      forEachField(line, [&](std::string_view f) {
-        codes.push_back(f.empty() ? short{0} : fastToShort(f));
-      });
+      parseCodes(line, codes);
       markers.emplace_back(std::vector<short>(codes), std::string(id), std::string(chr),
                            fastToInt(position), fastToInt(locus));
     }

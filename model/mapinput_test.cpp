@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "util/routinefun.h"
+
 namespace {
 
 std::string writeFile(const std::string& name, const std::string& text) {
@@ -80,6 +82,15 @@ TEST(MapInput, LocatedMarkers) {
     EXPECT_EQ(markers[1].returnMarkerLocus(), 0);
     EXPECT_EQ(markers[1].returnGenotypes(), (std::vector<short>{3, 0, -1}));
   }
+}
+
+TEST(MapInput, GenotypeFieldsConvertAsParsesint) {
+  const std::string codes = "+2\t 3\t007\t12345\t3x\t99999\t-0\t\t1\t";
+  std::vector<Marker2> markers;
+  ASSERT_TRUE(readLocatedMarkers(writeFile("c.lmar", "h\nm\t1\t1\t1\t" + codes + "\r\n"), markers));
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_EQ(markers[0].returnGenotypes(), parsesint(codes + "\r", '\t'));
+  EXPECT_EQ(markers[0].returnGenotypes(), (std::vector<short>{2, 3, 7, 12345, 3, 0, 0, 0, 1, 0}));
 }
 
 TEST(MapInput, MalformedLinesAndMissingFilesAreReported) {

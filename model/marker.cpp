@@ -1,5 +1,6 @@
 #include "model/marker.h"
 
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <utility>
@@ -38,23 +39,34 @@ Marker::Marker(NoDerive, std::vector<short> codes, const std::string& id, const 
       markerLocus(locus) {}
 
 Marker::Counts Marker::deriveMajor() {
-  // Codes below kSmall are counted in an array, larger ones in an ordered map; every
-  // array code is smaller than every map code, so the walk stays in ascending order.
-  constexpr int kSmall = 64;
-  long long small[kSmall] = {};
+  // Codes below kSmall are counted in arrays (four interleaved, so that runs of one
+  // code do not wait on each other), larger ones in an ordered map; every array code
+  // is smaller than every map code, so the walk below stays in ascending code order.
+  constexpr int kSmall = 64, kBanks = 4;
+  uint32_t banks[kBanks][kSmall] = {};
   std::map<short, long long> large;
-  Counts c;
-  for (short g : genotypes) {
-    if (g <= 0) continue;
-    ++c.n;
-    if (g == 1) {
-      ++c.h;
-    } else if (g < kSmall) {
-      ++small[g];
-    } else {
-      ++large[g];
-    }
+  const short* codes = genotypes.data();
+  const size_t size = genotypes.size();
+  size_t i = 0;
+  auto add = [&](int bank, short code) {
+    if (static_cast<unsigned short>(code) < kSmall) {
+      ++banks[bank][code];
+    } else if (code > 0) {
+      ++large[code];
+    }  // negative codes are missing
+  };
+  for (; i + kBanks <= size; i += kBanks)
+    for (int b = 0; b < kBanks; ++b) add(b, codes[i + b]);
+  for (; i < size; ++i) add(0, codes[i]);
+  long long small[kSmall];
+  for (int code = 0; code < kSmall; ++code) {
+    small[code] = 0;
+    for (int b = 0; b < kBanks; ++b) small[code] += banks[b][code];
   }
+  Counts c;
+  c.h = small[1];
+  for (int code = 1; code < kSmall; ++code) c.n += small[code];
+  for (const auto& [code, count] : large) c.n += count;
   // Code 1 counts 0 here, so it stays the major only when no homozygote is present;
   // ties go to the smaller code.
   major = 1;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 #include "stats/kwfun.h"
 
@@ -12,93 +11,117 @@ void kwRankGene(const std::vector<double>& values, KwRankedGene& g) {
   g.values = values;
   g.plainOnly = false;
   g.order.resize(n);
-  g.tiedWithNext.assign(n, 0);
+  g.runFrom.resize(n);
+  g.runTo.resize(n);
+  g.ties.clear();
   for (size_t i = 0; i < n; ++i) {
     if (std::isnan(values[i])) g.plainOnly = true;
     g.order[i] = static_cast<uint32_t>(i);
   }
-  if (g.plainOnly) return;
+  if (g.plainOnly || n >= UINT32_MAX / 2) {
+    g.plainOnly = true;
+    return;
+  }
   const double* v = g.values.data();
   std::sort(g.order.begin(), g.order.end(), [v](uint32_t a, uint32_t b) {
     return v[a] < v[b] || (v[a] == v[b] && a < b);
   });
-  for (size_t i = 0; i + 1 < n; ++i) g.tiedWithNext[i] = v[g.order[i]] == v[g.order[i + 1]];
+  for (size_t from = 0; from < n;) {
+    size_t to = from + 1;
+    while (to < n && v[g.order[to]] == v[g.order[from]]) ++to;
+    for (size_t i = from; i < to; ++i) {
+      g.runFrom[i] = static_cast<uint32_t>(from);
+      g.runTo[i] = static_cast<uint32_t>(to);
+    }
+    if (to - from > 1) {
+      g.ties.push_back(static_cast<uint32_t>(from));
+      g.ties.push_back(static_cast<uint32_t>(to));
+    }
+    from = to;
+  }
 }
 
 namespace {
 
-// Group slots for codes -64..63 (ascending code = ascending slot); others go to the
-// reference, which handles any code.
-constexpr int kSlotOffset = 64;
-constexpr int kSlots = 128;
-
-inline bool slotOf(short code, unsigned& slot) {
-  slot = static_cast<unsigned>(code + kSlotOffset);
-  return slot < static_cast<unsigned>(kSlots);
-}
+// Group slots for codes -8..23, ascending with the code; any other code goes to the
+// reference. The slot of code 0 collects the missing samples and is never read.
+constexpr int kSlotOffset = 8;
+constexpr int kSlots = 32;
+constexpr int kMissingSlot = kSlotOffset;
+// Independent accumulator banks, so that neighbouring samples of one class do not
+// wait on each other's additions.
+constexpr int kBanks = 2;
 
 }  // namespace
 
 double kwTestRanked(const KwRankedGene& g, const short* codes, size_t n, bool report) {
-  auto reference = [&] {
+  if (n != g.order.size() || g.plainOnly)
     return kruskalwallis(g.values, std::vector<short>(codes, codes + n), report);
-  };
-  if (n != g.order.size() || g.plainOnly) return reference();
 
-  double rankSum[kSlots];
-  long long count[kSlots];
-  std::memset(rankSum, 0, sizeof rankSum);
-  std::memset(count, 0, sizeof count);
+  // below[i]: participants at sorted positions before i. A participant in the run
+  // [from, to) has the mid-rank below[from] + (below[to] - below[from] + 1) / 2, so twice
+  // its rank, below[from] + below[to] + 1, is an integer; rank sums stay exact.
+  thread_local std::vector<uint32_t> below;
+  thread_local std::vector<uint8_t> slotOf;
+  below.resize(n + 1);
+  slotOf.resize(n);
   const uint32_t* order = g.order.data();
-  const uint8_t* tied = g.tiedWithNext.data();
-  long long less = 0;  // participants ranked so far
-  double T = 0;
-  size_t i = 0;
-  unsigned slot;
-  while (i < n) {
-    if (!tied[i]) {
-      const short c = codes[order[i++]];
-      if (c == 0) continue;
-      if (!slotOf(c, slot)) return reference();
-      ++less;
-      rankSum[slot] += static_cast<double>(less);
-      ++count[slot];
-      continue;
-    }
-    // A run of equal values: mid-rank over its participants only.
-    size_t end = i;
-    while (tied[end]) ++end;
-    long long m = 0;
-    for (size_t t = i; t <= end; ++t) {
-      const short c = codes[order[t]];
-      if (c == 0) continue;
-      if (!slotOf(c, slot)) return reference();
-      ++m;
-    }
-    if (m > 0) {
-      double rank = 1.0 + static_cast<double>(less);
-      if (m > 1) {
-        rank = rank + static_cast<double>(m - 1) * 0.5;
-        const double md = static_cast<double>(m);
-        T += std::pow(md, 3) - md;
-      }
-      for (size_t t = i; t <= end; ++t) {
-        const short c = codes[order[t]];
-        if (c == 0) continue;
-        slotOf(c, slot);
-        rankSum[slot] += rank;
-        ++count[slot];
-      }
-      less += m;
-    }
-    i = end + 1;
+  uint32_t* b = below.data();
+  uint8_t* slot = slotOf.data();
+  unsigned outside = 0;
+  uint32_t seen = 0;  // kept in a register: a chain through memory would stall
+  for (size_t i = 0; i < n; ++i) {
+    const int c = codes[order[i]];
+    const unsigned s = static_cast<unsigned>(c + kSlotOffset);
+    outside |= s >= static_cast<unsigned>(kSlots);
+    slot[i] = static_cast<uint8_t>(s & (kSlots - 1));
+    b[i] = seen;
+    seen += c != 0;
   }
+  b[n] = seen;
+  if (outside) return kruskalwallis(g.values, std::vector<short>(codes, codes + n), report);
+
+  uint64_t twiceRankSum[kBanks][kSlots];
+  uint32_t count[kBanks][kSlots];
+  std::memset(twiceRankSum, 0, sizeof twiceRankSum);
+  std::memset(count, 0, sizeof count);
+  const uint32_t* from = g.runFrom.data();
+  const uint32_t* to = g.runTo.data();
+  size_t i = 0;
+  for (; i + kBanks <= n; i += kBanks) {
+    for (int k = 0; k < kBanks; ++k) {
+      twiceRankSum[k][slot[i + k]] += b[from[i + k]] + b[to[i + k]] + 1;
+      ++count[k][slot[i + k]];
+    }
+  }
+  for (; i < n; ++i) {
+    twiceRankSum[0][slot[i]] += b[from[i]] + b[to[i]] + 1;
+    ++count[0][slot[i]];
+  }
+
+  // Tie sizes among participants, in ascending order of value as the reference sums them.
+  double T = 0;
+  for (size_t t = 0; t < g.ties.size(); t += 2) {
+    const uint32_t m = b[g.ties[t + 1]] - b[g.ties[t]];
+    if (m < 2) continue;
+    const double md = static_cast<double>(m);
+    // Below 2^17 the cube is exact, so it equals pow(md, 3) bit for bit.
+    T += (m < (1u << 17) ? md * md * md : std::pow(md, 3)) - md;
+  }
+
   double S = 0;
   int k = 0;
   for (int s = 0; s < kSlots; ++s) {
-    if (count[s] == 0) continue;
+    if (s == kMissingSlot) continue;
+    uint64_t twice = 0, c = 0;
+    for (int bank = 0; bank < kBanks; ++bank) {
+      twice += twiceRankSum[bank][s];
+      c += count[bank][s];
+    }
+    if (c == 0) continue;
     ++k;
-    S += rankSum[s] * rankSum[s] / static_cast<double>(count[s]);
+    const double R = static_cast<double>(twice) * 0.5;
+    S += R * R / static_cast<double>(c);
   }
-  return kwPvalue(S, T, less, k, report);
+  return kwPvalue(S, T, static_cast<long long>(b[n]), k, report);
 }

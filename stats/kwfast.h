@@ -9,10 +9,12 @@
 
 // One gene's expression values in ascending order, reusable across genes.
 struct KwRankedGene {
-  std::vector<double> values;         // as given, for the reference fallback
-  std::vector<uint32_t> order;        // sample indices by ascending value
-  std::vector<uint8_t> tiedWithNext;  // sorted position i holds the value of i + 1
-  bool plainOnly = false;             // a value sorting cannot order (NaN): use the reference
+  std::vector<double> values;     // as given, for the reference fallback
+  std::vector<uint32_t> order;    // sample indices by ascending value
+  std::vector<uint32_t> runFrom;  // per sorted position: first position of its run of equal values
+  std::vector<uint32_t> runTo;    // per sorted position: one past the last position of its run
+  std::vector<uint32_t> ties;     // (from, to) of every run longer than one, ascending
+  bool plainOnly = false;         // values sorting cannot order (NaN): use the reference
 };
 
 // Ranks values into g, reusing g's buffers.
