@@ -1,11 +1,46 @@
 #include "convert/longtowide.h"
 
+#include <exception>
 #include <iostream>
+#include <vector>
 
+#include "convert/ltw_join.h"
+#include "convert/ltw_parse.h"
+#include "convert/ltw_sort.h"
+#include "convert/ltw_workfiles.h"
 #include "util/console.h"
+#include "util/routinefun.h"
 
-// Placeholder until the engine lands.
-int convertLongToWide(std::string, std::string, int, int, int, std::string, std::string, int, int, int, int) {
-  std::cout << "ERROR: The longtowide command is not built yet." << std::endl;
-  return kExitError;
+int convertLongToWide(std::string inputFile, std::string outputFile, int header, int a1, int a2,
+                      std::string samplesFile, std::string markersFile, int sid, int mid, int mchr,
+                      int mpos) {
+  if (!fileExists(inputFile) || header < 1 || a1 < 1 || a2 < 1 || sid < 1 || mid < 1 ||
+      mchr < 1 || mpos < 1) {
+    printFileCheckError();
+    return kExitError;
+  }
+  std::cout << "\nTRANSFORMING LONG DATASET TO WIDE\n";
+  try {
+    // Removes every working file, and an unfinished output, on every way out.
+    LtwWorkspace ws(outputFile);
+    if (!ws.prepare()) return kExitError;
+    const LtwColumns cols{sid, mid, mchr, mpos, a1, a2};
+    std::vector<LtwSample> samples;
+    if (!ltwParsingPass(inputFile, header, cols, samplesFile, markersFile, ws, samples))
+      return kExitError;
+    if (samples.empty()) {
+      std::cout << "ERROR: No samples found in input file " << inputFile
+                << " (no line with at least " << cols.maxColumn()
+                << " fields of a wanted sample)." << std::endl;
+      return kExitError;
+    }
+    long long markerCount = 0;
+    if (!ltwAmalgamation(samples, ws, markerCount)) return kExitError;
+    if (!ltwSortingPass(samples, markerCount, ws)) return kExitError;
+    ws.keepOutput();
+    return kExitOk;
+  } catch (const std::exception& e) {
+    printException(e);
+    return kExitError;
+  }
 }

@@ -1,0 +1,19 @@
+// Amalgamation pass of the long-to-wide conversion: the per-sample working files
+// joined side by side, by rank, into the unsorted wide table in the output file.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "convert/ltw_workfiles.h"
+
+// The genotype of a working-file line: its fourth tab-separated field (one trailing
+// '\r' dropped when it is the last field); empty when the line has fewer fields.
+std::string_view ltwFourthField(std::string_view line);
+
+// Runs iteration 1 (the first sample and the header) and the groups after it.
+// Checks that every sample lists the first sample's markers in the same order.
+// Sets markerCount to the first sample's record count. Prints its titles and bars;
+// returns false after a reported error.
+bool ltwAmalgamation(const std::vector<LtwSample>& samples, LtwWorkspace& ws,
+                     long long& markerCount);

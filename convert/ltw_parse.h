@@ -1,0 +1,27 @@
+// Parsing pass of the long-to-wide conversion: the optional sample and marker
+// lists, and the long table streamed into one working file per sample.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/ltw_workfiles.h"
+
+// Column numbers (from 1) of the long table's six used fields.
+struct LtwColumns {
+  int sample, marker, chr, pos, a1, a2;
+  int maxColumn() const;
+};
+
+// Calls add(id) for the first field of every line after the header line whose first
+// field is not empty; false when the file cannot be opened or read.
+bool ltwReadIdList(const std::string& path, const std::function<void(std::string_view)>& add);
+
+// Runs the pass and returns the samples in column order (sample-list order under a
+// sample filter, else order of first appearance). Prints its step lines; returns
+// false after a reported error (the workspace then removes what was made).
+bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns& cols,
+                    const std::string& samplesFile, const std::string& markersFile,
+                    LtwWorkspace& ws, std::vector<LtwSample>& order);

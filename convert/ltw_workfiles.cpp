@@ -1,0 +1,103 @@
+#include "convert/ltw_workfiles.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "util/routinefun.h"
+
+std::string ltwSafePrefix(std::string_view sampleId) {
+  std::string out(sampleId.substr(0, kLtwPrefixMax));
+  for (char& c : out) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    c == '.' || c == '_' || c == '-';
+    if (!ok) c = '_';
+  }
+  return out;
+}
+
+int ltwCreateExclusive(const std::string& name) {
+  return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+int ltwCreateNumbered(const std::string& prefix, std::string& name) {
+  auto attempt = [&](int number) {
+    name = prefix + itostr(number) + ".tmp";
+    return ltwCreateExclusive(name);
+  };
+  // Random draws first; a bounded number, then every number once.
+  for (int i = 0; i < 100; ++i) {
+    const int fd = attempt(randBetween(100, 999));
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  for (int number = 100; number <= 999; ++number) {
+    const int fd = attempt(number);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+std::string ltwErrnoText(int err) { return std::strerror(err); }
+
+namespace {
+
+// Removes `name` when it is a regular file (never a device or a directory).
+void removeRegular(const std::string& name) {
+  struct stat st;
+  if (::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(name.c_str());
+}
+
+}  // namespace
+
+LtwWorkspace::LtwWorkspace(std::string output)
+    : output_(std::move(output)), tmp_(output_ + ".tmp"), intr_(output_ + ".intr") {}
+
+LtwWorkspace::~LtwWorkspace() {
+  removeSampleFiles();
+  if (tmpReserved_) removeRegular(tmp_);
+  if (intrReserved_) removeRegular(intr_);
+  if (!keepOutput_ && (outputCreated_ || outputTouched_)) removeRegular(output_);
+}
+
+bool LtwWorkspace::prepare() {
+  int fd = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    outputCreated_ = true;
+  } else if (errno == EEXIST) {
+    fd = ::open(output_.c_str(), O_WRONLY | O_CLOEXEC);  // no truncation yet
+  }
+  if (fd < 0) {
+    std::cout << "ERROR: Cannot open output file " << output_ << " for writing." << std::endl;
+    return false;
+  }
+  ::close(fd);
+  for (auto [name, reserved] : {std::pair{&tmp_, &tmpReserved_}, std::pair{&intr_, &intrReserved_}}) {
+    fd = ltwCreateExclusive(*name);
+    if (fd < 0) {
+      const int err = errno;
+      if (err == EEXIST)
+        std::cout << "ERROR: Working file " << *name
+                  << " already exists; remove it or choose another output name." << std::endl;
+      else
+        std::cout << "ERROR: Cannot create working file " << *name << " (" << ltwErrnoText(err)
+                  << ")." << std::endl;
+      return false;
+    }
+    ::close(fd);
+    *reserved = true;
+  }
+  return true;
+}
+
+void LtwWorkspace::removeSampleFiles() {
+  for (const auto& f : sampleFiles_) removeRegular(f);
+  sampleFiles_.clear();
+}
+
+void ltwFailLine(const std::string& message) { std::cout << "\n" << message << std::endl; }
