@@ -26,66 +26,70 @@ template <typename V>
 using ViewMap = std::unordered_map<std::string, V, ViewHash, std::equal_to<>>;
 using ViewSet = std::unordered_set<std::string, ViewHash, std::equal_to<>>;
 
-// The working file of the current sample: appended through one large buffer.
-class SampleSink {
+// Records waiting for their sample's working file. Each sample's records are kept
+// in its own buffer and appended to its file (opened, written, closed: one file open
+// at a time) when all buffers together exceed the budget, and at the end. Interleaved
+// samples thus cost one open per flush instead of one per change of sample.
+class SampleBuffers {
  public:
-  ~SampleSink() { closeQuietly(); }
+  struct Sample {
+    std::string file;
+    std::string buf;
+  };
 
-  void attach(int fd, const std::string& name) {
-    fd_ = fd;
-    name_ = name;
-  }
-  bool isOpen() const { return fd_ >= 0; }
-  std::string& buf() { return buf_; }
-
-  // Writes the buffer out once it is large.
-  bool flushIfFull() { return buf_.size() < kFlushSize || flush(); }
-
-  // Flushes and closes; prints the error and returns false on a failed write.
-  bool close() {
-    if (fd_ < 0) return true;
-    bool ok = !failed_ && flush();
-    if (::close(fd_) != 0 && ok) {
-      ok = false;
-      err_ = errno;
+  // Appends the buffered records of every sample to its file.
+  bool flushAll() {
+    for (auto& s : samples_) {
+      if (s.buf.empty()) continue;
+      if (!append(s)) return false;
+      std::string().swap(s.buf);  // give the memory back
     }
-    fd_ = -1;
-    failed_ = false;
-    if (!ok)
-      ltwFailLine("ERROR: Failed writing working file " + name_ + " (" + ltwErrnoText(err_) +
-                  ").");
-    return ok;
+    total_ = 0;
+    return true;
   }
+
+  // Call after adding `bytes` to some buffer.
+  bool added(size_t bytes) {
+    total_ += bytes;
+    return total_ < kBudget || flushAll();
+  }
+
+  size_t add(std::string file) {
+    samples_.push_back(Sample{std::move(file), std::string()});
+    return samples_.size() - 1;
+  }
+  Sample& operator[](size_t i) { return samples_[i]; }
 
  private:
-  static constexpr size_t kFlushSize = 1 << 20;
+  static constexpr size_t kBudget = 64 << 20;
 
-  bool flush() {
+  static bool append(const Sample& s) {
+    const int fd = ::open(s.file.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      const int err = errno;
+      ltwFailLine("ERROR: Cannot reopen working file " + s.file + " (" + ltwErrnoText(err) +
+                  ").");
+      return false;
+    }
     size_t done = 0;
-    while (done < buf_.size()) {
-      const ssize_t w = ::write(fd_, buf_.data() + done, buf_.size() - done);
+    int err = 0;
+    while (done < s.buf.size()) {
+      const ssize_t w = ::write(fd, s.buf.data() + done, s.buf.size() - done);
       if (w < 0) {
         if (errno == EINTR) continue;
-        err_ = errno;
-        failed_ = true;
-        buf_.clear();
-        return false;
+        err = errno;
+        break;
       }
       done += static_cast<size_t>(w);
     }
-    buf_.clear();
-    return true;
-  }
-  void closeQuietly() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0) return true;
+    ltwFailLine("ERROR: Failed writing working file " + s.file + " (" + ltwErrnoText(err) + ").");
+    return false;
   }
 
-  int fd_ = -1;
-  int err_ = 0;
-  bool failed_ = false;
-  std::string name_;
-  std::string buf_;
+  std::vector<Sample> samples_;
+  size_t total_ = 0;
 };
 
 std::string_view firstField(std::string_view line) {
@@ -157,12 +161,13 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
   std::string_view field[6];
 
   struct Entry {
-    std::string file;
+    size_t slot;  // in `buffers`
     long long key;
   };
   ViewMap<Entry> registered;
+  SampleBuffers buffers;
   std::string previous;  // initially empty, as is "no sample yet"
-  SampleSink sink;
+  std::string* current = nullptr;  // buffer of the current sample, if it is wanted
 
   while (in.next(line)) {
     // Cut at most M fields; lines with fewer are skipped.
@@ -189,17 +194,10 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
     const std::string_view s = field[0], m = field[1], c = field[2], p = field[3];
 
     if (s != previous) {
-      if (!sink.close()) return false;
+      current = nullptr;
       auto it = registered.find(s);
       if (it != registered.end()) {
-        const int fd = ::open(it->second.file.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-          const int err = errno;
-          ltwFailLine("ERROR: Cannot reopen working file " + it->second.file + " of sample " +
-                      std::string(s) + " (" + ltwErrnoText(err) + ").");
-          return false;
-        }
-        sink.attach(fd, it->second.file);
+        current = &buffers[it->second.slot].buf;
       } else if (sampleFilter && samplePositions.find(s) == samplePositions.end()) {
         // Not wanted: no file, so its records are dropped until the sample changes.
       } else {
@@ -218,16 +216,19 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
                         std::string(s) + " (" + ltwErrnoText(err) + ").");
           return false;
         }
+        ::close(fd);
         ws.addSampleFile(name);
-        registered.emplace(std::string(s), Entry{name, key});
-        sink.attach(fd, name);
-        sink.buf() += fileHeader;
+        const size_t slot = buffers.add(name);
+        registered.emplace(std::string(s), Entry{slot, key});
+        current = &buffers[slot].buf;
+        *current += fileHeader;
       }
       previous.assign(s);
     }
-    if (!sink.isOpen()) continue;
+    if (!current) continue;
     if (markerFilter && markerSet.find(m) == markerSet.end()) continue;
-    std::string& b = sink.buf();
+    std::string& b = *current;
+    const size_t before = b.size();
     b += '\n';
     b += m;
     b += '\t';
@@ -237,12 +238,9 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
     b += '\t';
     b += field[4];
     b += field[5];
-    if (!sink.flushIfFull()) {
-      sink.close();
-      return false;
-    }
+    if (!buffers.added(b.size() - before)) return false;
   }
-  if (!sink.close()) return false;
+  if (!buffers.flushAll()) return false;
   if (in.failed()) {
     ltwFailLine("ERROR: Failed reading input file " + input + ".");
     return false;
@@ -250,14 +248,15 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
   printStepDone();
 
   printStepLine("Cleaning memory");
-  std::vector<std::pair<long long, const std::string*>> byKey;
+  std::vector<std::pair<long long, LtwSample>> byKey;
   byKey.reserve(registered.size());
-  for (const auto& [id, e] : registered) byKey.emplace_back(e.key, &id);
+  for (const auto& [id, e] : registered)
+    byKey.emplace_back(e.key, LtwSample{id, buffers[e.slot].file});
   std::sort(byKey.begin(), byKey.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   order.clear();
   order.reserve(byKey.size());
-  for (const auto& [key, id] : byKey) order.push_back(LtwSample{*id, registered.find(*id)->second.file});
+  for (auto& [key, sample] : byKey) order.push_back(std::move(sample));
   printStepDone();
   return true;
 }

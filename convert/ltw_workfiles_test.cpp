@@ -1,0 +1,136 @@
+#include "convert/ltw_workfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh empty directory made the current one for the test's lifetime.
+class InTempDir : public testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    dir_ = fs::path(testing::TempDir()) /
+           ("ltw_wf_" + std::to_string(::getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "inner");
+    fs::current_path(dir_ / "inner");
+    saved_ = std::cout.rdbuf(console_.rdbuf());
+  }
+  void TearDown() override {
+    std::cout.rdbuf(saved_);
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  static std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static size_t entries(const fs::path& p) {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(p), fs::directory_iterator()));
+  }
+  fs::path old_, dir_;
+  std::ostringstream console_;
+  std::streambuf* saved_ = nullptr;
+};
+
+}  // namespace
+
+TEST(LtwSafePrefix, KeepsOnlyPortableBytes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"S17", "S17"},
+      {"NA12878.v2-b_c", "NA12878.v2-b_c"},
+      {"../../etc/passwd", ".._.._etc_passwd"},
+      {"/abs", "_abs"},
+      {"a b\tc", "a_b_c"},
+      {"", ""},
+      {"\xc3\xa9t\xc3\xa9", "__t__"},
+      {std::string("x\0y", 3), "x_y"},
+      {"..", ".."},
+  };
+  for (const auto& [id, want] : cases) EXPECT_EQ(ltwSafePrefix(id), want) << id;
+  EXPECT_EQ(ltwSafePrefix(std::string(1000, 'q')), std::string(kLtwPrefixMax, 'q'));
+}
+
+TEST_F(InTempDir, NumberedNameIsCreatedExclusively) {
+  // Every name but one is taken; the existing files stay untouched.
+  for (int k = 100; k <= 999; ++k)
+    if (k != 555) std::ofstream("S1" + std::to_string(k) + ".tmp") << "keep";
+  std::string name;
+  const int fd = ltwCreateNumbered("S1", name);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_EQ(name, "S1555.tmp");
+  EXPECT_EQ(slurp("S1100.tmp"), "keep");
+  EXPECT_EQ(slurp("S1999.tmp"), "keep");
+
+  // All 900 taken: a bounded search that gives up.
+  errno = 0;
+  EXPECT_EQ(ltwCreateNumbered("S1", name), -1);
+  EXPECT_EQ(errno, EEXIST);
+}
+
+TEST_F(InTempDir, ExclusiveCreationNeverFollowsALink) {
+  std::ofstream("target") << "precious";
+  fs::create_symlink("target", "link.tmp");
+  EXPECT_EQ(ltwCreateExclusive("link.tmp"), -1);
+  EXPECT_EQ(slurp("target"), "precious");
+  fs::create_symlink("missing", "dangling.tmp");
+  EXPECT_EQ(ltwCreateExclusive("dangling.tmp"), -1);
+  EXPECT_FALSE(fs::exists("missing"));
+}
+
+TEST_F(InTempDir, WorkspaceReservesAndRemovesItsFiles) {
+  {
+    LtwWorkspace ws("out.mar");
+    ASSERT_TRUE(ws.prepare());
+    EXPECT_TRUE(fs::exists("out.mar"));
+    EXPECT_TRUE(fs::exists("out.mar.tmp"));
+    EXPECT_TRUE(fs::exists("out.mar.intr"));
+    std::ofstream("S1123.tmp") << "x";
+    ws.addSampleFile("S1123.tmp");
+  }  // failure path: nothing stays, not even the output it created
+  EXPECT_EQ(entries("."), 0u);
+
+  // A kept output stays; an output that existed and was never rewritten stays too.
+  std::ofstream("old.mar") << "old";
+  {
+    LtwWorkspace ws("old.mar");
+    ASSERT_TRUE(ws.prepare());
+  }
+  EXPECT_EQ(slurp("old.mar"), "old");
+  {
+    LtwWorkspace ws("new.mar");
+    ASSERT_TRUE(ws.prepare());
+    ws.keepOutput();
+  }
+  EXPECT_TRUE(fs::exists("new.mar"));
+  EXPECT_EQ(entries("."), 2u);
+}
+
+TEST_F(InTempDir, WorkspaceRefusesAnExistingWorkingFile) {
+  std::ofstream("out.mar.intr") << "mine";
+  {
+    LtwWorkspace ws("out.mar");
+    EXPECT_FALSE(ws.prepare());
+  }
+  EXPECT_NE(console_.str().find("ERROR: Working file out.mar.intr already exists"),
+            std::string::npos);
+  EXPECT_EQ(slurp("out.mar.intr"), "mine");
+  EXPECT_EQ(entries("."), 1u);
+
+  LtwWorkspace bad("no/such/dir/out.mar");
+  EXPECT_FALSE(bad.prepare());
+  EXPECT_NE(console_.str().find("ERROR: Cannot open output file no/such/dir/out.mar for writing."),
+            std::string::npos);
+}
