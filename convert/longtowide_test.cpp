@@ -152,6 +152,8 @@ int run(const Settings& st, const std::string& out = "w.mar") {
 // long lines, CRLF, lists) against the in-memory reference; only the output stays.
 TEST_F(LongToWide, RandomTablesMatchReference) {
   std::mt19937 rng(2024);
+  std::vector<std::string> sampleIds;
+  for (int k = 0; k < 505; ++k) sampleIds.push_back(std::string("S") + std::to_string(k));
   const std::vector<std::string> chrs = {"1", "2", "10", "X", "Y", "MT", "01", "chr2", "22"};
   const std::vector<std::string> poss = {"150", "00150", "20", "300", "1000", "-4", "3.5", "abc",
                                          "", " 7", "99999999999", "150"};
@@ -190,7 +192,7 @@ TEST_F(LongToWide, RandomTablesMatchReference) {
         std::vector<std::string> f(M + (rng() % 5 == 0 ? 2 : 0), "pad");
         const auto& mk = markers[next[s]++];
         f[st.mid - 1] = mk[0], f[st.mchr - 1] = mk[1], f[st.mpos - 1] = mk[2];
-        f[st.sid - 1] = "S" + std::to_string(s);
+        f[st.sid - 1] = sampleIds[s];
         f[st.a1 - 1] = bases[rng() % 7], f[st.a2 - 1] = bases[rng() % 7];
         emit(f);
         --left;
@@ -202,14 +204,14 @@ TEST_F(LongToWide, RandomTablesMatchReference) {
     if (rng() % 3 == 0) {
       st.samples = "samples.txt";
       std::string list = "ID\n";
-      for (int k = 0; k < 5; ++k) list += "S" + std::to_string(rng() % (nSamples + 2)) + "\tx\n";
+      for (int k = 0; k < 5; ++k) list += std::string("S") + std::to_string(rng() % (nSamples + 2)) + "\tx\n";
       if (rng() % 4 == 0) list = "ID\n";
       put(st.samples, list);
     }
     if (rng() % 3 == 0) {
       st.markers = rng() % 4 ? "markers.txt" : "absent.txt";
       std::string list = "ID\r\n";
-      for (int k = 0; k < 8; ++k) list += "rs" + std::to_string(rng() % 30) + "\r\n";
+      for (int k = 0; k < 8; ++k) list += std::string("rs") + std::to_string(rng() % 30) + "\r\n";
       put("markers.txt", list);
     }
     const auto before = listing();
