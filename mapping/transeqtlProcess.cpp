@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 
+#include "mapping/ciskernel.h"
 #include "mapping/mapcommon.h"
 #include "mapping/markerindex.h"
 #include "mapping/transkernel.h"
@@ -20,7 +21,8 @@ int transeqtlProcess(std::string markerFile, std::string expressionFile, std::st
     MappingData data;
     if (!loadMappingData(markerFile, expressionFile, coordinateFile, data)) return kExitError;
     const StartMarkerIndex chrs(data.markers);
-    const PassingMarkers passing = passingMarkers(data.markers, chrs, crmin, mafmin, hwchi2max);
+    const PassingMarkers passing =
+        passingMarkers(data.markers, chrs, filterMarkers(data.markers, crmin, mafmin, hwchi2max));
 
     printAnalysisHeading();
     out.buf() += kResultHeader;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "mapping/ciskernel.h"
 #include "mapping/mapcommon.h"
 #include "mapping/markerindex.h"
 #include "mapping/network.h"
@@ -98,21 +99,6 @@ std::vector<std::vector<uint32_t>> resolvePartners(const std::vector<const Gene*
   return partners;
 }
 
-// The markers of the window gene's cis scan that pass the filters, in table order.
-void windowCandidates(const Gene& g, const std::vector<Marker2>& markers,
-                      const StartMarkerIndex& index, const std::vector<char>& passes,
-                      int window, std::vector<uint32_t>& out) {
-  out.clear();
-  const CisWindow w = cisWindow(g, window);
-  const size_t start = index.find(g.geneChrRef(), w.lo);
-  if (start == markers.size()) return;
-  const int chr = index.chrOf(start);
-  for (size_t i = start; i < markers.size(); ++i) {
-    if (markers[i].returnMarkerPosition() > w.hi || index.chrOf(i) != chr) break;
-    if (passes[i]) out.push_back(static_cast<uint32_t>(i));
-  }
-}
-
 // Genes ranked on first use and kept: a gene is ranked once however many window genes
 // name it as a partner.
 class RankedGenes {
@@ -190,9 +176,7 @@ int transeqtlProcessH(std::string markerFile, std::string expressionFile,
     if (!checkSampleCounts(genes, markers)) return kExitError;
     const std::vector<std::vector<uint32_t>> partners = resolvePartners(genes, network);
     const StartMarkerIndex index(markers);
-    std::vector<char> passes(markers.size());
-    for (size_t i = 0; i < markers.size(); ++i)
-      passes[i] = markerPasses(markers[i], crmin, mafmin, hwchi2max);
+    const std::vector<char> passes = filterMarkers(markers, crmin, mafmin, hwchi2max);
 
     printAnalysisHeading();
     out.buf() += kHResultHeader;
@@ -203,7 +187,7 @@ int transeqtlProcessH(std::string markerFile, std::string expressionFile,
     for (uint32_t w = 0; w < genes.size(); ++w) {
       bar.advance();
       const Gene& g = *genes[w];
-      windowCandidates(g, markers, index, passes, window, candidates);
+      cisCandidates(g, markers, index, passes, window, candidates);
       if (candidates.empty()) continue;
       const std::vector<uint32_t>& mine = partners[w];
       // A gene with partners is itself a partner of theirs, so keep its ranking.

@@ -3,10 +3,10 @@
 #include "stats/kwfast.h"
 
 PassingMarkers passingMarkers(const std::vector<Marker2>& markers, const StartMarkerIndex& chrs,
-                              float crmin, float mafmin, float hwchi2max) {
+                              const std::vector<char>& passes) {
   PassingMarkers p;
   for (size_t i = 0; i < markers.size(); ++i) {
-    if (!markerPasses(markers[i], crmin, mafmin, hwchi2max)) continue;
+    if (!passes[i]) continue;
     p.index.push_back(static_cast<uint32_t>(i));
     p.chr.push_back(chrs.chrOf(i));
     p.position.push_back(markers[i].returnMarkerPosition());

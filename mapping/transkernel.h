@@ -19,8 +19,9 @@ struct PassingMarkers {
   std::vector<int> position;
 };
 
+// passes: the per-marker filter results of filterMarkers.
 PassingMarkers passingMarkers(const std::vector<Marker2>& markers, const StartMarkerIndex& chrs,
-                              float crmin, float mafmin, float hwchi2max);
+                              const std::vector<char>& passes);
 
 // The passing markers outside g's cis window, in table order.
 void transCandidates(const Gene& g, const PassingMarkers& passing, const StartMarkerIndex& chrs,
