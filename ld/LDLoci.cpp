@@ -7,6 +7,7 @@
 
 #include "model/marker.h"
 #include "stats/LD.h"
+#include "stats/LDbits.h"
 #include "util/console.h"
 #include "util/fastnum.h"
 #include "util/fmtnum.h"
@@ -45,38 +46,68 @@ struct Settings {
   int bplim;
 };
 
-// Grows loci over one chromosome group in file order and numbers them from `locus`.
-void locateGroup(std::vector<Marker>& group, const Settings& s, int& locus) {
-  ProgressBar bar(static_cast<float>(group.size()));
-  std::vector<const Marker*> members;
+}  // namespace
+
+namespace {
+
+// Grows loci seeded in file order; estimate(j, m) is the measure between candidate j
+// and member m (indices into the group).
+template <class Estimate>
+long long growLoci(std::vector<Marker>& group, double cutoff, int bplim, int& locus,
+                   ProgressBar* bar, Estimate estimate) {
+  long long estimates = 0;
+  std::vector<size_t> members;
   const size_t n = group.size();
   for (size_t i = 0; i < n; ++i) {
-    bar.advance();
+    if (bar) bar->advance();
     if (group[i].returnMarkerLocus() != 0) continue;
     members.clear();
     group[i].setMarkerLocus(locus);
-    members.push_back(&group[i]);
+    members.push_back(i);
     const long long seedPos = group[i].returnMarkerPosition();
     for (size_t j = i + 1; j < n; ++j) {
       // 64-bit so that extreme positions cannot overflow the difference.
       const long long d = group[j].returnMarkerPosition() - seedPos;
-      if (d >= s.bplim) break;
+      if (d >= bplim) break;
       if (group[j].returnMarkerLocus() != 0) continue;
       bool joins = true;
-      for (const Marker* m : members) {
-        if (computeLD(group[j], *m, s.measure) < s.cutoff) {
+      for (size_t m : members) {
+        ++estimates;
+        if (estimate(j, m) < cutoff) {
           joins = false;
           break;
         }
       }
       if (joins) {
         group[j].setMarkerLocus(locus);
-        members.push_back(&group[j]);
+        members.push_back(j);
       }
     }
     ++locus;
   }
+  return estimates;
 }
+
+}  // namespace
+
+long long locateGroup(std::vector<Marker>& group, double cutoff, char measure, int bplim,
+                      int& locus, ProgressBar* bar) {
+  std::vector<LDBits> bits;
+  bits.reserve(group.size());
+  for (const Marker& m : group) bits.emplace_back(m);
+  return growLoci(group, cutoff, bplim, locus, bar, [&](size_t j, size_t m) {
+    return computeLDBits(bits[j], bits[m], measure);
+  });
+}
+
+long long locateGroupPlain(std::vector<Marker>& group, double cutoff, char measure, int bplim,
+                           int& locus, ProgressBar* bar) {
+  return growLoci(group, cutoff, bplim, locus, bar, [&](size_t j, size_t m) {
+    return computeLD(group[j], group[m], measure);
+  });
+}
+
+namespace {
 
 void writeGroup(const std::vector<Marker>& group, OutFile& out) {
   for (const Marker& m : group) {
@@ -100,7 +131,8 @@ void writeGroup(const std::vector<Marker>& group, OutFile& out) {
 void processGroup(std::vector<Marker>& group, const Settings& s, int& locus, OutFile& out) {
   std::cout << "\nProcessing chromosome " << group.front().markerChrRef() << std::endl;
   std::cout << kProgressScale << std::endl;
-  locateGroup(group, s, locus);
+  ProgressBar bar(static_cast<float>(group.size()));
+  locateGroup(group, s.cutoff, s.measure, s.bplim, locus, &bar);
   ProgressBar::finish();
   writeGroup(group, out);
 }

@@ -4,6 +4,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "model/marker.h"
+
+class ProgressBar;
 
 // Returns 0 on success, 1 after a reported error.
 int locateLDLoci(std::string inputFile, std::string outputFile, double cutoff, char type,
@@ -12,3 +17,14 @@ int locateLDLoci(std::string inputFile, std::string outputFile, double cutoff, c
 // The code strtointvect gives one genotype text under coding 'A' or 'G' (0 otherwise),
 // without building a string.
 short genotypeCode(std::string_view text, char coding);
+
+// Grows the loci of one chromosome group in file order, numbering them from `locus`
+// (left one past the last); advances `bar`, when given, once per marker. Returns the
+// number of pairwise estimates made.
+long long locateGroup(std::vector<Marker>& group, double cutoff, char measure, int bplim,
+                      int& locus, ProgressBar* bar);
+
+// The same with computeLD on the markers themselves: the reference for locateGroup,
+// which estimates on bit masks.
+long long locateGroupPlain(std::vector<Marker>& group, double cutoff, char measure, int bplim,
+                           int& locus, ProgressBar* bar);

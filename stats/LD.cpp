@@ -35,13 +35,30 @@ int countMajor(const short& major, const short& code) {
   return code == major ? 2 : 0;
 }
 
+double estimateFromTable(double pA, double pB, const unsigned counts[9], char measure) {
+  const double qA = 1 - pA, qB = 1 - pB;
+  const double dMin = std::max(-pA * pB, -qA * qB);
+  const double dMax = std::min(qA * pB, pA * qB);
+  logLParams P;
+  P.majorProb1 = pA;
+  P.majorProb2 = pB;
+  for (int i = 0; i < 9; ++i) P.pairCounts[i] = counts[i];
+
+  const double x = Brent_fmin(pA * pB + dMin + kEpsilon, pA * pB + dMax - kEpsilon,
+                              logLikelihood, P, kEpsilon);
+  const double D = x - pA * pB;
+  if (measure == 'D') return D > 0 ? D / dMax : D / dMin;
+  if (measure == 'R') {
+    const double r = D / std::sqrt(pA * pB * qA * qB);
+    return r * r;
+  }
+  return 0;
+}
+
 double computeLDView(const LDMarkerView& a, const LDMarkerView& b, char measure) {
   try {
     if (!a.biAllelic || !b.biAllelic || a.size != b.size) return 0;
     const double pA = a.majorProb, pB = b.majorProb;
-    const double qA = 1 - pA, qB = 1 - pB;
-    const double dMin = std::max(-pA * pB, -qA * qB);
-    const double dMax = std::min(qA * pB, pA * qB);
 
     // Whole-number counts accumulated as integers, then widened.
     unsigned counts[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -50,20 +67,7 @@ double computeLDView(const LDMarkerView& a, const LDMarkerView& b, char measure)
       const int c2 = countMajor(b.major, b.codes[k]);
       if (c1 + c2 >= 0) ++counts[(2 - c1) * 3 + (2 - c2)];
     }
-    logLParams P;
-    P.majorProb1 = pA;
-    P.majorProb2 = pB;
-    for (int i = 0; i < 9; ++i) P.pairCounts[i] = counts[i];
-
-    const double x = Brent_fmin(pA * pB + dMin + kEpsilon, pA * pB + dMax - kEpsilon,
-                                logLikelihood, P, kEpsilon);
-    const double D = x - pA * pB;
-    if (measure == 'D') return D > 0 ? D / dMax : D / dMin;
-    if (measure == 'R') {
-      const double r = D / std::sqrt(pA * pB * qA * qB);
-      return r * r;
-    }
-    return 0;
+    return estimateFromTable(pA, pB, counts, measure);
   } catch (const std::exception& e) {
     printException(e);
     return 0;

@@ -36,3 +36,7 @@ struct LDMarkerView {
 
 // computeLD on plain views; computeLD hands its markers' fields to it.
 double computeLDView(const LDMarkerView& a, const LDMarkerView& b, char measure);
+
+// Steps after the table: the estimate with frequencies pA, pB held fixed, turned into
+// the measure. counts is the genotype-pair table in the order of logLParams.
+double estimateFromTable(double pA, double pB, const unsigned counts[9], char measure);
