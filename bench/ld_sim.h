@@ -20,8 +20,9 @@ struct MarkerRow {
 };
 
 // Markers of one chromosome: blocks of 5-60 markers share a few founder haplotypes,
-// copied with 2 % allele noise, so markers inside a block are in high LD and blocks are
-// independent. Spacing averages `spacing` bp.
+// copied with 2 % allele noise; inside a block most markers repeat one of 1-3 founder
+// patterns, so they fall into tagging groups of high LD. Blocks are independent.
+// Spacing averages `spacing` bp.
 class BlockSimulator {
  public:
   BlockSimulator(int samples, uint32_t seed) : samples_(samples), rng_(seed) {}
@@ -37,9 +38,21 @@ class BlockSimulator {
       const int len = std::min(blockLen(rng_), markers - static_cast<int>(rows.size()));
       const int nf = founders(rng_);
       // Founder alleles per marker, and each sample's two founders for the block.
+      // Most markers of a block repeat one of a few founder patterns (tagging groups);
+      // the rest get a pattern of their own.
+      auto randomPattern = [&] {
+        std::vector<int> p(nf);
+        for (int& a : p) a = unit(rng_) < 0.5;
+        return p;
+      };
+      std::vector<std::vector<int>> shared(1 + rng_() % 3);
+      for (auto& p : shared) p = randomPattern();
       std::vector<std::vector<int>> founder(nf, std::vector<int>(len));
-      for (auto& f : founder)
-        for (int& a : f) a = unit(rng_) < 0.5;
+      for (int m = 0; m < len; ++m) {
+        const std::vector<int> p =
+            unit(rng_) < 0.8 ? shared[rng_() % shared.size()] : randomPattern();
+        for (int f = 0; f < nf; ++f) founder[f][m] = p[f];
+      }
       std::vector<double> w(nf);
       for (double& x : w) x = 0.2 + unit(rng_);
       std::discrete_distribution<int> pick(w.begin(), w.end());
