@@ -9,6 +9,10 @@
 #include <iostream>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "util/console.h"
 #include "util/fastnum.h"
 #include "util/fmtnum.h"
@@ -49,22 +53,45 @@ void appendUntestedRow(std::string& out, std::string_view tag, std::string_view 
 
 namespace {
 
+// Asks for huge pages over a large buffer: the writer and the sort visit it at
+// random, and with small pages nearly every visit is a page walk. Only a hint.
+void adviseHugePages(const void* data, size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
 // Kept rows without one string per row: every text sits in one arena, closed by a
 // '\n' (which no line can contain), and a row is its p-value plus the offset of its
 // text. Sorting by (p-value, offset) orders equal p-values by input order.
 class RowStore {
  public:
-  void reserveText(size_t bytes) { arena_.reserve(bytes); }
-  void reserveRows(size_t rows) { keys_.reserve(rows); }
+  void reserveText(size_t bytes) {
+    arena_.reserve(bytes);
+    adviseHugePages(arena_.data(), arena_.capacity());
+  }
+  void reserveRows(size_t rows) {
+    keys_.reserve(rows);
+    adviseHugePages(keys_.data(), keys_.capacity() * sizeof(Key));
+  }
 
   void addTest(double p, std::string_view tag) {
+    if (keys_.size() == keys_.capacity()) reserveRows(std::max<size_t>(2 * keys_.size(), 1024));
     keys_.push_back({p, arena_.size()});
+    makeRoom(tag.size() + 1);
     append(tag);
   }
 
   // Kept as tag, tab, field: cutting it again at its last tab gives both back.
   void addUntested(const RowParts& row) {
     untested_.push_back(arena_.size());
+    makeRoom(row.tag.size() + row.field.size() + 2);
     arena_.append(row.tag);
     arena_ += '\t';
     append(row.field);
@@ -79,6 +106,10 @@ class RowStore {
   size_t tests() const { return keys_.size(); }
   double p(size_t i) const { return keys_[i].p; }
   std::string_view tag(size_t i) const { return textAt(keys_[i].offset); }
+  // Sorted rows visit the arena at random: fetching ahead hides the misses.
+  void prefetchTag(size_t i) const {
+    if (i < keys_.size()) __builtin_prefetch(arena_.data() + keys_[i].offset);
+  }
 
   size_t untested() const { return untested_.size(); }
   RowParts untestedRow(size_t i) const { return splitAtLastTab(textAt(untested_[i])); }
@@ -89,6 +120,12 @@ class RowStore {
     uint64_t offset;
   };
 
+  // Grows the arena itself, so that every enlargement is advised.
+  void makeRoom(size_t bytes) {
+    if (arena_.size() + bytes > arena_.capacity())
+      reserveText(std::max(2 * arena_.capacity(), arena_.size() + bytes));
+  }
+
   void append(std::string_view text) {
     arena_.append(text);
     arena_ += '\n';
@@ -96,8 +133,8 @@ class RowStore {
 
   std::string_view textAt(uint64_t offset) const {
     const char* begin = arena_.data() + offset;
-    const char* end =
-        static_cast<const char*>(std::memchr(begin, '\n', arena_.size() - offset));
+    const char* end = begin;
+    while (*end != '\n') ++end;  // short texts: a plain scan beats memchr here
     return std::string_view(begin, static_cast<size_t>(end - begin));
   }
 
@@ -108,6 +145,8 @@ class RowStore {
 
 // Lines sampled before the row count of a fully kept table is estimated.
 constexpr long long kSampleLines = 1024;
+// How far ahead of the writer the row texts are fetched.
+constexpr size_t kPrefetchRows = 16;
 
 int correct(const std::string& inputFile, const std::string& outputFile, char method,
             const CorrectionSettings& settings) {
@@ -167,25 +206,26 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
   std::cout << "\nCorrecting p-values" << std::endl << kProgressScale << std::endl;
   const size_t kept = store.tests();
   ProgressBar bar(static_cast<float>(kept));
+  // Rows go out in sorted order under the progress bar; qAt(i) is the corrected value.
+  auto writeRows = [&](auto qAt) {
+    for (size_t i = 0; i < kept; ++i) {
+      store.prefetchTag(i + kPrefetchRows);
+      bar.advance();
+      appendCorrectedRow(out.buf(), store.tag(i), store.p(i), qAt(i));
+      out.flushIfFull();
+    }
+  };
   bool known = true;
   if (method == 'B') {
     out.buf().append("\tBonferroni_Pval");
-    for (size_t i = 0; i < kept; ++i) {
-      bar.advance();
-      appendCorrectedRow(out.buf(), store.tag(i), store.p(i), bonferroniValue(store.p(i), tests));
-      out.flushIfFull();
-    }
+    writeRows([&](size_t i) { return bonferroniValue(store.p(i), tests); });
   } else if (method == 'F') {
     out.buf().append("\tFDR_Pval");
     std::vector<double> q(kept);
     fdrPass(
         kept, tests, [&](size_t i) { return store.p(i); },
         [&](size_t i, double v) { q[i] = v; });
-    for (size_t i = 0; i < kept; ++i) {
-      bar.advance();
-      appendCorrectedRow(out.buf(), store.tag(i), store.p(i), q[i]);
-      out.flushIfFull();
-    }
+    writeRows([&](size_t i) { return q[i]; });
   } else {
     std::cout << "Unknown correction method '" << method << "'\n";
     known = false;
