@@ -301,3 +301,15 @@ TEST_F(LongToWide, ArgumentChecks) {
   EXPECT_EQ(slurp("w.mar.tmp"), "someone's file");
   EXPECT_FALSE(fs::exists("w.mar"));
 }
+
+TEST_F(LongToWide, NoFreeWorkingFileName) {
+  put("long.txt", "h\nM1\t1\t5\tS0\tA\tG\nM1\t1\t5\tS1\tA\tG\n");
+  for (int k = 100; k <= 999; ++k) put("S1" + std::to_string(k) + ".tmp", "taken");
+  const auto before = listing();
+  EXPECT_EQ(run(Settings{}), kExitError);
+  EXPECT_NE(console_.str().find("\nERROR: No free working file name for sample S1 (S1100.tmp to "
+                                "S1999.tmp all exist).\n"),
+            std::string::npos);
+  EXPECT_EQ(listing(), before);
+  EXPECT_EQ(slurp("S1555.tmp"), "taken");
+}
