@@ -6,19 +6,7 @@
 #include <iostream>
 #include <sstream>
 
-namespace {
-
-// Captures what f writes to std::cout.
-template <typename F>
-std::string captureCout(F f) {
-  std::ostringstream out;
-  std::streambuf* old = std::cout.rdbuf(out.rdbuf());
-  f();
-  std::cout.rdbuf(old);
-  return out.str();
-}
-
-}  // namespace
+#include "util/capture_testutil.h"
 
 TEST(Console, StepLinesPadTo54Characters) {
   const std::pair<const char*, const char*> cases[] = {

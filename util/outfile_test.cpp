@@ -7,18 +7,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "util/capture_testutil.h"
 #include "util/routinefun.h"
 
 namespace {
-
-template <typename F>
-std::string captureCout(F f) {
-  std::ostringstream out;
-  std::streambuf* old = std::cout.rdbuf(out.rdbuf());
-  f();
-  std::cout.rdbuf(old);
-  return out.str();
-}
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
