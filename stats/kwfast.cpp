@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "stats/kwfun.h"
 
@@ -23,9 +24,12 @@ void kwRankGene(const std::vector<double>& values, KwRankedGene& g) {
     return;
   }
   const double* v = g.values.data();
-  std::sort(g.order.begin(), g.order.end(), [v](uint32_t a, uint32_t b) {
-    return v[a] < v[b] || (v[a] == v[b] && a < b);
-  });
+  // Sorting (value, index) pairs keeps the comparisons in the cache.
+  thread_local std::vector<std::pair<double, uint32_t>> keyed;
+  keyed.resize(n);
+  for (size_t i = 0; i < n; ++i) keyed[i] = {v[i], static_cast<uint32_t>(i)};
+  std::sort(keyed.begin(), keyed.end());
+  for (size_t i = 0; i < n; ++i) g.order[i] = keyed[i].second;
   for (size_t from = 0; from < n;) {
     size_t to = from + 1;
     while (to < n && v[g.order[to]] == v[g.order[from]]) ++to;
@@ -50,7 +54,7 @@ constexpr int kSlots = 32;
 constexpr int kMissingSlot = kSlotOffset;
 // Independent accumulator banks, so that neighbouring samples of one class do not
 // wait on each other's additions.
-constexpr int kBanks = 2;
+constexpr int kBanks = 4;
 
 }  // namespace
 
@@ -81,22 +85,32 @@ double kwTestRanked(const KwRankedGene& g, const short* codes, size_t n, bool re
   b[n] = seen;
   if (outside) return kruskalwallis(g.values, std::vector<short>(codes, codes + n), report);
 
-  uint64_t twiceRankSum[kBanks][kSlots];
-  uint32_t count[kBanks][kSlots];
-  std::memset(twiceRankSum, 0, sizeof twiceRankSum);
-  std::memset(count, 0, sizeof count);
+  // Per class: twice the rank sum and the count. With fewer than 2^19 samples both fit
+  // one 64-bit word (count above bit 40), which halves the scattered additions.
+  uint64_t twiceRankSum[kSlots] = {}, count[kSlots] = {};
   const uint32_t* from = g.runFrom.data();
   const uint32_t* to = g.runTo.data();
-  size_t i = 0;
-  for (; i + kBanks <= n; i += kBanks) {
+  if (n < (size_t{1} << 19)) {
+    constexpr int kShift = 40;
+    constexpr uint64_t kOne = uint64_t{1} << kShift;
+    uint64_t packed[kBanks][kSlots];
+    std::memset(packed, 0, sizeof packed);
+    size_t i = 0;
+    for (; i + kBanks <= n; i += kBanks)
+      for (int k = 0; k < kBanks; ++k)
+        packed[k][slot[i + k]] += kOne + b[from[i + k]] + b[to[i + k]] + 1;
+    for (; i < n; ++i) packed[0][slot[i]] += kOne + b[from[i]] + b[to[i]] + 1;
     for (int k = 0; k < kBanks; ++k) {
-      twiceRankSum[k][slot[i + k]] += b[from[i + k]] + b[to[i + k]] + 1;
-      ++count[k][slot[i + k]];
+      for (int s = 0; s < kSlots; ++s) {
+        twiceRankSum[s] += packed[k][s] & (kOne - 1);
+        count[s] += packed[k][s] >> kShift;
+      }
     }
-  }
-  for (; i < n; ++i) {
-    twiceRankSum[0][slot[i]] += b[from[i]] + b[to[i]] + 1;
-    ++count[0][slot[i]];
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      twiceRankSum[slot[i]] += b[from[i]] + b[to[i]] + 1;
+      ++count[slot[i]];
+    }
   }
 
   // Tie sizes among participants, in ascending order of value as the reference sums them.
@@ -112,16 +126,10 @@ double kwTestRanked(const KwRankedGene& g, const short* codes, size_t n, bool re
   double S = 0;
   int k = 0;
   for (int s = 0; s < kSlots; ++s) {
-    if (s == kMissingSlot) continue;
-    uint64_t twice = 0, c = 0;
-    for (int bank = 0; bank < kBanks; ++bank) {
-      twice += twiceRankSum[bank][s];
-      c += count[bank][s];
-    }
-    if (c == 0) continue;
+    if (s == kMissingSlot || count[s] == 0) continue;
     ++k;
-    const double R = static_cast<double>(twice) * 0.5;
-    S += R * R / static_cast<double>(c);
+    const double R = static_cast<double>(twiceRankSum[s]) * 0.5;
+    S += R * R / static_cast<double>(count[s]);
   }
   return kwPvalue(S, T, static_cast<long long>(b[n]), k, report);
 }
