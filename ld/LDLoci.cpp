@@ -187,7 +187,9 @@ int run(const std::string& inputFile, const std::string& outputFile, const Setti
   // Header: "Locus" becomes the fourth column; the rest is copied unchanged.
   std::string_view line, f1, f2, f3;
   if (!in.next(line) || !cutField(line, f1) || !cutField(line, f2) || !cutField(line, f3)) {
-    if (in.lineNumber() == 0) {
+    if (in.failed()) {
+      std::cout << "\nERROR: Failed reading " << inputFile << "." << std::endl;
+    } else if (in.lineNumber() == 0) {
       std::cout << "\nERROR: " << inputFile << " has no header line." << std::endl;
     } else {
       reportShortLine(in);
