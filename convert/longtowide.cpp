@@ -9,6 +9,7 @@
 #include "convert/ltw_sort.h"
 #include "convert/ltw_workfiles.h"
 #include "util/console.h"
+#include "util/outfile.h"
 #include "util/routinefun.h"
 
 int convertLongToWide(std::string inputFile, std::string outputFile, int header, int a1, int a2,
@@ -19,6 +20,7 @@ int convertLongToWide(std::string inputFile, std::string outputFile, int header,
     printFileCheckError();
     return kExitError;
   }
+  if (outputClobbersInput(outputFile, {inputFile, samplesFile, markersFile})) return kExitError;
   std::cout << "\nTRANSFORMING LONG DATASET TO WIDE\n";
   try {
     // Removes every working file, and an unfinished output, on every way out.

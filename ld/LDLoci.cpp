@@ -170,6 +170,7 @@ int run(const std::string& inputFile, const std::string& outputFile, const Setti
     printFileCheckError();
     return kExitError;
   }
+  if (outputClobbersInput(outputFile, {inputFile})) return kExitError;
   if (s.type != 'A' && s.type != 'G') {
     std::cout << "ERROR: Unknown genotype coding '" << s.type << "' (use A or G)." << std::endl;
     return kExitError;

@@ -5,6 +5,21 @@
 
 #include <sys/stat.h>
 
+bool outputClobbersInput(const std::string& output, std::initializer_list<std::string> inputs) {
+  struct stat out;
+  if (output.empty() || stat(output.c_str(), &out) != 0) return false;
+  for (const std::string& in : inputs) {
+    struct stat st;
+    if (in.empty() || stat(in.c_str(), &st) != 0) continue;
+    if (st.st_dev == out.st_dev && st.st_ino == out.st_ino) {
+      std::cout << "ERROR: Output file " << output << " is the same file as input file " << in
+                << "." << std::endl;
+      return true;
+    }
+  }
+  return false;
+}
+
 OutFile::~OutFile() { discard(); }
 
 bool OutFile::open(const std::string& path) {

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+
+// True (after printing "ERROR: Output file OUT is the same file as input file IN.") when
+// `output` already exists as one of the named inputs, which writing it would destroy.
+bool outputClobbersInput(const std::string& output, std::initializer_list<std::string> inputs);
 
 class OutFile {
  public:

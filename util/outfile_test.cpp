@@ -70,3 +70,20 @@ TEST(OutFile, FailedWriteIsReported) {
   EXPECT_EQ(msg, "ERROR: Failed writing output file /dev/full.\n");
   EXPECT_TRUE(fileExists("/dev/full"));
 }
+
+TEST(OutFile, OutputNamingAnInputIsRefused) {
+  const std::string in = testing::TempDir() + "clobber_in.txt";
+  { std::ofstream(in) << "precious\n"; }
+  const std::string sameViaDot = testing::TempDir() + "./clobber_in.txt";
+  std::string msg = captureCout([&] { EXPECT_TRUE(outputClobbersInput(sameViaDot, {"", in})); });
+  EXPECT_EQ(msg, "ERROR: Output file " + sameViaDot + " is the same file as input file " + in +
+                     ".\n");
+  const std::string other = testing::TempDir() + "clobber_other.txt";
+  std::remove(other.c_str());
+  EXPECT_FALSE(outputClobbersInput(other, {in}));  // a new file
+  { std::ofstream(other) << "x\n"; }
+  EXPECT_FALSE(outputClobbersInput(other, {in}));  // a different file
+  EXPECT_EQ(slurp(in), "precious\n");
+  std::remove(in.c_str());
+  std::remove(other.c_str());
+}
