@@ -138,6 +138,7 @@ if [ "$check" = 1 ]; then
     cmp -s "regenerated/$f" "$root/examples/$f" || same=0
   done
   cmp -s regenerated/genotypes.long genotypes.long || same=0
+  rm -rf regenerated
   if [ "$same" = 1 ]; then
     passed=$((passed + 1))
   else
