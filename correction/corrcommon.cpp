@@ -9,10 +9,7 @@
 #include <iostream>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
+#include "correction/textarena.h"
 #include "util/console.h"
 #include "util/fastnum.h"
 #include "util/fmtnum.h"
@@ -53,29 +50,10 @@ void appendUntestedRow(std::string& out, std::string_view tag, std::string_view 
 
 namespace {
 
-// Asks for huge pages over a large buffer: the writer and the sort visit it at
-// random, and with small pages nearly every visit is a page walk. Only a hint.
-void adviseHugePages(const void* data, size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)bytes;
-#endif
-}
-
-// Kept rows without one string per row: every text sits in one arena, closed by a
-// '\n' (which no line can contain), and a row is its p-value plus the offset of its
-// text. Sorting by (p-value, offset) orders equal p-values by input order.
+// Kept rows without one string per row: a row is its p-value and the handle of
+// its text. Sorting by (p-value, handle) orders equal p-values by input order.
 class RowStore {
  public:
-  void reserveText(size_t bytes) {
-    arena_.reserve(bytes);
-    adviseHugePages(arena_.data(), arena_.capacity());
-  }
   void reserveRows(size_t rows) {
     keys_.reserve(rows);
     adviseHugePages(keys_.data(), keys_.capacity() * sizeof(Key));
@@ -83,62 +61,49 @@ class RowStore {
 
   void addTest(double p, std::string_view tag) {
     if (keys_.size() == keys_.capacity()) reserveRows(std::max<size_t>(2 * keys_.size(), 1024));
-    keys_.push_back({p, arena_.size()});
-    makeRoom(tag.size() + 1);
-    append(tag);
+    uint64_t handle;
+    char* at = arena_.allocate(tag.size() + 1, handle);
+    std::memcpy(at, tag.data(), tag.size());
+    at[tag.size()] = '\n';
+    keys_.push_back({p, handle});
   }
 
   // Kept as tag, tab, field: cutting it again at its last tab gives both back.
   void addUntested(const RowParts& row) {
-    untested_.push_back(arena_.size());
-    makeRoom(row.tag.size() + row.field.size() + 2);
-    arena_.append(row.tag);
-    arena_ += '\t';
-    append(row.field);
+    uint64_t handle;
+    char* at = arena_.allocate(row.tag.size() + row.field.size() + 2, handle);
+    std::memcpy(at, row.tag.data(), row.tag.size());
+    at += row.tag.size();
+    *at++ = '\t';
+    std::memcpy(at, row.field.data(), row.field.size());
+    at[row.field.size()] = '\n';
+    untested_.push_back(handle);
   }
 
   void sort() {
     std::sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
-      return a.p < b.p || (a.p == b.p && a.offset < b.offset);
+      return a.p < b.p || (a.p == b.p && a.handle < b.handle);
     });
   }
 
   size_t tests() const { return keys_.size(); }
   double p(size_t i) const { return keys_[i].p; }
-  std::string_view tag(size_t i) const { return textAt(keys_[i].offset); }
+  std::string_view tag(size_t i) const { return arena_.text(keys_[i].handle); }
   // Sorted rows visit the arena at random: fetching ahead hides the misses.
   void prefetchTag(size_t i) const {
-    if (i < keys_.size()) __builtin_prefetch(arena_.data() + keys_[i].offset);
+    if (i < keys_.size()) __builtin_prefetch(arena_.at(keys_[i].handle));
   }
 
   size_t untested() const { return untested_.size(); }
-  RowParts untestedRow(size_t i) const { return splitAtLastTab(textAt(untested_[i])); }
+  RowParts untestedRow(size_t i) const { return splitAtLastTab(arena_.text(untested_[i])); }
 
  private:
   struct Key {
     double p;
-    uint64_t offset;
+    uint64_t handle;
   };
 
-  // Grows the arena itself, so that every enlargement is advised.
-  void makeRoom(size_t bytes) {
-    if (arena_.size() + bytes > arena_.capacity())
-      reserveText(std::max(2 * arena_.capacity(), arena_.size() + bytes));
-  }
-
-  void append(std::string_view text) {
-    arena_.append(text);
-    arena_ += '\n';
-  }
-
-  std::string_view textAt(uint64_t offset) const {
-    const char* begin = arena_.data() + offset;
-    const char* end = begin;
-    while (*end != '\n') ++end;  // short texts: a plain scan beats memchr here
-    return std::string_view(begin, static_cast<size_t>(end - begin));
-  }
-
-  std::string arena_;
+  TextArena arena_;
   std::vector<Key> keys_;
   std::vector<uint64_t> untested_;
 };
@@ -160,14 +125,13 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
   if (!out.open(outputFile)) return kExitError;
   printStepLine("Reading p-values");
 
-  // A table kept whole needs at most its file size of text: reserving it (untouched
-  // pages cost nothing) spares the copies of a growing arena.
+  // A table kept whole gets its row count estimated from the first lines, which
+  // spares the copies and the doubled peak of a growing key vector.
   const bool keepsAll = std::isinf(settings.cutoff);
   std::error_code ec;
   const uintmax_t fileSize = std::filesystem::file_size(inputFile, ec);
   const bool sized = !ec && fileSize > 0;
   RowStore store;
-  if (keepsAll && sized) store.reserveText(static_cast<size_t>(fileSize));
 
   std::string_view line;
   if (reader.next(line)) out.buf().append(dropCarriageReturn(line));
