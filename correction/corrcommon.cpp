@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -63,7 +62,7 @@ class RowStore {
     if (keys_.size() == keys_.capacity()) reserveRows(std::max<size_t>(2 * keys_.size(), 1024));
     uint64_t handle;
     char* at = arena_.allocate(tag.size() + 1, handle);
-    std::memcpy(at, tag.data(), tag.size());
+    std::copy(tag.begin(), tag.end(), at);
     at[tag.size()] = '\n';
     keys_.push_back({p, handle});
   }
@@ -72,10 +71,10 @@ class RowStore {
   void addUntested(const RowParts& row) {
     uint64_t handle;
     char* at = arena_.allocate(row.tag.size() + row.field.size() + 2, handle);
-    std::memcpy(at, row.tag.data(), row.tag.size());
+    std::copy(row.tag.begin(), row.tag.end(), at);
     at += row.tag.size();
     *at++ = '\t';
-    std::memcpy(at, row.field.data(), row.field.size());
+    std::copy(row.field.begin(), row.field.end(), at);
     at[row.field.size()] = '\n';
     untested_.push_back(handle);
   }
