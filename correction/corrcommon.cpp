@@ -6,6 +6,8 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "correction/textarena.h"
@@ -56,6 +58,15 @@ class RowStore {
   void reserveRows(size_t rows) {
     keys_.reserve(rows);
     adviseHugePages(keys_.data(), keys_.capacity() * sizeof(Key));
+  }
+
+  // A reservation from an estimate only: refused memory leaves the growth to push_back.
+  void reserveRowsHint(size_t rows) {
+    try {
+      reserveRows(rows);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
   }
 
   void addTest(double p, std::string_view tag) {
@@ -141,7 +152,7 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
       sampledBytes += line.size() + 1;
       if (reader.lineNumber() == kSampleLines + 1) {
         const double rows = static_cast<double>(fileSize) / sampledBytes * kSampleLines;
-        store.reserveRows(static_cast<size_t>(std::min(rows * 1.05, fileSize / 2.0)) + 1);
+        store.reserveRowsHint(static_cast<size_t>(std::min(rows * 1.05, fileSize / 2.0)) + 1);
       }
     }
     line = dropCarriageReturn(line);
