@@ -46,7 +46,7 @@ MappingData randomData(std::mt19937& rng, bool sorted) {
   return d;
 }
 
-// The loop as specified: a scan from the first marker for every gene, the plain test.
+// The reference loop: a scan from the first marker for every gene, the plain test.
 std::string referenceRows(const MappingData& d, int window, float crmin, float mafmin,
                           float hwchi2max) {
   std::string out;
@@ -71,7 +71,7 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
-TEST(CisKernel, SameRowsAsSpecifiedLoop) {
+TEST(CisKernel, SameRowsAsReferenceLoop) {
   std::mt19937 rng(4242);
   const std::string path = ::testing::TempDir() + "ciskernel.res";
   long long total = 0;
