@@ -95,3 +95,29 @@ TEST(KwFast, QuietAndFallbackCases) {
   EXPECT_TRUE(g.plainOnly);
   EXPECT_EQ(kwTestRanked(g, codes), kruskalwallis(withNan, codes));
 }
+
+TEST(KwFast, VeryManySamplesUseWideSums) {
+  // Beyond 2^19 samples the packed per-class words would overflow: the wide sums answer.
+  const size_t n = (size_t{1} << 19) + 5;
+  std::vector<double> values(n);
+  std::vector<short> codes(n);
+  double r1 = 0, r2 = 0;
+  long long n1 = 0, n2 = 0, N = 0;
+  for (size_t i = 0; i < n; ++i) {
+    values[i] = static_cast<double>(n - i);  // rank n - i
+    codes[i] = static_cast<short>(i % 7 == 0 ? 0 : i % 3 == 0 ? 2 : 1);
+  }
+  // Ranks among participants, counted from the smallest value (the last index).
+  long long rank = 0;
+  for (size_t j = n; j-- > 0;) {
+    if (codes[j] == 0) continue;
+    ++rank;
+    ++N;
+    if (codes[j] == 1) { r1 += static_cast<double>(rank); ++n1; }
+    else { r2 += static_cast<double>(rank); ++n2; }
+  }
+  const double S = r1 * r1 / static_cast<double>(n1) + r2 * r2 / static_cast<double>(n2);
+  KwRankedGene g;
+  kwRankGene(values, g);
+  EXPECT_EQ(kwTestRanked(g, codes), kwPvalue(S, 0, N, 2));
+}
