@@ -54,9 +54,10 @@ bool loadGenes(const std::string& expressionFile, const std::string& coordinateF
   return true;
 }
 
-// checkSampleCounts over the genes of a Transcriptome, in identifier order.
-bool checkSampleCounts(const std::vector<const Gene*>& genes,
-                       const std::vector<Marker2>& markers) {
+// The sample-count check of checkSampleCounts (same messages) over the genes of a
+// Transcriptome, in identifier order.
+bool checkTranscriptomeSampleCounts(const std::vector<const Gene*>& genes,
+                                    const std::vector<Marker2>& markers) {
   if (genes.empty() && markers.empty()) return true;
   const bool byGene = !genes.empty();
   const size_t want =
@@ -173,7 +174,7 @@ int transeqtlProcessH(std::string markerFile, std::string expressionFile,
     std::vector<const Gene*> genes;  // identifier order
     genes.reserve(transcriptome.returnTranscriptomeMap().size());
     for (const auto& entry : transcriptome.returnTranscriptomeMap()) genes.push_back(&entry.second);
-    if (!checkSampleCounts(genes, markers)) return kExitError;
+    if (!checkTranscriptomeSampleCounts(genes, markers)) return kExitError;
     const std::vector<std::vector<uint32_t>> partners = resolvePartners(genes, network);
     const StartMarkerIndex index(markers);
     const std::vector<char> passes = filterMarkers(markers, crmin, mafmin, hwchi2max);
