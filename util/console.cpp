@@ -28,6 +28,7 @@ void ProgressBar::advance() {
   if (ratio >= shown_ + 0.02) {
     const int k = static_cast<int>((ratio - shown_) / 0.02);
     for (int i = 0; i < k; ++i) std::cout.put('*');
+    std::cout.flush();  // show progress as it happens, also on a terminal
     shown_ = static_cast<float>(shown_ + k * 0.02);
   }
 }
