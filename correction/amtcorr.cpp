@@ -2,6 +2,7 @@
 
 #include "correction/corrcommon.h"
 #include "util/console.h"
+#include "util/outfile.h"
 #include "util/routinefun.h"
 
 int aMTCorr(std::string inputFile, std::string outputFile, char method, double pcutoff) {
@@ -10,6 +11,7 @@ int aMTCorr(std::string inputFile, std::string outputFile, char method, double p
     printFileCheckError();
     return kExitError;
   }
+  if (outputClobbersInput(outputFile, {inputFile})) return kExitError;
   const CorrectionSettings settings{"APPLYING ALTERNATIVE CORRECTION FOR MULTIPLE TESTING",
                                     pcutoff, false};
   return runCorrection(inputFile, outputFile, method, settings);

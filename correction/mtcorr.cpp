@@ -4,6 +4,7 @@
 
 #include "correction/corrcommon.h"
 #include "util/console.h"
+#include "util/outfile.h"
 #include "util/routinefun.h"
 
 int mTCorr(std::string inputFile, std::string outputFile, char method) {
@@ -12,6 +13,7 @@ int mTCorr(std::string inputFile, std::string outputFile, char method) {
     printFileCheckError();
     return kExitError;
   }
+  if (outputClobbersInput(outputFile, {inputFile})) return kExitError;
   const CorrectionSettings settings{"APPLYING CORRECTION FOR MULTIPLE TESTING",
                                     std::numeric_limits<double>::infinity(), true};
   return runCorrection(inputFile, outputFile, method, settings);

@@ -1,5 +1,7 @@
 #include "correction/mtcorr.h"
 
+#include "correction/amtcorr.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -77,4 +79,19 @@ TEST_F(MtcorrFiles, FailuresLeaveNoOutput) {
     EXPECT_NE(console().find(c.message), std::string::npos) << console();
     EXPECT_FALSE(exists("out.cres")) << c.in;
   }
+}
+
+// An output that is a link to the input would be truncated before it is read.
+TEST_F(MtcorrFiles, OutputThatIsTheInputIsRefused) {
+  const std::string table = "H\na\t0.5\nb\t0.01";
+  write("in.res", table);
+  std::filesystem::create_symlink(path("in.res"), path("out.cres"));
+  EXPECT_EQ(mTCorr(path("in.res"), path("out.cres"), 'F'), kExitError);
+  EXPECT_EQ(aMTCorr(path("in.res"), path("out.cres"), 'F', 0.05), kExitError);
+  EXPECT_NE(console().find("ERROR: Output file " + path("out.cres") +
+                           " is the same file as input file " + path("in.res") + "."),
+            std::string::npos)
+      << console();
+  EXPECT_EQ(console().find("APPLYING"), std::string::npos);
+  EXPECT_EQ(read("in.res"), table);
 }
