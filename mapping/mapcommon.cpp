@@ -41,17 +41,27 @@ bool loadMappingData(const std::string& markerFile, const std::string& expressio
 }
 
 bool checkSampleCounts(const std::vector<Gene>& genes, const std::vector<Marker2>& markers) {
+  std::vector<const Gene*> view;
+  view.reserve(genes.size());
+  for (const Gene& g : genes) view.push_back(&g);
+  return checkSampleCounts(view, markers);
+}
+
+bool checkSampleCounts(const std::vector<const Gene*>& genes,
+                       const std::vector<Marker2>& markers) {
   if (genes.empty() && markers.empty()) return true;
   // The first gene (or, without genes, the first marker) sets the sample count.
   const bool byGene = !genes.empty();
-  const size_t want = byGene ? genes[0].returnGeneExp().size() : markers[0].returnGenotypes().size();
-  const std::string ref = byGene ? "gene " + genes[0].geneIDRef() + " has " + std::to_string(want) +
-                                       " expression values"
-                                 : "marker " + markers[0].markerIDRef() + " has " +
-                                       std::to_string(want) + " genotype codes";
-  for (const Gene& g : genes) {
-    if (g.returnGeneExp().size() == want) continue;
-    std::cout << "ERROR: Gene " << g.geneIDRef() << " has " << g.returnGeneExp().size()
+  const size_t want =
+      byGene ? genes[0]->returnGeneExp().size() : markers[0].returnGenotypes().size();
+  const std::string ref =
+      byGene ? "gene " + genes[0]->geneIDRef() + " has " + std::to_string(want) +
+                   " expression values"
+             : "marker " + markers[0].markerIDRef() + " has " + std::to_string(want) +
+                   " genotype codes";
+  for (const Gene* g : genes) {
+    if (g->returnGeneExp().size() == want) continue;
+    std::cout << "ERROR: Gene " << g->geneIDRef() << " has " << g->returnGeneExp().size()
               << " expression values, but " << ref << "." << std::endl;
     return false;
   }

@@ -26,6 +26,8 @@ bool loadMappingData(const std::string& markerFile, const std::string& expressio
 // True when every gene has as many values as every marker has codes; otherwise prints
 // an error naming the first gene or marker that differs and both counts.
 bool checkSampleCounts(const std::vector<Gene>& genes, const std::vector<Marker2>& markers);
+// The same over genes held elsewhere (for example a Transcriptome, in identifier order).
+bool checkSampleCounts(const std::vector<const Gene*>& genes, const std::vector<Marker2>& markers);
 
 // Call rate >= crmin, minor-allele frequency >= mafmin, chi-square <= hwchi2max (a value
 // that is not a number fails).

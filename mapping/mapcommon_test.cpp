@@ -18,12 +18,12 @@ TEST(MapCommon, SampleCountCheckNamesFirstDifference) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "ERROR: Gene G2 has 1 expression values, but gene G1 has 3 expression values.\n");
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(checkSampleCounts({}, markers));
+  EXPECT_FALSE(checkSampleCounts(std::vector<Gene>{}, markers));
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "ERROR: Marker M2 has 2 genotype codes, but marker M1 has 3 genotype codes.\n");
   markers.pop_back();
   EXPECT_TRUE(checkSampleCounts(genes, markers));
-  EXPECT_TRUE(checkSampleCounts({}, {}));
+  EXPECT_TRUE(checkSampleCounts(std::vector<Gene>{}, {}));
 }
 
 TEST(MapCommon, FiltersPassAtEquality) {

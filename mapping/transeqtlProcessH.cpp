@@ -54,34 +54,6 @@ bool loadGenes(const std::string& expressionFile, const std::string& coordinateF
   return true;
 }
 
-// The sample-count check of checkSampleCounts (same messages) over the genes of a
-// Transcriptome, in identifier order.
-bool checkTranscriptomeSampleCounts(const std::vector<const Gene*>& genes,
-                                    const std::vector<Marker2>& markers) {
-  if (genes.empty() && markers.empty()) return true;
-  const bool byGene = !genes.empty();
-  const size_t want =
-      byGene ? genes[0]->returnGeneExp().size() : markers[0].returnGenotypes().size();
-  const std::string ref =
-      byGene ? "gene " + genes[0]->geneIDRef() + " has " + std::to_string(want) +
-                   " expression values"
-             : "marker " + markers[0].markerIDRef() + " has " + std::to_string(want) +
-                   " genotype codes";
-  for (const Gene* g : genes) {
-    if (g->returnGeneExp().size() == want) continue;
-    std::cout << "ERROR: Gene " << g->geneIDRef() << " has " << g->returnGeneExp().size()
-              << " expression values, but " << ref << "." << std::endl;
-    return false;
-  }
-  for (const Marker2& m : markers) {
-    if (m.returnGenotypes().size() == want) continue;
-    std::cout << "ERROR: Marker " << m.markerIDRef() << " has " << m.returnGenotypes().size()
-              << " genotype codes, but " << ref << "." << std::endl;
-    return false;
-  }
-  return true;
-}
-
 // Each gene's partners resolved once to gene numbers (identifier order), in partner-list
 // order; partners without an expression line are left out.
 std::vector<std::vector<uint32_t>> resolvePartners(const std::vector<const Gene*>& genes,
@@ -174,7 +146,7 @@ int transeqtlProcessH(std::string markerFile, std::string expressionFile,
     std::vector<const Gene*> genes;  // identifier order
     genes.reserve(transcriptome.returnTranscriptomeMap().size());
     for (const auto& entry : transcriptome.returnTranscriptomeMap()) genes.push_back(&entry.second);
-    if (!checkTranscriptomeSampleCounts(genes, markers)) return kExitError;
+    if (!checkSampleCounts(genes, markers)) return kExitError;
     const std::vector<std::vector<uint32_t>> partners = resolvePartners(genes, network);
     const StartMarkerIndex index(markers);
     const std::vector<char> passes = filterMarkers(markers, crmin, mafmin, hwchi2max);
