@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
   if (!exists(simPaths(dir).lmar)) {
     mkdir(dir.c_str(), 0755);
     std::fprintf(stderr, "generating the benchmark data in %s ...\n", dir.c_str());
-    if (!simulateMappingData(dir, SimSpec{})) {
+    if (!simulateMappingData(dir, SimSizes{})) {
       std::fprintf(stderr, "cannot write %s\n", dir.c_str());
       return 1;
     }

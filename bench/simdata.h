@@ -13,7 +13,7 @@
 
 #include "util/fmtnum.h"
 
-struct SimSpec {
+struct SimSizes {
   int samples = 500;
   int markers = 200000;
   int genes = 10000;
@@ -103,19 +103,19 @@ struct SimGene {
 }  // namespace simdetail
 
 // Writes sim.exp, sim.gen and sim.lmar into dir; false when a file cannot be written.
-inline bool simulateMappingData(const std::string& dir, const SimSpec& spec) {
+inline bool simulateMappingData(const std::string& dir, const SimSizes& sizes) {
   using namespace simdetail;
-  Rng rng(spec.seed);
-  const int S = spec.samples, C = std::max(1, spec.chromosomes);
+  Rng rng(sizes.seed);
+  const int S = sizes.samples, C = std::max(1, sizes.chromosomes);
   const SimPaths paths = simPaths(dir);
   auto chromName = [&](int c) { return c + 1 == C && C > 1 ? std::string("X") : std::to_string(c + 1); };
 
   // Marker positions: about one per kilobase, each chromosome starting near 1 Mb.
-  std::vector<int> chromOf(spec.markers), position(spec.markers);
+  std::vector<int> chromOf(sizes.markers), position(sizes.markers);
   std::vector<int> firstOf(C + 1, 0);
   for (int c = 0, m = 0; c < C; ++c) {
     firstOf[c] = m;
-    const int count = spec.markers / C + (c < spec.markers % C ? 1 : 0);
+    const int count = sizes.markers / C + (c < sizes.markers % C ? 1 : 0);
     int pos = 1000000 + rng.below(1000);
     for (int k = 0; k < count; ++k, ++m) {
       pos += 1 + rng.below(1999);
@@ -123,13 +123,13 @@ inline bool simulateMappingData(const std::string& dir, const SimSpec& spec) {
       position[m] = pos;
     }
   }
-  firstOf[C] = spec.markers;
+  firstOf[C] = sizes.markers;
 
   // Genes spread over the chromosomes; some with planted cis effects.
-  std::vector<SimGene> genes(spec.genes);
-  for (int g = 0; g < spec.genes; ++g) {
+  std::vector<SimGene> genes(sizes.genes);
+  for (int g = 0; g < sizes.genes; ++g) {
     SimGene& x = genes[g];
-    x.chrom = static_cast<int>(static_cast<long long>(g) * C / std::max(1, spec.genes));
+    x.chrom = static_cast<int>(static_cast<long long>(g) * C / std::max(1, sizes.genes));
     const int lo = firstOf[x.chrom], hi = firstOf[x.chrom + 1];
     const int from = lo < hi ? position[lo] : 1000000, to = lo < hi ? position[hi - 1] : 2000000;
     x.start = from + rng.below(std::max(1, to - from));
@@ -144,7 +144,7 @@ inline bool simulateMappingData(const std::string& dir, const SimSpec& spec) {
       x.effect = (0.3 + 1.2 * rng.uniform()) * (rng.uniform() < 0.5 ? -1 : 1);
     }
   }
-  std::vector<int> effectSlot(spec.markers, -1);
+  std::vector<int> effectSlot(sizes.markers, -1);
   int slots = 0;
   for (const SimGene& x : genes)
     if (x.effectMarker >= 0 && effectSlot[x.effectMarker] < 0) effectSlot[x.effectMarker] = slots++;
@@ -162,7 +162,7 @@ inline bool simulateMappingData(const std::string& dir, const SimSpec& spec) {
   }
   std::vector<double> hap(2 * static_cast<size_t>(S));
   int locus = 0;
-  for (int m = 0; m < spec.markers; ++m) {
+  for (int m = 0; m < sizes.markers; ++m) {
     if (m == firstOf[chromOf[m]]) {
       for (auto& u : hap) u = rng.uniform();
     } else {
@@ -199,9 +199,9 @@ inline bool simulateMappingData(const std::string& dir, const SimSpec& spec) {
   Writer gen(paths.gen);
   if (!gen.ok()) return false;
   gen.buf() += "Gene\tChr\tStart\tEnd";
-  std::vector<int> order(spec.genes);
-  for (int g = 0; g < spec.genes; ++g) order[g] = g;
-  for (int g = spec.genes - 1; g > 0; --g) std::swap(order[g], order[rng.below(g + 1)]);
+  std::vector<int> order(sizes.genes);
+  for (int g = 0; g < sizes.genes; ++g) order[g] = g;
+  for (int g = sizes.genes - 1; g > 0; --g) std::swap(order[g], order[rng.below(g + 1)]);
   char id[32];
   for (int g : order) {
     const SimGene& x = genes[g];
@@ -227,7 +227,7 @@ inline bool simulateMappingData(const std::string& dir, const SimSpec& spec) {
     appendInt(exp.buf(), s + 1);
   }
   char num[32];
-  for (int g = 0; g < spec.genes; ++g) {
+  for (int g = 0; g < sizes.genes; ++g) {
     const SimGene& x = genes[g];
     std::snprintf(id, sizeof id, "\nENSG%08d", g + 1);
     exp.buf() += id;

@@ -11,17 +11,17 @@ int main(int argc, char** argv) {
     std::printf("usage: simulate DIR [SAMPLES MARKERS GENES SEED [CHROMOSOMES]]\n");
     return 1;
   }
-  SimSpec spec;
-  if (argc > 2) spec.samples = std::atoi(argv[2]);
-  if (argc > 3) spec.markers = std::atoi(argv[3]);
-  if (argc > 4) spec.genes = std::atoi(argv[4]);
-  if (argc > 5) spec.seed = std::strtoull(argv[5], nullptr, 10);
-  if (argc > 6) spec.chromosomes = std::atoi(argv[6]);
-  if (spec.samples < 1 || spec.markers < 0 || spec.genes < 0 || spec.chromosomes < 1) {
+  SimSizes sizes;
+  if (argc > 2) sizes.samples = std::atoi(argv[2]);
+  if (argc > 3) sizes.markers = std::atoi(argv[3]);
+  if (argc > 4) sizes.genes = std::atoi(argv[4]);
+  if (argc > 5) sizes.seed = std::strtoull(argv[5], nullptr, 10);
+  if (argc > 6) sizes.chromosomes = std::atoi(argv[6]);
+  if (sizes.samples < 1 || sizes.markers < 0 || sizes.genes < 0 || sizes.chromosomes < 1) {
     std::printf("ERROR: sizes must be positive.\n");
     return 1;
   }
-  if (!simulateMappingData(argv[1], spec)) {
+  if (!simulateMappingData(argv[1], sizes)) {
     std::printf("ERROR: Cannot write the simulated tables into %s.\n", argv[1]);
     return 1;
   }

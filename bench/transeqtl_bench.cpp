@@ -37,8 +37,8 @@ int envInt(const char* name, int fallback) {
   return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
 }
 
-SimSpec spec() {
-  SimSpec s;
+SimSizes sizes() {
+  SimSizes s;
   s.samples = 500;
   s.markers = envInt("TAVIX_TRANS_MARKERS", 50000);
   s.genes = envInt("TAVIX_TRANS_GENES", 2000);
@@ -50,8 +50,8 @@ SimSpec spec() {
 std::string benchDir() {
   const char* d = std::getenv("TAVIX_TRANS_BENCH_DIR");
   if (d && *d) return d;
-  return "/tmp/tavix_trans_bench_" + std::to_string(spec().genes) + "x" +
-         std::to_string(spec().markers);
+  return "/tmp/tavix_trans_bench_" + std::to_string(sizes().genes) + "x" +
+         std::to_string(sizes().markers);
 }
 
 std::string networkPath() { return benchDir() + "/sim.gra"; }
@@ -62,7 +62,7 @@ bool exists(const std::string& path) {
 }
 
 // About three partners per gene, drawn with the simulator's generator.
-bool writeNetwork(const std::string& path, const SimSpec& s) {
+bool writeNetwork(const std::string& path, const SimSizes& s) {
   simdetail::Rng rng(s.seed + 1);
   simdetail::Writer out(path);
   if (!out.ok()) return false;
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
   if (!exists(simPaths(dir).lmar) || !exists(networkPath())) {
     mkdir(dir.c_str(), 0755);
     std::fprintf(stderr, "generating the benchmark data in %s ...\n", dir.c_str());
-    if (!simulateMappingData(dir, spec()) || !writeNetwork(networkPath(), spec())) {
+    if (!simulateMappingData(dir, sizes()) || !writeNetwork(networkPath(), sizes())) {
       std::fprintf(stderr, "cannot write %s\n", dir.c_str());
       return 1;
     }
