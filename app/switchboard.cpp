@@ -59,9 +59,10 @@ void scanOptions(int argc, char** argv, std::initializer_list<Option> options) {
 void printLine(const char* message) { std::cout << message << std::endl; }
 
 // The part every parser shares before its option scan: help, then the word count.
-// Returns -1 to go on, otherwise the exit status to return.
+// Returns -1 to go on, otherwise the exit status to return. Only -h and --help ask
+// for a command's options: any other lone third word, "help" included, is too few.
 int precheck(int argc, char** argv, const char* insufficientMessage) {
-  if (argc == 3 && isHelpWord(argv[2])) {
+  if (argc == 3 && (std::strcmp(argv[2], "-h") == 0 || std::strcmp(argv[2], "--help") == 0)) {
     printCommandUsage(argv[1]);
     return kExitOk;
   }
