@@ -104,6 +104,7 @@ int run(const std::string& inputFile, const std::string& outputFile) {
     printFileCheckError();
     return kExitError;
   }
+  if (outputClobbersInput(outputFile, {inputFile})) return kExitError;
   OutFile out;
   if (!out.open(outputFile)) return kExitError;
 

@@ -6,6 +6,7 @@
 #include "model/mapinput.h"
 #include "util/console.h"
 #include "util/fmtnum.h"
+#include "util/outfile.h"
 #include "util/routinefun.h"
 
 bool checkMappingFiles(const std::string& markerFile, const std::string& expressionFile,
@@ -14,8 +15,11 @@ bool checkMappingFiles(const std::string& markerFile, const std::string& express
                   fileExists(coordinateFile) && fextch(markerFile, "lmar") &&
                   fextch(expressionFile, "exp") && fextch(coordinateFile, "gen") &&
                   fextch(resultFile, "res");
-  if (!ok) printFileCheckError();
-  return ok;
+  if (!ok) {
+    printFileCheckError();
+    return false;
+  }
+  return !outputClobbersInput(resultFile, {markerFile, expressionFile, coordinateFile});
 }
 
 bool loadMappingData(const std::string& markerFile, const std::string& expressionFile,

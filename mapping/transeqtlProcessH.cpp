@@ -125,7 +125,8 @@ int transeqtlProcessH(std::string markerFile, std::string expressionFile,
       printFileCheckError();
       return kExitError;
     }
-    if (!checkMappingFiles(markerFile, expressionFile, coordinateFile, resultFile))
+    if (!checkMappingFiles(markerFile, expressionFile, coordinateFile, resultFile) ||
+        outputClobbersInput(resultFile, {graphFile}))
       return kExitError;
     OutFile out;
     if (!out.open(resultFile)) return kExitError;
