@@ -13,8 +13,8 @@
 #include <iostream>
 #include <streambuf>
 #include <string>
-#include <sys/stat.h>
 
+#include "bench/benchutil.h"
 #include "bench/simdata.h"
 #include "mapping/ciseqtl.h"
 #include "mapping/ciskernel.h"
@@ -25,42 +25,16 @@
 
 namespace {
 
+using benchutil::countRows;
+using benchutil::exists;
+using benchutil::Quiet;
+
 constexpr int kWindow = 50000;
 constexpr float kCrmin = 0.95f, kMafmin = 0.05f, kHwchi2max = 6.635f;
 
 std::string benchDir() {
   const char* d = std::getenv("TAVIX_BENCH_DIR");
   return d && *d ? d : "/tmp/tavix_cis_bench";
-}
-
-bool exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-// Discards what the engine prints while it is timed.
-class NullBuf : public std::streambuf {
- protected:
-  int overflow(int c) override { return c; }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-struct Quiet {
-  NullBuf null;
-  std::streambuf* saved = std::cout.rdbuf(&null);
-  ~Quiet() { std::cout.rdbuf(saved); }
-};
-
-long long countRows(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return 0;
-  long long rows = 0;
-  char buf[1 << 16];
-  size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
-    for (size_t i = 0; i < got; ++i) rows += buf[i] == '\n';
-  std::fclose(f);
-  return rows;
 }
 
 struct Loaded {

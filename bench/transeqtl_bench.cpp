@@ -16,8 +16,8 @@
 #include <iostream>
 #include <streambuf>
 #include <string>
-#include <sys/stat.h>
 
+#include "bench/benchutil.h"
 #include "bench/simdata.h"
 #include "mapping/ciskernel.h"
 #include "mapping/mapcommon.h"
@@ -28,6 +28,10 @@
 #include "stats/kwfast.h"
 
 namespace {
+
+using benchutil::countRows;
+using benchutil::exists;
+using benchutil::Quiet;
 
 constexpr int kWindow = 50000;
 constexpr float kCrmin = 0.95f, kMafmin = 0.05f, kHwchi2max = 6.635f;
@@ -56,11 +60,6 @@ std::string benchDir() {
 
 std::string networkPath() { return benchDir() + "/sim.gra"; }
 
-bool exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
 // About three partners per gene, drawn with the simulator's generator.
 bool writeNetwork(const std::string& path, const SimSizes& s) {
   simdetail::Rng rng(s.seed + 1);
@@ -75,31 +74,6 @@ bool writeNetwork(const std::string& path, const SimSizes& s) {
     out.flushIfFull();
   }
   return out.close();
-}
-
-// Discards what the engine prints while it is timed.
-class NullBuf : public std::streambuf {
- protected:
-  int overflow(int c) override { return c; }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-struct Quiet {
-  NullBuf null;
-  std::streambuf* saved = std::cout.rdbuf(&null);
-  ~Quiet() { std::cout.rdbuf(saved); }
-};
-
-long long countRows(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return 0;
-  long long rows = 0;
-  char buf[1 << 16];
-  size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
-    for (size_t i = 0; i < got; ++i) rows += buf[i] == '\n';
-  std::fclose(f);
-  return rows;
 }
 
 void rateCounters(benchmark::State& state, double tests) {

@@ -1,0 +1,45 @@
+// Small helpers shared by the benchmark programs.
+#pragma once
+
+#include <cstdio>
+#include <iostream>
+#include <streambuf>
+#include <string>
+#include <sys/stat.h>
+
+namespace benchutil {
+
+// True when the path exists.
+inline bool exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// Discards what the engine prints while it is timed.
+class NullBuf : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// Silences std::cout for its lifetime.
+struct Quiet {
+  NullBuf null;
+  std::streambuf* saved = std::cout.rdbuf(&null);
+  ~Quiet() { std::cout.rdbuf(saved); }
+};
+
+// Number of line feeds in a file (rows of a table written without a final line feed).
+inline long long countRows(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return 0;
+  long long rows = 0;
+  char buf[1 << 16];
+  size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+    for (size_t i = 0; i < got; ++i) rows += buf[i] == '\n';
+  std::fclose(f);
+  return rows;
+}
+
+}  // namespace benchutil
