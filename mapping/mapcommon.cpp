@@ -78,12 +78,7 @@ bool checkSampleCounts(const std::vector<const Gene*>& genes,
   return true;
 }
 
-void appendResultRow(std::string& buf, const Gene& g, const Marker2& m, double p) {
-  buf += '\n';
-  buf += g.geneIDRef();
-  buf += '\t';
-  buf += g.geneChrRef();
-  buf += '\t';
+void appendMarkerFields(std::string& buf, const Marker2& m) {
   buf += m.markerIDRef();
   buf += '\t';
   buf += m.markerChrRef();
@@ -91,6 +86,15 @@ void appendResultRow(std::string& buf, const Gene& g, const Marker2& m, double p
   appendInt(buf, m.returnMarkerPosition());
   buf += '\t';
   appendInt(buf, m.returnMarkerLocus());
+}
+
+void appendResultRow(std::string& buf, const Gene& g, const Marker2& m, double p) {
+  buf += '\n';
+  buf += g.geneIDRef();
+  buf += '\t';
+  buf += g.geneChrRef();
+  buf += '\t';
+  appendMarkerFields(buf, m);
   buf += '\t';
   appendDouble(buf, p);
 }

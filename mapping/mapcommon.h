@@ -58,6 +58,9 @@ constexpr const char* kResultHeader = "Gene\tGChr\tMarker\tMChr\tPosition\tLocus
 // Appends "\n" and the row's seven tab-separated fields.
 void appendResultRow(std::string& buf, const Gene& g, const Marker2& m, double p);
 
+// Appends the marker columns of a row: identifier, chromosome, position, locus.
+void appendMarkerFields(std::string& buf, const Marker2& m);
+
 // "\nAnalyzing data\n" and the scale line of the progress bar.
 void printAnalysisHeading();
 

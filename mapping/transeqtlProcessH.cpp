@@ -102,13 +102,7 @@ void appendHRow(std::string& buf, const Gene& partner, const Gene& w, const Mark
   buf += '\t';
   buf += w.geneChrRef();
   buf += '\t';
-  buf += m.markerIDRef();
-  buf += '\t';
-  buf += m.markerChrRef();
-  buf += '\t';
-  appendInt(buf, m.returnMarkerPosition());
-  buf += '\t';
-  appendInt(buf, m.returnMarkerLocus());
+  appendMarkerFields(buf, m);
   buf += '\t';
   appendDouble(buf, pWindow);
   buf += '\t';
