@@ -2,6 +2,12 @@
 
 #include <iostream>
 
+std::ostream& consoleStream() { return std::cout; }
+
+void consoleText(std::string_view text) { std::cout << text; }
+
+void consoleLine(std::string_view text) { std::cout << text << std::endl; }
+
 void printStepLine(const std::string& name) {
   std::string line = "\n" + name + " ";
   while (line.size() < 52) line += '.';  // 51 characters after the line feed

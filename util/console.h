@@ -3,11 +3,23 @@
 #pragma once
 
 #include <exception>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 // Exit statuses of engines, parsers and the program.
 constexpr int kExitOk = 0;
 constexpr int kExitError = 1;
+
+// The one stream every console text goes to, so that a quiet or log-file option is a
+// single switch. Use it only through the functions below or for streamed numbers.
+std::ostream& consoleStream();
+
+// Writes text as it is.
+void consoleText(std::string_view text);
+
+// Writes text and a line feed, then flushes (error and final lines).
+void consoleLine(std::string_view text);
 
 // "\n" + name + " " + dots to 51 characters + two blanks.
 void printStepLine(const std::string& name);
