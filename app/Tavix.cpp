@@ -1,17 +1,17 @@
 // Entry point of Tavix: help and version words, then the command dispatcher.
 #include <cstdlib>
 #include <ctime>
-#include <iostream>
 #include <string>
 
 #include "app/switchboard.h"
 #include "app/usage.h"
+#include "app/version.h"
 #include "util/console.h"
 
 int main(int argc, char** argv) {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   if (argc < 2) {
-    std::cout << "ERROR: No parameters found." << std::endl;
+    consoleLine("ERROR: No parameters found.");
     return kExitError;
   }
   const std::string word = argv[1];
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     return kExitOk;
   }
   if (word == "--version") {
-    std::cout << kVersionText << std::endl;
+    consoleLine(kVersionText);
     return kExitOk;
   }
   return switchBoard(argc, argv);

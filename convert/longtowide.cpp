@@ -12,6 +12,11 @@
 #include "util/outfile.h"
 #include "util/routinefun.h"
 
+int convertLongToWide(const LongToWideSettings& s) {
+  return convertLongToWide(s.inputFile, s.outputFile, s.header, s.a1, s.a2, s.samplesFile,
+                           s.markersFile, s.sid, s.mid, s.mchr, s.mpos);
+}
+
 int convertLongToWide(std::string inputFile, std::string outputFile, int header, int a1, int a2,
                       std::string samplesFile, std::string markersFile, int sid, int mid, int mchr,
                       int mpos) {

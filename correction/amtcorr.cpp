@@ -5,6 +5,10 @@
 #include "util/outfile.h"
 #include "util/routinefun.h"
 
+int aMTCorr(const MultipleTestingSettings& s) {
+  return aMTCorr(s.inputFile, s.outputFile, s.method, s.pcutoff);
+}
+
 int aMTCorr(std::string inputFile, std::string outputFile, char method, double pcutoff) {
   if (!fileExists(inputFile) || !(fextch(inputFile, "res") || fextch(inputFile, "lres")) ||
       !fextch(outputFile, "cres") || !(pcutoff >= 0 && pcutoff <= 1)) {

@@ -4,5 +4,8 @@
 
 #include <string>
 
+#include "correction/mtsettings.h"
+
 // Corrects inputFile into outputFile; returns 0 on success, 1 after a reported error.
+int aMTCorr(const MultipleTestingSettings& s);
 int aMTCorr(std::string inputFile, std::string outputFile, char method, double pcutoff);

@@ -7,6 +7,10 @@
 #include "util/outfile.h"
 #include "util/routinefun.h"
 
+int mTCorr(const MultipleTestingSettings& s) {
+  return mTCorr(s.inputFile, s.outputFile, s.method);
+}
+
 int mTCorr(std::string inputFile, std::string outputFile, char method) {
   if (!fileExists(inputFile) || !(fextch(inputFile, "res") || fextch(inputFile, "lres")) ||
       !fextch(outputFile, "cres")) {

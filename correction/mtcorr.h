@@ -3,5 +3,8 @@
 
 #include <string>
 
+#include "correction/mtsettings.h"
+
 // Corrects inputFile into outputFile; returns 0 on success, 1 after a reported error.
+int mTCorr(const MultipleTestingSettings& s);
 int mTCorr(std::string inputFile, std::string outputFile, char method);

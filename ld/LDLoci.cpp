@@ -37,16 +37,6 @@ short genotypeCode(std::string_view g, char coding) {
   return 0;
 }
 
-namespace {
-
-struct Settings {
-  double cutoff;
-  char type;
-  char measure;
-  int bplim;
-};
-
-}  // namespace
 
 namespace {
 
@@ -128,7 +118,7 @@ void writeGroup(const std::vector<Marker>& group, OutFile& out) {
   }
 }
 
-void processGroup(std::vector<Marker>& group, const Settings& s, int& locus, OutFile& out) {
+void processGroup(std::vector<Marker>& group, const LDLociSettings& s, int& locus, OutFile& out) {
   std::cout << "\nProcessing chromosome " << group.front().markerChrRef() << std::endl;
   std::cout << kProgressScale << std::endl;
   ProgressBar bar(static_cast<float>(group.size()));
@@ -164,7 +154,7 @@ void reportShortLine(const LineReader& in) {
             << " has fewer than four tab-separated fields." << std::endl;
 }
 
-int run(const std::string& inputFile, const std::string& outputFile, const Settings& s) {
+int run(const std::string& inputFile, const std::string& outputFile, const LDLociSettings& s) {
   if (!fileExists(inputFile) || !fextch(outputFile, "lmar") || !(s.cutoff >= 0) ||
       !(s.cutoff <= 1) || s.bplim < 0) {
     printFileCheckError();
@@ -235,10 +225,9 @@ int run(const std::string& inputFile, const std::string& outputFile, const Setti
 
 }  // namespace
 
-int locateLDLoci(std::string inputFile, std::string outputFile, double cutoff, char type,
-                 char measure, int bplim) {
+int locateLDLoci(const LDLociSettings& s) {
   try {
-    return run(inputFile, outputFile, Settings{cutoff, type, measure, bplim});
+    return run(s.inputFile, s.outputFile, s);
   } catch (const std::exception& e) {
     printException(e);
     return kExitError;

@@ -10,9 +10,19 @@
 
 class ProgressBar;
 
+// Settings of ldloci; the initial values are the defaults.
+struct LDLociSettings {
+  std::string inputFile;
+  std::string outputFile = "default.lmar";
+  double cutoff = 0;         // least LD value for joining a locus
+  char type = 'G';           // genotype coding: G nucleotides, A A/B alleles
+  char measure = 'R';        // R r-squared, D D'
+  int bplim = 1000000000;    // distance limit from a locus's first marker
+};
+
 // Returns 0 on success, 1 after a reported error.
-int locateLDLoci(std::string inputFile, std::string outputFile, double cutoff, char type,
-                 char measure, int bplim);
+int locateLDLoci(const LDLociSettings& s);
+
 
 // The code strtointvect gives one genotype text under coding 'A' or 'G' (0 otherwise),
 // without building a string.

@@ -156,6 +156,8 @@ int run(const std::string& inputFile, const std::string& outputFile) {
 
 }  // namespace
 
+int leqtlProcess(const LDCorrSettings& s) { return leqtlProcess(s.inputFile, s.outputFile); }
+
 int leqtlProcess(std::string inputFile, std::string outputFile) {
   try {
     return run(inputFile, outputFile);

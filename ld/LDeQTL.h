@@ -47,5 +47,12 @@ T quickSelectMedian(Container values, int n, bool lowerOnly) {
   return (median + next) * 0.5;
 }
 
+// Settings of ldcorr; the initial values are the defaults.
+struct LDCorrSettings {
+  std::string inputFile;
+  std::string outputFile = "default.lres";
+};
+
 // Returns 0 on success, 1 after a reported error.
+int leqtlProcess(const LDCorrSettings& s);
 int leqtlProcess(std::string inputFile, std::string outputFile);

@@ -10,6 +10,11 @@
 #include "util/console.h"
 #include "util/outfile.h"
 
+int transeqtlProcess(const MappingSettings& s) {
+  return transeqtlProcess(s.markerFile, s.expressionFile, s.coordinateFile, s.resultFile,
+                          s.window, s.crmin, s.mafmin, s.hwchi2max);
+}
+
 int transeqtlProcess(std::string markerFile, std::string expressionFile, std::string coordinateFile,
                      std::string resultFile, int window, float crmin, float mafmin, float hwchi2max) {
   try {

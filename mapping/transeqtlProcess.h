@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "mapping/mapsettings.h"
+
 // Runs the trans analysis; returns 0 on success, 1 after a reported error.
+int transeqtlProcess(const MappingSettings& s);
 int transeqtlProcess(std::string markerFile, std::string expressionFile, std::string coordinateFile,
                      std::string resultFile, int window, float crmin, float mafmin, float hwchi2max);

@@ -111,6 +111,11 @@ void appendHRow(std::string& buf, const Gene& partner, const Gene& w, const Mark
 
 }  // namespace
 
+int transeqtlProcessH(const MappingSettings& s) {
+  return transeqtlProcessH(s.markerFile, s.expressionFile, s.coordinateFile, s.resultFile,
+                           s.window, s.crmin, s.mafmin, s.hwchi2max, s.graphFile);
+}
+
 int transeqtlProcessH(std::string markerFile, std::string expressionFile,
                       std::string coordinateFile, std::string resultFile, int window, float crmin,
                       float mafmin, float hwchi2max, std::string graphFile) {

@@ -1,0 +1,41 @@
+// Option tables of mtcorr and amtcorr.
+#include "app/commands.h"
+#include "correction/amtcorr.h"
+#include "correction/mtcorr.h"
+
+namespace {
+
+// The options both corrections share.
+std::vector<Option> correctionOptions(MultipleTestingSettings& s) {
+  return {
+      required(textOption("-in", s.inputFile, "result table, .res or .lres")),
+      textOption("-out", s.outputFile, "corrected result table to write, .cres"),
+      letterOption("-method", s.method, "B Bonferroni, F false discovery rate"),
+  };
+}
+
+std::vector<Option> mtCorrOptions(MultipleTestingSettings& s) { return correctionOptions(s); }
+
+std::vector<Option> amtCorrOptions(MultipleTestingSettings& s) {
+  std::vector<Option> options = correctionOptions(s);
+  options.push_back(
+      streamOption("-pcutoff", s.pcutoff, "keep rows with p-value at most X, 0 to 1"));
+  return options;
+}
+
+int runMTCorr(const MultipleTestingSettings& s) { return mTCorr(s); }
+int runAMTCorr(const MultipleTestingSettings& s) { return aMTCorr(s); }
+
+}  // namespace
+
+Command mtCorrCommand() {
+  return {"mtcorr", "Correct the p-values of a result table for multiple testing.",
+          "multiple testing correction", "ERROR: Supply input filename.",
+          bindCommand(mtCorrOptions, runMTCorr)};
+}
+
+Command amtCorrCommand() {
+  return {"amtcorr", "Correct for multiple testing, keeping only rows up to a p-value cutoff.",
+          "alternative multiple testing correction", "ERROR: Supply input filename.",
+          bindCommand(amtCorrOptions, runAMTCorr)};
+}

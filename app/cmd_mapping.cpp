@@ -1,0 +1,64 @@
+// Option tables of the three mapping commands.
+#include "app/commands.h"
+#include "mapping/ciseqtl.h"
+#include "mapping/transeqtlProcess.h"
+#include "mapping/transeqtlProcessH.h"
+
+namespace {
+
+// The options every mapping command has, in help order; the network option of
+// htranseqtl follows the coordinate table.
+std::vector<Option> mappingOptions(MappingSettings& s, const char* windowHelp, bool network) {
+  std::vector<Option> options = {
+      required(textOption("-min", s.markerFile, "located marker table, .lmar")),
+      required(textOption("-ein", s.expressionFile, "expression table, .exp")),
+      required(textOption("-gin", s.coordinateFile, "gene-coordinate table, .gen")),
+  };
+  if (network)
+    options.push_back(
+        required(textOption("-graph", s.graphFile, "interaction network table, .gra")));
+  options.insert(options.end(),
+                 {
+                     textOption("-out", s.resultFile, "result table to write, .res"),
+                     intOption("-window", s.window, windowHelp),
+                     floatOption("-crmin", s.crmin, "smallest marker call rate"),
+                     floatOption("-mafmin", s.mafmin, "smallest minor-allele frequency"),
+                     floatOption("-hwchi2max", s.hwchi2max, "largest Hardy-Weinberg chi-square"),
+                 });
+  return options;
+}
+
+std::vector<Option> cisOptions(MappingSettings& s) {
+  return mappingOptions(s, "cis window in base pairs on both sides of the gene", false);
+}
+std::vector<Option> htransOptions(MappingSettings& s) {
+  return mappingOptions(s, "cis window in base pairs", true);
+}
+std::vector<Option> transOptions(MappingSettings& s) {
+  return mappingOptions(s, "cis window left out, in base pairs", false);
+}
+
+int runCis(const MappingSettings& s) { return ciseqtlProcess(s); }
+int runHTrans(const MappingSettings& s) { return transeqtlProcessH(s); }
+int runTrans(const MappingSettings& s) { return transeqtlProcess(s); }
+
+constexpr const char* kSupplyInputs = "ERROR: Supply input filenames.";
+
+}  // namespace
+
+Command cisEQTLCommand() {
+  return {"ciseqtl", "cis-eQTL mapping: each gene against the markers in its cis window.",
+          "cis-eQTL analysis", kSupplyInputs, bindCommand(cisOptions, runCis)};
+}
+
+Command htransEQTLCommand() {
+  return {"htranseqtl",
+          "Hypothesis-driven trans-eQTL mapping: markers in a gene's cis window against its "
+          "network partners.",
+          "trans-eQTL analysis", kSupplyInputs, bindCommand(htransOptions, runHTrans)};
+}
+
+Command transEQTLCommand() {
+  return {"transeqtl", "trans-eQTL mapping: each gene against every marker outside its cis window.",
+          "trans-eQTL analysis", kSupplyInputs, bindCommand(transOptions, runTrans)};
+}

@@ -1,0 +1,49 @@
+#include "app/command.h"
+
+#include <cstring>
+#include <exception>
+
+#include "util/console.h"
+
+namespace {
+
+// Only -h and --help ask for a command's options: any other lone third word, "help"
+// included, is too few.
+bool asksForHelp(int argc, char** argv) {
+  return argc == 3 && (std::strcmp(argv[2], "-h") == 0 || std::strcmp(argv[2], "--help") == 0);
+}
+
+}  // namespace
+
+int runCommand(const Command& command, int argc, char** argv) {
+  try {
+    if (asksForHelp(argc, argv)) {
+      consoleText(commandHelp(command));
+      consoleStream().flush();
+      return kExitOk;
+    }
+    if (argc <= 3) {
+      consoleLine(std::string("ERROR: Insufficient parameters to execute ") + command.task + ".");
+      return kExitError;
+    }
+    Invocation run = command.start();
+    scanOptions(argc, argv, 2, run.options);
+    if (firstMissing(run.options)) {
+      consoleLine(command.missing);
+      return kExitError;
+    }
+    return run.run();
+  } catch (const std::exception& e) {
+    printException(e);
+    return kExitError;
+  }
+}
+
+std::string commandOptionHelp(const Command& command) {
+  return optionHelp(command.start().options);
+}
+
+std::string commandHelp(const Command& command) {
+  return std::string("Usage: Tavix ") + command.word + " [-option value ...]\n" +
+         command.summary + "\n\n" + commandOptionHelp(command);
+}

@@ -1,0 +1,15 @@
+#include "app/commands.h"
+
+const std::vector<Command>& allCommands() {
+  static const std::vector<Command> commands = {
+      longToWideCommand(), ldLociCommand(), cisEQTLCommand(), htransEQTLCommand(),
+      transEQTLCommand(),  ldCorrCommand(), mtCorrCommand(),  amtCorrCommand(),
+  };
+  return commands;
+}
+
+const Command* findCommand(const std::string& word) {
+  for (const Command& c : allCommands())
+    if (word == c.word) return &c;
+  return nullptr;
+}

@@ -1,0 +1,23 @@
+// The commands of the program, in the order of the usage text. A new command is one
+// factory declared here and one entry in allCommands().
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/command.h"
+
+Command longToWideCommand();
+Command ldLociCommand();
+Command cisEQTLCommand();
+Command htransEQTLCommand();
+Command transEQTLCommand();
+Command ldCorrCommand();
+Command mtCorrCommand();
+Command amtCorrCommand();
+
+// Every command, in usage order.
+const std::vector<Command>& allCommands();
+
+// The command named word; nullptr when there is none.
+const Command* findCommand(const std::string& word);

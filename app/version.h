@@ -1,0 +1,4 @@
+// The program's name and version; the number comes from the project version in CMake.
+#pragma once
+
+constexpr const char* kVersionText = "Tavix v." TAVIX_VERSION;

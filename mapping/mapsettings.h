@@ -1,0 +1,16 @@
+// Settings of the three mapping commands; the initial values are the defaults.
+#pragma once
+
+#include <string>
+
+struct MappingSettings {
+  std::string markerFile;                  // located marker table, .lmar
+  std::string expressionFile;              // .exp
+  std::string coordinateFile = "human.gen";
+  std::string graphFile = "human.gra";     // interaction network, read by htranseqtl only
+  std::string resultFile = "default.res";
+  int window = 50000;                      // cis window, base pairs on both sides of a gene
+  float crmin = 0.95f;                     // smallest marker call rate
+  float mafmin = 0.05f;                    // smallest minor-allele frequency
+  float hwchi2max = 6.635f;                // largest Hardy-Weinberg chi-square
+};
