@@ -2,14 +2,6 @@
 
 #include "stats/kwfast.h"
 
-std::vector<char> filterMarkers(const std::vector<Marker2>& markers, float crmin, float mafmin,
-                                float hwchi2max) {
-  std::vector<char> passes(markers.size());
-  for (size_t i = 0; i < markers.size(); ++i)
-    passes[i] = markerPasses(markers[i], crmin, mafmin, hwchi2max);
-  return passes;
-}
-
 void cisCandidates(const Gene& g, const std::vector<Marker2>& markers,
                    const StartMarkerIndex& index, const std::vector<char>& passes, int window,
                    std::vector<uint32_t>& out) {
@@ -24,22 +16,28 @@ void cisCandidates(const Gene& g, const std::vector<Marker2>& markers,
   }
 }
 
+size_t cisGeneRows(const Gene& g, const std::vector<Marker2>& markers,
+                   const StartMarkerIndex& index, const std::vector<char>& passes, int window,
+                   CisScratch& scratch, std::string& rows) {
+  cisCandidates(g, markers, index, passes, window, scratch.candidates);
+  if (scratch.candidates.empty()) return 0;
+  kwRankGene(g.returnGeneExp(), scratch.ranked);  // once per gene, shared by its markers
+  for (uint32_t i : scratch.candidates) {
+    const Marker2& m = markers[i];
+    appendResultRow(rows, g, m, kwTestRanked(scratch.ranked, m.returnGenotypes()));
+  }
+  return scratch.candidates.size();
+}
+
 long long cisAnalyze(const MappingData& data, const StartMarkerIndex& index,
                      const std::vector<char>& passes, int window, OutFile& out, ProgressBar* bar) {
   long long rows = 0;
-  std::vector<uint32_t> candidates;
-  KwRankedGene ranked;
+  CisScratch scratch;
   for (const Gene& g : data.genes) {
     if (bar) bar->advance();
-    cisCandidates(g, data.markers, index, passes, window, candidates);
-    if (candidates.empty()) continue;
-    kwRankGene(g.returnGeneExp(), ranked);  // once per gene, shared by its markers
-    for (uint32_t i : candidates) {
-      const Marker2& m = data.markers[i];
-      appendResultRow(out.buf(), g, m, kwTestRanked(ranked, m.returnGenotypes()));
-      out.flushIfFull();
-    }
-    rows += static_cast<long long>(candidates.size());
+    rows += static_cast<long long>(
+        cisGeneRows(g, data.markers, index, passes, window, scratch, out.buf()));
+    out.flushIfFull();
   }
   return rows;
 }

@@ -2,23 +2,33 @@
 // reaches, tested with the ranked Kruskal-Wallis kernel, rows in gene then table order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mapping/mapcommon.h"
 #include "mapping/markerindex.h"
+#include "stats/kwfast.h"
 #include "util/console.h"
 #include "util/outfile.h"
-
-// Per-marker filter results: 1 when the marker passes.
-std::vector<char> filterMarkers(const std::vector<Marker2>& markers, float crmin, float mafmin,
-                                float hwchi2max);
 
 // The markers gene g is tested against, in table order: from the start marker until the
 // first marker beyond the window or on another chromosome, skipping filtered ones.
 void cisCandidates(const Gene& g, const std::vector<Marker2>& markers,
                    const StartMarkerIndex& index, const std::vector<char>& passes, int window,
                    std::vector<uint32_t>& out);
+
+// Scratch of one cis gene loop.
+struct CisScratch {
+  std::vector<uint32_t> candidates;
+  KwRankedGene ranked;
+};
+
+// Appends the rows of gene g, one per marker its cis scan reaches; returns their number.
+size_t cisGeneRows(const Gene& g, const std::vector<Marker2>& markers,
+                   const StartMarkerIndex& index, const std::vector<char>& passes, int window,
+                   CisScratch& scratch, std::string& rows);
 
 // Writes one row per tested pair to out, advancing bar (when given) once per gene;
 // returns the number of rows.

@@ -1,7 +1,8 @@
 #include "mapping/mapcommon.h"
 
-#include <iostream>
+#include <algorithm>
 #include <map>
+#include <utility>
 
 #include "model/mapinput.h"
 #include "util/console.h"
@@ -22,26 +23,65 @@ bool checkMappingFiles(const std::string& markerFile, const std::string& express
   return !outputClobbersInput(resultFile, {markerFile, expressionFile, coordinateFile});
 }
 
-bool loadMappingData(const std::string& markerFile, const std::string& expressionFile,
-                     const std::string& coordinateFile, MappingData& data) {
+namespace {
+
+// Keeps the last gene of each identifier, in identifier order.
+void keepLastByIdentifier(std::vector<Gene>& genes) {
+  std::vector<size_t> order(genes.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return genes[a].geneIDRef() < genes[b].geneIDRef();
+  });
+  std::vector<Gene> kept;
+  for (size_t k = 0; k < order.size(); ++k) {
+    const bool lastOfRun = k + 1 == order.size() ||
+                           genes[order[k + 1]].geneIDRef() != genes[order[k]].geneIDRef();
+    if (lastOfRun) kept.push_back(std::move(genes[order[k]]));
+  }
+  genes.swap(kept);
+}
+
+}  // namespace
+
+bool loadGenes(const std::string& expressionFile, const std::string& coordinateFile,
+               GeneOrder order, std::vector<Gene>& genes) {
   printStepLine("Reading expression data");
-  if (!readExpressionTable(expressionFile, data.genes)) return false;
+  if (!readExpressionTable(expressionFile, genes)) return false;
+  if (order == GeneOrder::kIdentifier) keepLastByIdentifier(genes);
   printStepDone();
   std::map<std::string, std::string> coords;
   printStepLine("Reading gene coordinates");
   if (!readCoordinateTable(coordinateFile, coords)) return false;
   printStepDone();
   printStepLine("Adding gene coordinates to expression");
-  attachCoordinates(data.genes, coords);
+  attachCoordinates(genes, coords);
   printStepDone();
   printStepLine("Cleaning memory");
   std::map<std::string, std::string>().swap(coords);
   printStepDone();
+  return true;
+}
+
+bool loadMarkers(const std::string& markerFile, std::vector<Marker2>& markers) {
   printStepLine("Reading genomic data");
-  if (!readLocatedMarkers(markerFile, data.markers)) return false;
+  if (!readLocatedMarkers(markerFile, markers)) return false;
   printStepDone();
-  std::cout.flush();
-  return checkSampleCounts(data.genes, data.markers);
+  consoleStream().flush();
+  return true;
+}
+
+bool loadMappingData(const std::string& markerFile, const std::string& expressionFile,
+                     const std::string& coordinateFile, MappingData& data) {
+  return loadGenes(expressionFile, coordinateFile, GeneOrder::kTable, data.genes) &&
+         loadMarkers(markerFile, data.markers) && checkSampleCounts(data.genes, data.markers);
+}
+
+std::vector<char> filterMarkers(const std::vector<Marker2>& markers, float crmin, float mafmin,
+                                float hwchi2max) {
+  std::vector<char> passes(markers.size());
+  for (size_t i = 0; i < markers.size(); ++i)
+    passes[i] = markerPasses(markers[i], crmin, mafmin, hwchi2max);
+  return passes;
 }
 
 bool checkSampleCounts(const std::vector<Gene>& genes, const std::vector<Marker2>& markers) {
@@ -65,14 +105,14 @@ bool checkSampleCounts(const std::vector<const Gene*>& genes,
                    " genotype codes";
   for (const Gene* g : genes) {
     if (g->returnGeneExp().size() == want) continue;
-    std::cout << "ERROR: Gene " << g->geneIDRef() << " has " << g->returnGeneExp().size()
-              << " expression values, but " << ref << "." << std::endl;
+    consoleLine("ERROR: Gene " + g->geneIDRef() + " has " +
+                std::to_string(g->returnGeneExp().size()) + " expression values, but " + ref + ".");
     return false;
   }
   for (const Marker2& m : markers) {
     if (m.returnGenotypes().size() == want) continue;
-    std::cout << "ERROR: Marker " << m.markerIDRef() << " has " << m.returnGenotypes().size()
-              << " genotype codes, but " << ref << "." << std::endl;
+    consoleLine("ERROR: Marker " + m.markerIDRef() + " has " +
+                std::to_string(m.returnGenotypes().size()) + " genotype codes, but " + ref + ".");
     return false;
   }
   return true;
@@ -99,8 +139,12 @@ void appendResultRow(std::string& buf, const Gene& g, const Marker2& m, double p
   appendDouble(buf, p);
 }
 
-void printAnalysisHeading() { std::cout << "\nAnalyzing data\n" << kProgressScale << "\n"; }
+void printAnalysisHeading() {
+  consoleText("\nAnalyzing data\n");
+  consoleText(kProgressScale);
+  consoleText("\n");
+}
 
 void printResultsStored(const std::string& resultFile) {
-  std::cout << "Results were stored in " << resultFile << "\n" << std::endl;
+  consoleLine("Results were stored in " + resultFile + "\n");
 }

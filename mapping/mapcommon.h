@@ -18,8 +18,22 @@ struct MappingData {
 bool checkMappingFiles(const std::string& markerFile, const std::string& expressionFile,
                        const std::string& coordinateFile, const std::string& resultFile);
 
-// The five loading steps with their step lines, then the sample-count check; false
-// after a printed error.
+// Order of the genes of a mapping command.
+enum class GeneOrder {
+  kTable,       // expression table order, every line a gene
+  kIdentifier,  // identifier order, a later line for an identifier replacing the earlier
+};
+
+// The four gene loading steps with their step lines (expression, coordinates, adding
+// them, cleaning); false after a printed error.
+bool loadGenes(const std::string& expressionFile, const std::string& coordinateFile,
+               GeneOrder order, std::vector<Gene>& genes);
+
+// The marker loading step with its step line; false after a printed error.
+bool loadMarkers(const std::string& markerFile, std::vector<Marker2>& markers);
+
+// Genes in table order, then markers, then the sample-count check; false after a
+// printed error.
 bool loadMappingData(const std::string& markerFile, const std::string& expressionFile,
                      const std::string& coordinateFile, MappingData& data);
 
@@ -35,6 +49,10 @@ inline bool markerPasses(const Marker2& m, float crmin, float mafmin, float hwch
   return m.returnCallRate() >= crmin && m.returnMinorProb() >= mafmin &&
          m.returnHWChi2() <= hwchi2max;
 }
+
+// Per-marker filter results: 1 when the marker passes.
+std::vector<char> filterMarkers(const std::vector<Marker2>& markers, float crmin, float mafmin,
+                                float hwchi2max);
 
 // Bounds of a gene's cis window, both inclusive; 64-bit so that no window overflows.
 struct CisWindow {

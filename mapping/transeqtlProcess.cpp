@@ -1,44 +1,67 @@
 #include "mapping/transeqtlProcess.h"
 
-#include <exception>
-#include <iostream>
+#include <memory>
 
-#include "mapping/ciskernel.h"
-#include "mapping/mapcommon.h"
+#include "mapping/mapshell.h"
 #include "mapping/markerindex.h"
 #include "mapping/transkernel.h"
-#include "util/console.h"
-#include "util/outfile.h"
+
+namespace {
+
+class TransKernel : public MappingKernel {
+ public:
+  const char* title() const override {
+    return "\nRUNNING TRANS-eQTL ANALYSIS USING\nKRUSKAL-WALLIS ONE-WAY ANALYSIS OF VARIANCE\n";
+  }
+  const char* header() const override { return kResultHeader; }
+
+  void index(const MappingData& data, const MappingSettings& s) override {
+    data_ = &data;
+    window_ = s.window;
+    chrs_ = std::make_unique<StartMarkerIndex>(data.markers);
+    passing_ = passingMarkers(data.markers, *chrs_,
+                              filterMarkers(data.markers, s.crmin, s.mafmin, s.hwchi2max));
+  }
+
+  std::unique_ptr<GeneTester> tester() override { return std::make_unique<Tester>(*this); }
+
+ private:
+  class Tester : public GeneTester {
+   public:
+    explicit Tester(const TransKernel& k) : k_(k) {}
+    void appendRows(size_t g, std::string& rows) override {
+      transGeneRows(k_.data_->genes[g], k_.data_->markers, *k_.chrs_, k_.passing_, k_.window_,
+                    scratch_, rows);
+    }
+
+   private:
+    const TransKernel& k_;
+    TransScratch scratch_;
+  };
+
+  const MappingData* data_ = nullptr;
+  int window_ = 0;
+  std::unique_ptr<StartMarkerIndex> chrs_;
+  PassingMarkers passing_;
+};
+
+}  // namespace
 
 int transeqtlProcess(const MappingSettings& s) {
-  return transeqtlProcess(s.markerFile, s.expressionFile, s.coordinateFile, s.resultFile,
-                          s.window, s.crmin, s.mafmin, s.hwchi2max);
+  TransKernel kernel;
+  return runMapping(s, kernel);
 }
 
 int transeqtlProcess(std::string markerFile, std::string expressionFile, std::string coordinateFile,
                      std::string resultFile, int window, float crmin, float mafmin, float hwchi2max) {
-  try {
-    if (!checkMappingFiles(markerFile, expressionFile, coordinateFile, resultFile))
-      return kExitError;
-    OutFile out;
-    if (!out.open(resultFile)) return kExitError;
-    std::cout << "\nRUNNING TRANS-eQTL ANALYSIS USING\nKRUSKAL-WALLIS ONE-WAY ANALYSIS OF VARIANCE\n";
-    MappingData data;
-    if (!loadMappingData(markerFile, expressionFile, coordinateFile, data)) return kExitError;
-    const StartMarkerIndex chrs(data.markers);
-    const PassingMarkers passing =
-        passingMarkers(data.markers, chrs, filterMarkers(data.markers, crmin, mafmin, hwchi2max));
-
-    printAnalysisHeading();
-    out.buf() += kResultHeader;
-    ProgressBar bar(static_cast<float>(data.genes.size()));
-    transAnalyze(data, chrs, passing, window, out, &bar);
-    ProgressBar::finish();
-    if (!out.close()) return kExitError;
-    printResultsStored(resultFile);
-    return kExitOk;
-  } catch (const std::exception& e) {
-    printException(e);
-    return kExitError;
-  }
+  MappingSettings s;
+  s.markerFile = markerFile;
+  s.expressionFile = expressionFile;
+  s.coordinateFile = coordinateFile;
+  s.resultFile = resultFile;
+  s.window = window;
+  s.crmin = crmin;
+  s.mafmin = mafmin;
+  s.hwchi2max = hwchi2max;
+  return transeqtlProcess(s);
 }

@@ -27,26 +27,31 @@ void transCandidates(const Gene& g, const PassingMarkers& passing, const StartMa
   }
 }
 
+size_t transGeneRows(const Gene& g, const std::vector<Marker2>& markers,
+                     const StartMarkerIndex& chrs, const PassingMarkers& passing, int window,
+                     TransScratch& scratch, std::string& rows) {
+  std::vector<uint32_t>& candidates = scratch.candidates;
+  transCandidates(g, passing, chrs, window, candidates);
+  if (candidates.empty()) return 0;
+  kwRankGene(g.returnGeneExp(), scratch.ranked);
+  // Tests first, rows after: the tests of a gene run back to back on its ranking.
+  scratch.pvalues.resize(candidates.size());
+  for (size_t j = 0; j < candidates.size(); ++j)
+    scratch.pvalues[j] = kwTestRanked(scratch.ranked, markers[candidates[j]].returnGenotypes());
+  for (size_t j = 0; j < candidates.size(); ++j)
+    appendResultRow(rows, g, markers[candidates[j]], scratch.pvalues[j]);
+  return candidates.size();
+}
+
 long long transAnalyze(const MappingData& data, const StartMarkerIndex& chrs,
                        const PassingMarkers& passing, int window, OutFile& out, ProgressBar* bar) {
   long long rows = 0;
-  std::vector<uint32_t> candidates;
-  std::vector<double> pvalues;
-  KwRankedGene ranked;
+  TransScratch scratch;
   for (const Gene& g : data.genes) {
     if (bar) bar->advance();
-    transCandidates(g, passing, chrs, window, candidates);
-    if (candidates.empty()) continue;
-    kwRankGene(g.returnGeneExp(), ranked);
-    // Tests first, rows after: the block a worker could compute on its own.
-    pvalues.resize(candidates.size());
-    for (size_t j = 0; j < candidates.size(); ++j)
-      pvalues[j] = kwTestRanked(ranked, data.markers[candidates[j]].returnGenotypes());
-    for (size_t j = 0; j < candidates.size(); ++j) {
-      appendResultRow(out.buf(), g, data.markers[candidates[j]], pvalues[j]);
-      out.flushIfFull();
-    }
-    rows += static_cast<long long>(candidates.size());
+    rows += static_cast<long long>(
+        transGeneRows(g, data.markers, chrs, passing, window, scratch, out.buf()));
+    out.flushIfFull();
   }
   return rows;
 }

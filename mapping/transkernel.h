@@ -3,11 +3,14 @@
 // gene then table order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mapping/mapcommon.h"
 #include "mapping/markerindex.h"
+#include "stats/kwfast.h"
 #include "util/console.h"
 #include "util/outfile.h"
 
@@ -26,6 +29,19 @@ PassingMarkers passingMarkers(const std::vector<Marker2>& markers, const StartMa
 // The passing markers outside g's cis window, in table order.
 void transCandidates(const Gene& g, const PassingMarkers& passing, const StartMarkerIndex& chrs,
                      int window, std::vector<uint32_t>& out);
+
+// Scratch of one trans gene loop.
+struct TransScratch {
+  std::vector<uint32_t> candidates;
+  std::vector<double> pvalues;
+  KwRankedGene ranked;
+};
+
+// Appends the rows of gene g, one per passing marker outside its cis window; returns
+// their number.
+size_t transGeneRows(const Gene& g, const std::vector<Marker2>& markers,
+                     const StartMarkerIndex& chrs, const PassingMarkers& passing, int window,
+                     TransScratch& scratch, std::string& rows);
 
 // Writes one row per tested pair to out, advancing bar (when given) once per gene;
 // returns the number of rows.

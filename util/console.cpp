@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "util/failure.h"
+
 std::ostream& consoleStream() { return std::cout; }
 
 void consoleText(std::string_view text) { std::cout << text; }
@@ -25,6 +27,7 @@ void printFileCheckError() {
 }
 
 void printException(const std::exception& e) {
+  if (dynamic_cast<const ReportedFailure*>(&e)) return;
   std::cout << "\nException: " << e.what() << "\n";
 }
 

@@ -30,7 +30,7 @@ void printStepDone();
 // The common file-check message followed by a line end.
 void printFileCheckError();
 
-// "\nException: " + what + "\n".
+// "\nException: " + what + "\n"; nothing for a failure already reported (util/failure.h).
 void printException(const std::exception& e);
 
 // The 51-character scale line of every progress bar.

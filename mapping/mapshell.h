@@ -1,0 +1,53 @@
+// The steps every mapping command shares, around a kernel of its own: check the files,
+// open the output, print the title, load, index, test gene by gene, close.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mapping/mapcommon.h"
+#include "mapping/mapsettings.h"
+
+// Tests genes one at a time with scratch of its own; a gene's rows depend on nothing
+// but the gene, so that blocks of genes can go to several workers and be written in
+// gene order.
+class GeneTester {
+ public:
+  virtual ~GeneTester() = default;
+  // Appends the rows of gene g ("\n" + fields each) to rows.
+  virtual void appendRows(size_t g, std::string& rows) = 0;
+};
+
+// What one mapping command adds to the shared steps.
+class MappingKernel {
+ public:
+  // An input of the kernel's own and the extension its name must carry.
+  struct Input {
+    std::string path;
+    const char* extension;
+  };
+
+  virtual ~MappingKernel() = default;
+
+  // Title lines printed once the output is open.
+  virtual const char* title() const = 0;
+  // Header of the result table (no line feed follows it).
+  virtual const char* header() const = 0;
+  // Inputs read besides the three tables; checked before them.
+  virtual std::vector<Input> inputs(const MappingSettings&) const { return {}; }
+  // Order of the genes.
+  virtual GeneOrder geneOrder() const { return GeneOrder::kTable; }
+  // Reads the kernel's own inputs, after the genes and before the markers; false after a
+  // printed error.
+  virtual bool load(const MappingSettings&) { return true; }
+  // Builds what the gene loop needs, once all data is in.
+  virtual void index(const MappingData& data, const MappingSettings& s) = 0;
+  // A tester with fresh scratch, reading what index() built.
+  virtual std::unique_ptr<GeneTester> tester() = 0;
+};
+
+// Runs a mapping command; returns 0 on success, 1 after a reported error (the output
+// is then removed).
+int runMapping(const MappingSettings& s, MappingKernel& kernel);
