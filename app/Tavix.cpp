@@ -7,21 +7,24 @@
 #include "app/usage.h"
 #include "app/version.h"
 #include "util/console.h"
+#include "util/failure.h"
 
 int main(int argc, char** argv) {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  if (argc < 2) {
-    consoleLine("ERROR: No parameters found.");
-    return kExitError;
-  }
-  const std::string word = argv[1];
-  if (isHelpWord(word)) {
-    printUsage();
-    return kExitOk;
-  }
-  if (word == "--version") {
-    consoleLine(kVersionText);
-    return kExitOk;
-  }
-  return switchBoard(argc, argv);
+  return failureBoundary([&] {
+    if (argc < 2) {
+      consoleLine("ERROR: No parameters found.");
+      return kExitError;
+    }
+    const std::string word = argv[1];
+    if (isHelpWord(word)) {
+      printUsage();
+      return kExitOk;
+    }
+    if (word == "--version") {
+      consoleLine(kVersionText);
+      return kExitOk;
+    }
+    return switchBoard(argc, argv);
+  });
 }

@@ -1,9 +1,9 @@
 #include "app/command.h"
 
 #include <cstring>
-#include <exception>
 
 #include "util/console.h"
+#include "util/failure.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ bool asksForHelp(int argc, char** argv) {
 }  // namespace
 
 int runCommand(const Command& command, int argc, char** argv) {
-  try {
+  return failureBoundary([&] {
     if (asksForHelp(argc, argv)) {
       consoleText(commandHelp(command));
       consoleStream().flush();
@@ -33,10 +33,7 @@ int runCommand(const Command& command, int argc, char** argv) {
       return kExitError;
     }
     return run.run();
-  } catch (const std::exception& e) {
-    printException(e);
-    return kExitError;
-  }
+  });
 }
 
 std::string commandOptionHelp(const Command& command) {

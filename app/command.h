@@ -36,7 +36,7 @@ std::function<Invocation()> bindCommand(std::vector<Option> (*table)(Settings&),
 }
 
 // Help, the word count, the option scan, the must-be-set check, then the engine;
-// returns the exit status. Exceptions end as "Exception: ..." and status 1.
+// returns the exit status, 1 after any failure.
 int runCommand(const Command& command, int argc, char** argv);
 
 // "Usage: Tavix WORD [-option value ...]", the summary and the option lines.

@@ -1,11 +1,11 @@
 #include "app/switchboard.h"
 
-#include <exception>
 #include <string>
 
 #include "app/commands.h"
 #include "app/version.h"
 #include "util/console.h"
+#include "util/failure.h"
 
 namespace {
 
@@ -21,14 +21,11 @@ void printBanner() {
 }  // namespace
 
 int switchBoard(int argc, char** argv) {
-  printBanner();
-  try {
+  return failureBoundary([&] {
+    printBanner();
     const std::string word = argv[1];
     if (const Command* command = findCommand(word)) return runCommand(*command, argc, argv);
     consoleLine("ERROR: Unknown command " + word + ".");
     return kExitError;
-  } catch (const std::exception& e) {
-    printException(e);
-    return kExitError;
-  }
+  });
 }

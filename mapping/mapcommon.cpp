@@ -146,5 +146,8 @@ void printAnalysisHeading() {
 }
 
 void printResultsStored(const std::string& resultFile) {
-  consoleLine("Results were stored in " + resultFile + "\n");
+  // Without building a text: the table is complete, and must not fail now.
+  consoleText("Results were stored in ");
+  consoleText(resultFile);
+  consoleLine("\n");
 }

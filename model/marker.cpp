@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "util/console.h"
+#include "util/failure.h"
 #include "util/routinefun.h"
 
 Marker::Marker() = default;
@@ -100,9 +101,8 @@ void Marker::setParameters() {
   try {
     deriveMajor();
   } catch (const std::exception& e) {
-    biAllelic = false;
-    majorProb = 0;
     printException(e);
+    throw ReportedFailure();  // a marker with made-up statistics would be filtered or tested
   }
 }
 
@@ -138,8 +138,7 @@ void Marker2::setParameters() {
     hwChi2 = static_cast<float>((o1 - e1) * (o1 - e1) / e1 + (o2 - e2) * (o2 - e2) / e2 +
                                 (h - e3) * (h - e3) / e3);
   } catch (const std::exception& e) {
-    biAllelic = false;
-    majorProb = minorProb = callRate = hwChi2 = 0;
     printException(e);
+    throw ReportedFailure();  // a marker with made-up statistics would be filtered or tested
   }
 }

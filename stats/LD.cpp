@@ -7,6 +7,7 @@
 #include "model/marker.h"
 #include "stats/optimize.h"
 #include "util/console.h"
+#include "util/failure.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ double computeLDView(const LDMarkerView& a, const LDMarkerView& b, char measure)
     return estimateFromTable(pA, pB, counts, measure);
   } catch (const std::exception& e) {
     printException(e);
-    return 0;
+    throw ReportedFailure();  // a made-up LD value would shape the loci
   }
 }
 

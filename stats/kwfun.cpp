@@ -2,15 +2,15 @@
 
 #include <cmath>
 #include <exception>
-#include <iostream>
 #include <map>
 #include <utility>
 
 #include "stats/statfun.h"
 #include "util/console.h"
+#include "util/failure.h"
 
 void kwPrintFailure() {
-  std::cout << "\nERROR: Function error in Kruskal-Wallis one-way analysis of variance\n";
+  consoleText("\nERROR: Function error in Kruskal-Wallis one-way analysis of variance\n");
 }
 
 double kwPvalue(double S, double T, long long N, int k, bool report) {
@@ -69,6 +69,6 @@ double kruskalwallis(const std::vector<double>& values, const std::vector<short>
   } catch (const std::exception& e) {
     printException(e);
     kwPrintFailure();
-    return -1;
+    throw ReportedFailure();  // a made-up p-value would pass for a result
   }
 }
