@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdio>
-#include <iostream>
+#include <ostream>
 #include <streambuf>
 #include <string>
 #include <sys/stat.h>
+
+#include "util/console.h"
 
 namespace benchutil {
 
@@ -22,11 +24,12 @@ class NullBuf : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-// Silences std::cout for its lifetime.
+// Silences the console for its lifetime.
 struct Quiet {
   NullBuf null;
-  std::streambuf* saved = std::cout.rdbuf(&null);
-  ~Quiet() { std::cout.rdbuf(saved); }
+  std::ostream sink{&null};
+  std::ostream& saved = redirectConsole(sink);
+  ~Quiet() { redirectConsole(saved); }
 };
 
 // Number of line feeds in a file (rows of a table written without a final line feed).

@@ -1,12 +1,12 @@
 // Writes the correction benchmark's result table: gen_pvalue_table ROWS PATH [SEED].
-#include <cstdio>
 #include <cstdlib>
 
 #include "bench/pvalue_table.h"
+#include "util/console.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::printf("usage: gen_pvalue_table ROWS PATH [SEED]\n");
+    consoleLine("usage: gen_pvalue_table ROWS PATH [SEED]");
     return 1;
   }
   const unsigned long long seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1;

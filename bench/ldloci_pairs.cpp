@@ -11,6 +11,7 @@
 
 #include "ld/LDLoci.h"
 #include "model/marker.h"
+#include "util/console.h"
 #include "util/linereader.h"
 #include "util/routinefun.h"
 
@@ -48,9 +49,12 @@ int main(int argc, char** argv) {
     group.emplace_back(g, 'G', f[0], f[1], strtoi(f[2]));
   }
   flush();
-  std::printf(
+  char report[256];
+  std::snprintf(
+      report, sizeof report,
       "markers %lld  loci %d  estimates %lld  locate %.2f s wall, %.2f s CPU  "
-      "%.0f estimates/s wall, %.0f per CPU second\n",
+      "%.0f estimates/s wall, %.0f per CPU second",
       markers, locus - 1, pairs, seconds, cpuSeconds, pairs / seconds, pairs / cpuSeconds);
+  consoleLine(report);
   return 0;
 }

@@ -8,11 +8,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <limits>
-#include <sstream>
 #include <string>
 
+#include "bench/benchutil.h"
 #include "bench/pvalue_table.h"
 #include "correction/corrplain.h"
 #include "correction/mtcorr.h"
@@ -40,13 +39,9 @@ const char kMethods[] = {'B', 'F'};
 
 void BM_Engine(benchmark::State& state) {
   const std::string in = table(), out = "/tmp/tavix_corr_bench_out.cres";
-  std::ostringstream sink;
-  std::streambuf* saved = std::cout.rdbuf(sink.rdbuf());
-  for (auto _ : state) {
+  benchutil::Quiet quiet;
+  for (auto _ : state)
     if (mTCorr(in, out, kMethods[state.range(0)]) != 0) state.SkipWithError("mtcorr failed");
-    sink.str("");
-  }
-  std::cout.rdbuf(saved);
   std::remove(out.c_str());
   state.SetItemsProcessed(state.iterations() * rows());
 }

@@ -1,7 +1,7 @@
 #include "ld/LDLoci.h"
 
 #include <exception>
-#include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -119,8 +119,8 @@ void writeGroup(const std::vector<Marker>& group, OutFile& out) {
 }
 
 void processGroup(std::vector<Marker>& group, const LDLociSettings& s, int& locus, OutFile& out) {
-  std::cout << "\nProcessing chromosome " << group.front().markerChrRef() << std::endl;
-  std::cout << kProgressScale << std::endl;
+  consoleLine("\nProcessing chromosome " + group.front().markerChrRef());
+  consoleLine(kProgressScale);
   ProgressBar bar(static_cast<float>(group.size()));
   locateGroup(group, s.cutoff, s.measure, s.bplim, locus, &bar);
   ProgressBar::finish();
@@ -150,8 +150,8 @@ void codeGenotypes(std::string_view rest, char coding, std::vector<short>& codes
 }
 
 void reportShortLine(const LineReader& in) {
-  std::cout << "\nERROR: Line " << in.lineNumber() << " of " << in.path()
-            << " has fewer than four tab-separated fields." << std::endl;
+  consoleLine("\nERROR: Line " + std::to_string(in.lineNumber()) + " of " + in.path() +
+              " has fewer than four tab-separated fields.");
 }
 
 int run(const std::string& inputFile, const std::string& outputFile, const LDLociSettings& s) {
@@ -162,15 +162,15 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
   }
   if (outputClobbersInput(outputFile, {inputFile})) return kExitError;
   if (s.type != 'A' && s.type != 'G') {
-    std::cout << "ERROR: Unknown genotype coding '" << s.type << "' (use A or G)." << std::endl;
+    consoleLine(std::string("ERROR: Unknown genotype coding '") + s.type + "' (use A or G).");
     return kExitError;
   }
   if (s.measure != 'R' && s.measure != 'D') {
-    std::cout << "ERROR: Unknown LD measure '" << s.measure << "' (use R or D)." << std::endl;
+    consoleLine(std::string("ERROR: Unknown LD measure '") + s.measure + "' (use R or D).");
     return kExitError;
   }
 
-  std::cout << "\nIDENTIFYING LOCI IN HIGH LD\n";
+  consoleText("\nIDENTIFYING LOCI IN HIGH LD\n");
   OutFile out;
   if (!out.open(outputFile)) return kExitError;
   LineReader in(inputFile);
@@ -179,9 +179,9 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
   std::string_view line, f1, f2, f3;
   if (!in.next(line) || !cutField(line, f1) || !cutField(line, f2) || !cutField(line, f3)) {
     if (in.failed()) {
-      std::cout << "\nERROR: Failed reading " << inputFile << "." << std::endl;
+      consoleLine("\nERROR: Failed reading " + inputFile + ".");
     } else if (in.lineNumber() == 0) {
-      std::cout << "\nERROR: " << inputFile << " has no header line." << std::endl;
+      consoleLine("\nERROR: " + inputFile + " has no header line.");
     } else {
       reportShortLine(in);
     }
@@ -212,14 +212,15 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
     group.emplace_back(codes, id, chr, fastToInt(posText));
   }
   if (in.failed()) {
-    std::cout << "\nERROR: Failed reading " << inputFile << " after line " << in.lineNumber()
-              << "." << std::endl;
+    consoleLine("\nERROR: Failed reading " + inputFile + " after line " +
+                std::to_string(in.lineNumber()) + ".");
     return kExitError;
   }
   if (!group.empty()) processGroup(group, s, locus, out);
 
   if (!out.close()) return kExitError;
-  std::cout << "Results were stored in " << outputFile << std::endl;
+  consoleText("Results were stored in ");
+  consoleLine(outputFile);
   return kExitOk;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <exception>
-#include <iostream>
+#include <string>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -49,7 +49,7 @@ class OneStarBar {
     count_ += 1;
     const float ratio = count_ / total_;
     if (ratio >= shown_ + 0.02) {
-      std::cout.put('*');
+      consoleStream().put('*');
       shown_ = static_cast<float>(shown_ + 0.02);
     }
   }
@@ -127,13 +127,14 @@ int run(const std::string& inputFile, const std::string& outputFile) {
       }
     }
     if (!in.isOpen() || in.failed()) {
-      std::cout << "\nERROR: Cannot read input file " << inputFile << "." << std::endl;
+      consoleLine("\nERROR: Cannot read input file " + inputFile + ".");
       return kExitError;
     }
   }
   printStepDone();
 
-  std::cout << "\nAmalgamating  data\n" << kProgressScale << std::endl;
+  consoleText("\nAmalgamating  data\n");
+  consoleLine(kProgressScale);
   out.write("Gene\tGChr\tMarkers\tLChr\tPositions\tSize\tLocus\tPval");
 
   const auto& genes = collection.printAllLeQTL();
@@ -150,7 +151,9 @@ int run(const std::string& inputFile, const std::string& outputFile) {
   }
   ProgressBar::finish();
   if (!out.close()) return kExitError;
-  std::cout << "Results were stored in " << outputFile << "\n" << std::endl;
+  consoleText("Results were stored in ");
+  consoleText(outputFile);
+  consoleLine("\n");
   return kExitOk;
 }
 

@@ -1,7 +1,8 @@
 #include "mapping/network.h"
 
-#include <iostream>
+#include <string>
 
+#include "util/console.h"
 #include "util/linereader.h"
 
 namespace {
@@ -48,7 +49,7 @@ const std::vector<std::string>& InteractionNetwork::partners(const std::string& 
 bool readNetwork(const std::string& path, InteractionNetwork& net) {
   LineReader in(path);
   if (!in.isOpen()) {
-    std::cout << "\nERROR: Cannot open input file " << path << "." << std::endl;
+    consoleLine("\nERROR: Cannot open input file " + path + ".");
     return false;
   }
   std::string_view line;
@@ -56,7 +57,7 @@ bool readNetwork(const std::string& path, InteractionNetwork& net) {
     while (in.next(line)) net.addLine(line);
   }
   if (in.failed()) {
-    std::cout << "\nERROR: Failed reading input file " << path << "." << std::endl;
+    consoleLine("\nERROR: Failed reading input file " + path + ".");
     return false;
   }
   return true;

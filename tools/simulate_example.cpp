@@ -37,10 +37,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "util/console.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ bool writeFile(const std::string& path, const std::string& text) {
   out << text;
   out.close();
   if (!out) {
-    std::cout << "ERROR: Cannot write " << path << "\n";
+    consoleText("ERROR: Cannot write " + path + "\n");
     return false;
   }
   return true;
@@ -197,7 +198,7 @@ bool writeFile(const std::string& path, const std::string& text) {
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
-    std::cout << "usage: simulate_example OUTDIR [SEED]\n";
+    consoleText("usage: simulate_example OUTDIR [SEED]\n");
     return 1;
   }
   const std::string dir = argv[1];
@@ -458,7 +459,7 @@ int main(int argc, char** argv) {
   }
   longOut.close();
   if (!longOut) {
-    std::cout << "ERROR: Cannot write " << dir << "/genotypes.long\n";
+    consoleText("ERROR: Cannot write " + dir + "/genotypes.long\n");
     return 1;
   }
 
@@ -466,7 +467,7 @@ int main(int argc, char** argv) {
             writeFile(dir + "/network.gra", gra) && writeFile(dir + "/samples.txt", sampleList) &&
             writeFile(dir + "/planted_cis.tsv", plantedCis) && writeFile(dir + "/planted_trans.tsv", plantedTrans);
   if (!ok) return 1;
-  std::cout << markers.size() << " markers in " << blocks.size() << " blocks, " << kSamples << " samples, "
+  consoleStream() << markers.size() << " markers in " << blocks.size() << " blocks, " << kSamples << " samples, "
             << genes.size() << " genes, " << cis.size() << " planted cis genes, " << trans.size()
             << " planted trans pairs, " << edges.size() << " network pairs written to " << dir << "\n";
   return 0;

@@ -4,23 +4,35 @@
 
 #include "util/failure.h"
 
-std::ostream& consoleStream() { return std::cout; }
+namespace {
 
-void consoleText(std::string_view text) { std::cout << text; }
+std::ostream* target = &std::cout;
 
-void consoleLine(std::string_view text) { std::cout << text << std::endl; }
+}  // namespace
+
+std::ostream& consoleStream() { return *target; }
+
+std::ostream& redirectConsole(std::ostream& to) {
+  std::ostream& previous = *target;
+  target = &to;
+  return previous;
+}
+
+void consoleText(std::string_view text) { consoleStream() << text; }
+
+void consoleLine(std::string_view text) { consoleStream() << text << std::endl; }
 
 void printStepLine(const std::string& name) {
   std::string line = "\n" + name + " ";
   while (line.size() < 52) line += '.';  // 51 characters after the line feed
   line += "  ";
-  std::cout << line;
+  consoleStream() << line;
 }
 
-void printStepDone() { std::cout << "[Done]\n"; }
+void printStepDone() { consoleStream() << "[Done]\n"; }
 
 void printFileCheckError() {
-  std::cout << "ERROR: One or more of the necessary files could not be located in the current "
+  consoleStream() << "ERROR: One or more of the necessary files could not be located in the current "
                "directory or the file extensions do not match the requirements.\nPlease review "
                "the input parameters."
             << std::endl;
@@ -28,7 +40,7 @@ void printFileCheckError() {
 
 void printException(const std::exception& e) {
   if (dynamic_cast<const ReportedFailure*>(&e)) return;
-  std::cout << "\nException: " << e.what() << "\n";
+  consoleStream() << "\nException: " << e.what() << "\n";
 }
 
 void ProgressBar::advance() {
@@ -36,10 +48,10 @@ void ProgressBar::advance() {
   const float ratio = count_ / total_;
   if (ratio >= shown_ + 0.02) {
     const int k = static_cast<int>((ratio - shown_) / 0.02);
-    for (int i = 0; i < k; ++i) std::cout.put('*');
-    std::cout.flush();  // show progress as it happens, also on a terminal
+    for (int i = 0; i < k; ++i) consoleStream().put('*');
+    consoleStream().flush();  // show progress as it happens, also on a terminal
     shown_ = static_cast<float>(shown_ + k * 0.02);
   }
 }
 
-void ProgressBar::finish() { std::cout << "*  [Done]\n"; }
+void ProgressBar::finish() { consoleStream() << "*  [Done]\n"; }

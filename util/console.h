@@ -15,6 +15,10 @@ constexpr int kExitError = 1;
 // single switch. Use it only through the functions below or for streamed numbers.
 std::ostream& consoleStream();
 
+// Sends all console text to `to` from now on (standard output at start); returns the
+// stream it went to before.
+std::ostream& redirectConsole(std::ostream& to);
+
 // Writes text as it is.
 void consoleText(std::string_view text);
 
