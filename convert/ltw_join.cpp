@@ -181,7 +181,7 @@ bool ltwAmalgamation(const std::vector<LtwSample>& samples, LtwWorkspace& ws,
   for (size_t start = r; start < n; start += kLtwGroupSize, ++iteration) {
     if (!groupIteration(samples, start, kLtwGroupSize,
                         "Amalgamating data (iteration " + std::to_string(iteration) +
-                            ", 500 samples)",
+                            ", " + std::to_string(kLtwGroupSize) + " samples)",
                         ws, markerCount))
       return false;
   }

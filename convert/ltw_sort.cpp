@@ -129,7 +129,8 @@ bool firstSlice(int r, long long markerCount, LtwWorkspace& ws) {
 
 // Sort iteration 2 + b: 500 genotype columns glued onto the rows sorted so far.
 bool laterSlice(int r, int b, long long markerCount, LtwWorkspace& ws) {
-  printStepLine("Sorting markers (iteration " + std::to_string(2 + b) + ", 500 samples)");
+  printStepLine("Sorting markers (iteration " + std::to_string(2 + b) + ", " +
+                std::to_string(kLtwGroupSize) + " samples)");
   if (!renameTo(ws.output(), ws.intr())) return false;
   OutFile out;
   if (!out.open(ws.output())) return false;

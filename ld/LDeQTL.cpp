@@ -48,9 +48,9 @@ class OneStarBar {
   void advance() {
     count_ += 1;
     const float ratio = count_ / total_;
-    if (ratio >= shown_ + 0.02) {
+    if (ratio >= shown_ + kProgressStep) {
       consoleStream().put('*');
-      shown_ = static_cast<float>(shown_ + 0.02);
+      shown_ = static_cast<float>(shown_ + kProgressStep);
     }
   }
 

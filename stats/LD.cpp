@@ -14,8 +14,6 @@ namespace {
 // n[i][j] with i, j the copies of the major allele (row and column 2 come first).
 inline double n(const logLParams& P, int i, int j) { return P.pairCounts[(2 - i) * 3 + (2 - j)]; }
 
-constexpr double kEpsilon = 2.220446049250313e-16;
-
 }  // namespace
 
 double logLikelihood(double x, const logLParams& P) {
@@ -45,8 +43,8 @@ double estimateFromTable(double pA, double pB, const unsigned counts[9], char me
   P.majorProb2 = pB;
   for (int i = 0; i < 9; ++i) P.pairCounts[i] = counts[i];
 
-  const double x = Brent_fmin(pA * pB + dMin + kEpsilon, pA * pB + dMax - kEpsilon,
-                              logLikelihood, P, kEpsilon);
+  const double x = Brent_fmin(pA * pB + dMin + kDoubleEpsilon, pA * pB + dMax - kDoubleEpsilon,
+                              logLikelihood, P, kDoubleEpsilon);
   const double D = x - pA * pB;
   if (measure == 'D') return D > 0 ? D / dMax : D / dMin;
   if (measure == 'R') {

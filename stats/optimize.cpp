@@ -5,7 +5,7 @@
 double Brent_fmin(double a, double b, double (*f)(double, const logLParams&),
                   const logLParams& P, double tol) {
   const double c = (3.0 - std::sqrt(5.0)) * 0.5;
-  const double eps = std::sqrt(2.220446049250313e-16);
+  const double eps = std::sqrt(kDoubleEpsilon);
 
   double v = a + c * (b - a);
   double w = v, x = v;

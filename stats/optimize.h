@@ -1,7 +1,13 @@
 // Brent's one-dimensional minimisation without derivatives.
 #pragma once
 
+#include <limits>
+
 struct logLParams;
+
+// The gap between 1 and the next double, 2^-52: the relative precision the LD
+// estimate's search works to.
+constexpr double kDoubleEpsilon = std::numeric_limits<double>::epsilon();
 
 // Abscissa of the minimum of f(., P) in [a, b], golden-section steps combined with
 // parabolic interpolation, to within tol (plus a relative 2^-26).

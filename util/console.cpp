@@ -46,11 +46,11 @@ void printException(const std::exception& e) {
 void ProgressBar::advance() {
   count_ += 1;
   const float ratio = count_ / total_;
-  if (ratio >= shown_ + 0.02) {
-    const int k = static_cast<int>((ratio - shown_) / 0.02);
+  if (ratio >= shown_ + kProgressStep) {
+    const int k = static_cast<int>((ratio - shown_) / kProgressStep);
     for (int i = 0; i < k; ++i) consoleStream().put('*');
     consoleStream().flush();  // show progress as it happens, also on a terminal
-    shown_ = static_cast<float>(shown_ + k * 0.02);
+    shown_ = static_cast<float>(shown_ + k * kProgressStep);
   }
 }
 

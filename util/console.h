@@ -40,6 +40,9 @@ void printException(const std::exception& e);
 // The 51-character scale line of every progress bar.
 constexpr const char* kProgressScale = "0%.....................50%.....................100%";
 
+// Share of the work one star of a progress bar stands for.
+constexpr double kProgressStep = 0.02;
+
 // Single-precision progress arithmetic shared by the engines' bars.
 class ProgressBar {
  public:
