@@ -1,7 +1,8 @@
 #include "convert/longtowide.h"
 
 #include <exception>
-#include <iostream>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "convert/ltw_join.h"
@@ -26,19 +27,18 @@ int convertLongToWide(std::string inputFile, std::string outputFile, int header,
     return kExitError;
   }
   if (outputClobbersInput(outputFile, {inputFile, samplesFile, markersFile})) return kExitError;
-  std::cout << "\nTRANSFORMING LONG DATASET TO WIDE\n";
+  consoleText("\nTRANSFORMING LONG DATASET TO WIDE\n");
   try {
     // Removes every working file, and an unfinished output, on every way out.
-    LtwWorkspace ws(outputFile);
+    LtwWorkspace ws(outputFile, std::random_device{}());
     if (!ws.prepare()) return kExitError;
     const LtwColumns cols{sid, mid, mchr, mpos, a1, a2};
     std::vector<LtwSample> samples;
     if (!ltwParsingPass(inputFile, header, cols, samplesFile, markersFile, ws, samples))
       return kExitError;
     if (samples.empty()) {
-      std::cout << "ERROR: No samples found in input file " << inputFile
-                << " (no line with at least " << cols.maxColumn()
-                << " fields of a wanted sample)." << std::endl;
+      consoleLine("ERROR: No samples found in input file " + inputFile + " (no line with at least " +
+                  std::to_string(cols.maxColumn()) + " fields of a wanted sample).");
       return kExitError;
     }
     long long markerCount = 0;

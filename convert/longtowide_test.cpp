@@ -16,27 +16,17 @@
 #include "model/elementarymarker.h"
 #include "util/console.h"
 #include "util/routinefun.h"
+#include "util/testutil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class LongToWide : public testing::Test {
+class LongToWide : public ScratchDir {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::path(testing::TempDir()) /
-           ("ltw_e_" + std::to_string(::getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "work");
-    fs::current_path(dir_ / "work");
-    saved_ = std::cout.rdbuf(console_.rdbuf());
-  }
-  void TearDown() override {
-    std::cout.rdbuf(saved_);
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    ScratchDir::SetUp();
+    enter("work");
   }
   static void put(const std::string& name, const std::string& text) {
     std::ofstream(name, std::ios::binary) << text;
@@ -54,9 +44,6 @@ class LongToWide : public testing::Test {
     return names;
   }
 
-  fs::path old_, dir_;
-  std::ostringstream console_;
-  std::streambuf* saved_ = nullptr;
 };
 
 std::vector<std::string> split(const std::string& s) {
@@ -219,11 +206,11 @@ TEST_F(LongToWide, RandomTablesMatchReference) {
     const int status = run(st);
     if (want.empty()) {
       EXPECT_EQ(status, kExitError);
-      EXPECT_NE(console_.str().find("ERROR: No samples found in input file long.txt"),
+      EXPECT_NE(console().find("ERROR: No samples found in input file long.txt"),
                 std::string::npos);
       EXPECT_EQ(listing(), before);
     } else {
-      ASSERT_EQ(status, kExitOk) << console_.str();
+      ASSERT_EQ(status, kExitOk) << console();
       EXPECT_EQ(slurp("w.mar"), want);
       auto after = listing();
       after.erase("w.mar");
@@ -231,7 +218,7 @@ TEST_F(LongToWide, RandomTablesMatchReference) {
       fs::remove("w.mar");
     }
     for (const char* f : {"long.txt", "samples.txt", "markers.txt"}) fs::remove(f);
-    console_.str("");
+    clearConsole();
   }
 }
 
@@ -255,12 +242,12 @@ TEST_F(LongToWide, ErrorsLeaveNoWorkingFiles) {
     put("w.mar", "old table");
     const auto before = listing();
     EXPECT_EQ(run(Settings{}), kExitError);
-    EXPECT_NE(console_.str().find(message), std::string::npos) << console_.str();
+    EXPECT_NE(console().find(message), std::string::npos) << console();
     auto after = listing();
     // A mismatch is found while the output is being rewritten: it goes as well.
     if (!fs::exists("w.mar")) after.insert("w.mar");
     EXPECT_EQ(after, before);
-    console_.str("");
+    clearConsole();
   }
 }
 
@@ -276,7 +263,7 @@ TEST_F(LongToWide, UnsafeSampleIdentifiers) {
   }
   put("long.txt", text);
   const auto before = listing();
-  ASSERT_EQ(run(Settings{}), kExitOk) << console_.str();
+  ASSERT_EQ(run(Settings{}), kExitOk) << console();
   EXPECT_EQ(slurp("w.mar"), header + "\n" + row);
   auto after = listing();
   after.erase("w.mar");
@@ -293,7 +280,7 @@ TEST_F(LongToWide, ArgumentChecks) {
   EXPECT_EQ(run(st), kExitError);
   EXPECT_EQ(convertLongToWide("nope.txt", "w.mar", 1, 5, 6, "", "", 4, 1, 2, 3), kExitError);
   EXPECT_FALSE(fs::exists("w.mar"));
-  EXPECT_EQ(console_.str().find("TRANSFORMING"), std::string::npos);
+  EXPECT_EQ(console().find("TRANSFORMING"), std::string::npos);
 
   // A stale working file of the output is never overwritten.
   put("w.mar.tmp", "someone's file");
@@ -307,7 +294,7 @@ TEST_F(LongToWide, NoFreeWorkingFileName) {
   for (int k = 100; k <= 999; ++k) put("S1" + std::to_string(k) + ".tmp", "taken");
   const auto before = listing();
   EXPECT_EQ(run(Settings{}), kExitError);
-  EXPECT_NE(console_.str().find("\nERROR: No free working file name for sample S1 (S1100.tmp to "
+  EXPECT_NE(console().find("\nERROR: No free working file name for sample S1 (S1100.tmp to "
                                 "S1999.tmp all exist).\n"),
             std::string::npos);
   EXPECT_EQ(listing(), before);

@@ -2,13 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <string>
 
 #include <sys/resource.h>
 
 #include "util/console.h"
+#include "util/fields.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
 
@@ -22,23 +22,17 @@ void raiseOpenFileLimit() {
   setrlimit(RLIMIT_NOFILE, &lim);
 }
 
-std::string_view dropCR(std::string_view s) {
-  if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
-  return s;
-}
-
-std::string_view firstOf(std::string_view line) { return line.substr(0, line.find('\t')); }
-
 void printTitle(const std::string& title) {
-  std::cout << "\n" << title << std::endl << kProgressScale << std::endl;
+  consoleBreakLine(title);
+  consoleLine(kProgressScale);
 }
 
 bool openReader(std::unique_ptr<LineReader>& r, const std::string& path, size_t block) {
   r = std::make_unique<LineReader>(path, block);
   if (r->isOpen()) return true;
   const int err = errno;
-  std::cout << "ERROR: Cannot open working file " << path << " for reading ("
-            << ltwErrnoText(err) << ")." << std::endl;
+  consoleLine("ERROR: Cannot open working file " + path + " for reading (" + ltwErrnoText(err) +
+              ").");
   return false;
 }
 
@@ -76,7 +70,7 @@ bool firstIteration(const std::vector<LtwSample>& samples, LtwWorkspace& ws,
   }
   if (readFailed(*in)) return false;
   if (!out.close()) return false;
-  std::cout << "***************************************************  [Done]\n";
+  consoleText("***************************************************  [Done]\n");
   return true;
 }
 
@@ -86,8 +80,8 @@ bool groupIteration(const std::vector<LtwSample>& samples, size_t start, size_t 
   printTitle(title);
   if (std::rename(ws.output().c_str(), ws.tmp().c_str()) != 0) {
     const int err = errno;
-    std::cout << "ERROR: Cannot rename " << ws.output() << " to " << ws.tmp() << " ("
-              << ltwErrnoText(err) << ")." << std::endl;
+    consoleLine("ERROR: Cannot rename " + ws.output() + " to " + ws.tmp() + " (" +
+                ltwErrnoText(err) + ").");
     return false;
   }
   OutFile out;
@@ -112,7 +106,7 @@ bool groupIteration(const std::vector<LtwSample>& samples, size_t start, size_t 
     bar.advance();
     b += '\n';
     b += dropCR(row);
-    const std::string_view marker = firstOf(row);
+    const std::string_view marker = firstField(row);
     for (size_t j = 0; j < k; ++j) {
       const std::string& id = samples[start + j].id;
       if (!group[j]->next(line)) {
@@ -122,7 +116,7 @@ bool groupIteration(const std::vector<LtwSample>& samples, size_t start, size_t 
                     firstId + " names marker " + std::string(marker) + ".");
         return false;
       }
-      const std::string_view own = firstOf(line);
+      const std::string_view own = firstField(line);
       if (own != marker) {
         ltwFailLine("ERROR: Record " + std::to_string(record) + " of sample " + id +
                     " names marker " + std::string(own) + " where the first sample " + firstId +
@@ -139,7 +133,7 @@ bool groupIteration(const std::vector<LtwSample>& samples, size_t start, size_t 
     if (group[j]->next(line)) {
       ltwFailLine("ERROR: Sample " + samples[start + j].id + " has more records than the first sample " +
                   firstId + ": its record " + std::to_string(record + 1) + " names marker " +
-                  std::string(firstOf(line)) + " after the first sample's " +
+                  std::string(firstField(line)) + " after the first sample's " +
                   std::to_string(record) + " records.");
       return false;
     }
@@ -156,15 +150,11 @@ bool groupIteration(const std::vector<LtwSample>& samples, size_t start, size_t 
 }  // namespace
 
 std::string_view ltwFourthField(std::string_view line) {
-  size_t from = 0;
-  for (int i = 0; i < 3; ++i) {
-    const size_t tab = line.find('\t', from);
-    if (tab == std::string_view::npos) return {};
-    from = tab + 1;
-  }
-  const size_t tab = line.find('\t', from);
-  if (tab != std::string_view::npos) return line.substr(from, tab - from);
-  return dropCR(line.substr(from));
+  FieldCursor c(line);
+  std::string_view f;
+  for (int i = 0; i < 4; ++i)
+    if (!c.next(f)) return {};
+  return f;
 }
 
 bool ltwAmalgamation(const std::vector<LtwSample>& samples, LtwWorkspace& ws,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iostream>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,6 +10,8 @@
 #include <unistd.h>
 
 #include "util/console.h"
+#include "util/fields.h"
+#include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/routinefun.h"
 
@@ -92,13 +93,6 @@ class SampleBuffers {
   size_t total_ = 0;
 };
 
-std::string_view firstField(std::string_view line) {
-  const size_t tab = line.find('\t');
-  if (tab != std::string_view::npos) return line.substr(0, tab);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
 }  // namespace
 
 bool ltwReadIdList(const std::string& path, const std::function<void(std::string_view)>& add) {
@@ -148,7 +142,7 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
   printStepLine("Parsing samples (this may take a few hours)");
   LineReader in(input, 4 << 20);
   if (!in.isOpen()) {
-    ltwFailLine("ERROR: Cannot open input file " + input + " for reading.");
+    ltwFailLine(openInputError(input));
     return false;
   }
   std::string_view line;
@@ -171,24 +165,13 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
 
   while (in.next(line)) {
     // Cut at most M fields; lines with fewer are skipped.
-    size_t from = 0;
+    FieldCursor cursor(line);
     int got = 0;
-    bool lastOfText = false;
-    while (got < M) {
-      const size_t tab = line.find('\t', from);
-      std::string_view f;
-      if (tab == std::string_view::npos) {
-        f = line.substr(from);
-        lastOfText = true;
-      } else {
-        f = line.substr(from, tab - from);
-        from = tab + 1;
-      }
+    std::string_view f;
+    while (got < M && cursor.next(f)) {
       ++got;
-      if (lastOfText && got == M && !f.empty() && f.back() == '\r') f.remove_suffix(1);
       for (int k = 0; k < 6; ++k)
         if (want[k] == got) field[k] = f;
-      if (lastOfText) break;
     }
     if (got < M) continue;
     const std::string_view s = field[0], m = field[1], c = field[2], p = field[3];
@@ -204,7 +187,7 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
         const long long key = sampleFilter ? samplePositions.find(s)->second
                                            : static_cast<long long>(registered.size());
         std::string name;
-        const int fd = ltwCreateNumbered(ltwSafePrefix(s), name);
+        const int fd = ltwCreateNumbered(ltwSafePrefix(s), ws.rng(), name);
         if (fd < 0) {
           const int err = errno;
           if (err == EEXIST)
@@ -242,7 +225,7 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
   }
   if (!buffers.flushAll()) return false;
   if (in.failed()) {
-    ltwFailLine("ERROR: Failed reading input file " + input + ".");
+    ltwFailLine(readInputError(input));
     return false;
   }
   printStepDone();

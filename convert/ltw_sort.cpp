@@ -3,23 +3,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
 #include <numeric>
 #include <unordered_map>
 
 #include "util/console.h"
 #include "util/fastnum.h"
+#include "util/fields.h"
 #include "util/fmtnum.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
 
 namespace {
-
-std::string_view dropCR(std::string_view s) {
-  if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
-  return s;
-}
 
 struct ViewHash {
   using is_transparent = void;
@@ -95,7 +90,8 @@ bool readSlice(LineReader& in, int first, int count, bool withLeading, Slice& s)
 }
 
 void printPrintingTitle(const std::string& out) {
-  std::cout << "\nPrinting sorted data to " << out << std::endl << kProgressScale << std::endl;
+  consoleBreakLine("Printing sorted data to " + out);
+  consoleLine(kProgressScale);
 }
 
 // Sort iteration 1: the first r genotype columns, with the leading columns.
@@ -174,27 +170,23 @@ LtwRowCut ltwCutRow(std::string_view row, int first, int count) {
   LtwRowCut cut;
   row = dropCR(row);
   std::string_view* lead[3] = {&cut.id, &cut.chr, &cut.pos};
-  size_t from = 0;
+  std::string_view rest = row;
   for (int c = 0; c < 3; ++c) {
-    const size_t tab = row.find('\t', from);
     ++cut.fields;
-    if (tab == std::string_view::npos) {
-      *lead[c] = row.substr(from);
+    if (!cutField(rest, *lead[c])) {
+      *lead[c] = rest;
       return cut;
     }
-    *lead[c] = row.substr(from, tab - from);
-    from = tab + 1;
   }
-  for (int c = 4; c < first; ++c) {
-    const size_t tab = row.find('\t', from);
-    if (tab == std::string_view::npos) return cut;
-    from = tab + 1;
-  }
-  size_t end = from;
+  std::string_view skipped;
+  for (int c = 4; c < first; ++c)
+    if (!cutField(rest, skipped)) return cut;
+  // The block keeps its inner tabs: it ends before the tab that closes its last column.
+  size_t end = 0;
   for (int k = 0; k < count; ++k) {
-    const size_t tab = row.find('\t', end);
+    const size_t tab = rest.find('\t', end);
     if (tab == std::string_view::npos) {
-      end = row.size();
+      end = rest.size();
       break;
     }
     if (k == count - 1) {
@@ -204,16 +196,8 @@ LtwRowCut ltwCutRow(std::string_view row, int first, int count) {
     end = tab + 1;
   }
   cut.fields = 4;
-  cut.block = row.substr(from, end - from);
+  cut.block = rest.substr(0, end);
   return cut;
-}
-
-std::vector<uint32_t> ltwPlainSortOrder(const std::vector<ElementaryMarker>& rows) {
-  std::vector<uint32_t> order(rows.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](uint32_t a, uint32_t b) { return rows[a] < rows[b]; });
-  return order;
 }
 
 std::vector<uint32_t> ltwFastSortOrder(const std::vector<std::string>& chrNames,
@@ -252,7 +236,7 @@ bool ltwSortingPass(const std::vector<LtwSample>& samples, long long markerCount
   printStepLine("Deleting temporary files");
   ws.removeSampleFiles();
   printStepDone();
-  std::cout << "\n" << markerCount << " markers on " << n << " samples were stored in "
-            << ws.output() << std::endl;
+  consoleBreakLine(std::to_string(markerCount) + " markers on " + std::to_string(n) +
+              " samples were stored in " + ws.output());
   return true;
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "convert/ltw_workfiles.h"
-#include "model/elementarymarker.h"
 
 // A table row cut as parsestrinterval(row, tab, 3, first, count) cuts it: the first
 // three columns and the block of `count` columns from column `first` (> 3).
@@ -18,10 +17,7 @@ struct LtwRowCut {
 };
 LtwRowCut ltwCutRow(std::string_view row, int first, int count);
 
-// Reference order: indices of `rows` after a stable sort with ElementaryMarker::operator<.
-std::vector<uint32_t> ltwPlainSortOrder(const std::vector<ElementaryMarker>& rows);
-
-// The same order from interned chromosome names and positions: chrNames holds each
+// The order of ltwPlainSortOrder (ltw_sortplain.h) from interned chromosome names and positions: chrNames holds each
 // distinct name once, chrOf[i] and pos[i] give row i's name index and position.
 std::vector<uint32_t> ltwFastSortOrder(const std::vector<std::string>& chrNames,
                                        const std::vector<uint32_t>& chrOf,

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "convert/ltw_join.h"
+#include "convert/ltw_sortplain.h"
 #include "util/routinefun.h"
 
 namespace {

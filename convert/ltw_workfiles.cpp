@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "util/console.h"
 #include "util/routinefun.h"
 
 std::string ltwSafePrefix(std::string_view sampleId) {
@@ -25,14 +25,14 @@ int ltwCreateExclusive(const std::string& name) {
   return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
-int ltwCreateNumbered(const std::string& prefix, std::string& name) {
+int ltwCreateNumbered(const std::string& prefix, std::mt19937& rng, std::string& name) {
   auto attempt = [&](int number) {
     name = prefix + itostr(number) + ".tmp";
     return ltwCreateExclusive(name);
   };
   // Random draws first; a bounded number, then every number once.
   for (int i = 0; i < 100; ++i) {
-    const int fd = attempt(randBetween(100, 999));
+    const int fd = attempt(std::uniform_int_distribution<int>(100, 999)(rng));
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   for (int number = 100; number <= 999; ++number) {
@@ -55,8 +55,8 @@ void removeRegular(const std::string& name) {
 
 }  // namespace
 
-LtwWorkspace::LtwWorkspace(std::string output)
-    : output_(std::move(output)), tmp_(output_ + ".tmp"), intr_(output_ + ".intr") {}
+LtwWorkspace::LtwWorkspace(std::string output, std::uint32_t seed)
+    : output_(std::move(output)), tmp_(output_ + ".tmp"), intr_(output_ + ".intr"), rng_(seed) {}
 
 LtwWorkspace::~LtwWorkspace() {
   removeSampleFiles();
@@ -73,7 +73,7 @@ bool LtwWorkspace::prepare() {
     fd = ::open(output_.c_str(), O_WRONLY | O_CLOEXEC);  // no truncation yet
   }
   if (fd < 0) {
-    std::cout << "ERROR: Cannot open output file " << output_ << " for writing." << std::endl;
+    consoleLine("ERROR: Cannot open output file " + output_ + " for writing.");
     return false;
   }
   ::close(fd);
@@ -82,11 +82,11 @@ bool LtwWorkspace::prepare() {
     if (fd < 0) {
       const int err = errno;
       if (err == EEXIST)
-        std::cout << "ERROR: Working file " << *name
-                  << " already exists; remove it or choose another output name." << std::endl;
+        consoleLine("ERROR: Working file " + *name +
+                    " already exists; remove it or choose another output name.");
       else
-        std::cout << "ERROR: Cannot create working file " << *name << " (" << ltwErrnoText(err)
-                  << ")." << std::endl;
+        consoleLine("ERROR: Cannot create working file " + *name + " (" + ltwErrnoText(err) +
+                    ").");
       return false;
     }
     ::close(fd);
@@ -100,4 +100,4 @@ void LtwWorkspace::removeSampleFiles() {
   sampleFiles_.clear();
 }
 
-void ltwFailLine(const std::string& message) { std::cout << "\n" << message << std::endl; }
+void ltwFailLine(const std::string& message) { consoleBreakLine(message); }

@@ -2,6 +2,8 @@
 // files, exclusive creation, and removal of everything the run made.
 #pragma once
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,19 +30,20 @@ std::string ltwSafePrefix(std::string_view sampleId);
 // file or link); returns the descriptor, or -1 with errno set.
 int ltwCreateExclusive(const std::string& name);
 
-// Creates prefix + NNN + ".tmp" (NNN from 100 to 999, drawn with randBetween, then
-// every number in turn) exclusively. Returns the descriptor and sets `name`, or -1:
-// errno is EEXIST when all 900 names are taken.
-int ltwCreateNumbered(const std::string& prefix, std::string& name);
+// Creates prefix + NNN + ".tmp" (NNN from 100 to 999, drawn from rng, then every
+// number in turn) exclusively. Returns the descriptor and sets `name`, or -1: errno is
+// EEXIST when all 900 names are taken.
+int ltwCreateNumbered(const std::string& prefix, std::mt19937& rng, std::string& name);
 
 // The system's text for an errno value.
 std::string ltwErrnoText(int err);
 
 // Owns the names of one run: the output, output + ".tmp", output + ".intr" and the
-// per-sample files. Whatever was made and not kept is removed on destruction.
+// per-sample files, and the generator their numbers are drawn from. Whatever was made
+// and not kept is removed on destruction.
 class LtwWorkspace {
  public:
-  explicit LtwWorkspace(std::string output);
+  LtwWorkspace(std::string output, std::uint32_t seed);
   ~LtwWorkspace();
   LtwWorkspace(const LtwWorkspace&) = delete;
   LtwWorkspace& operator=(const LtwWorkspace&) = delete;
@@ -52,6 +55,7 @@ class LtwWorkspace {
   const std::string& output() const { return output_; }
   const std::string& tmp() const { return tmp_; }
   const std::string& intr() const { return intr_; }
+  std::mt19937& rng() { return rng_; }
 
   // Registers a per-sample file so that it is removed on every path.
   void addSampleFile(const std::string& name) { sampleFiles_.push_back(name); }
@@ -69,6 +73,7 @@ class LtwWorkspace {
  private:
   std::string output_, tmp_, intr_;
   std::vector<std::string> sampleFiles_;
+  std::mt19937 rng_;
   bool outputCreated_ = false, outputTouched_ = false, keepOutput_ = false;
   bool tmpReserved_ = false, intrReserved_ = false;
 };

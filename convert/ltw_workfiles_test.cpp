@@ -3,34 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <sstream>
 
 #include <unistd.h>
+
+#include "util/testutil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh empty directory made the current one for the test's lifetime.
-class InTempDir : public testing::Test {
+// The test's scratch folder, entered through a subfolder so that ".." stays inside it.
+class InTempDir : public ScratchDir {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::path(testing::TempDir()) /
-           ("ltw_wf_" + std::to_string(::getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "inner");
-    fs::current_path(dir_ / "inner");
-    saved_ = std::cout.rdbuf(console_.rdbuf());
-  }
-  void TearDown() override {
-    std::cout.rdbuf(saved_);
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    ScratchDir::SetUp();
+    enter("inner");
   }
   static std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -39,9 +32,6 @@ class InTempDir : public testing::Test {
   static size_t entries(const fs::path& p) {
     return static_cast<size_t>(std::distance(fs::directory_iterator(p), fs::directory_iterator()));
   }
-  fs::path old_, dir_;
-  std::ostringstream console_;
-  std::streambuf* saved_ = nullptr;
 };
 
 }  // namespace
@@ -67,7 +57,8 @@ TEST_F(InTempDir, NumberedNameIsCreatedExclusively) {
   for (int k = 100; k <= 999; ++k)
     if (k != 555) std::ofstream("S1" + std::to_string(k) + ".tmp") << "keep";
   std::string name;
-  const int fd = ltwCreateNumbered("S1", name);
+  std::mt19937 rng(7);
+  const int fd = ltwCreateNumbered("S1", rng, name);
   ASSERT_GE(fd, 0);
   ::close(fd);
   EXPECT_EQ(name, "S1555.tmp");
@@ -76,7 +67,7 @@ TEST_F(InTempDir, NumberedNameIsCreatedExclusively) {
 
   // All 900 taken: a bounded search that gives up.
   errno = 0;
-  EXPECT_EQ(ltwCreateNumbered("S1", name), -1);
+  EXPECT_EQ(ltwCreateNumbered("S1", rng, name), -1);
   EXPECT_EQ(errno, EEXIST);
 }
 
@@ -92,7 +83,7 @@ TEST_F(InTempDir, ExclusiveCreationNeverFollowsALink) {
 
 TEST_F(InTempDir, WorkspaceReservesAndRemovesItsFiles) {
   {
-    LtwWorkspace ws("out.mar");
+    LtwWorkspace ws("out.mar", 1);
     ASSERT_TRUE(ws.prepare());
     EXPECT_TRUE(fs::exists("out.mar"));
     EXPECT_TRUE(fs::exists("out.mar.tmp"));
@@ -105,12 +96,12 @@ TEST_F(InTempDir, WorkspaceReservesAndRemovesItsFiles) {
   // A kept output stays; an output that existed and was never rewritten stays too.
   std::ofstream("old.mar") << "old";
   {
-    LtwWorkspace ws("old.mar");
+    LtwWorkspace ws("old.mar", 1);
     ASSERT_TRUE(ws.prepare());
   }
   EXPECT_EQ(slurp("old.mar"), "old");
   {
-    LtwWorkspace ws("new.mar");
+    LtwWorkspace ws("new.mar", 1);
     ASSERT_TRUE(ws.prepare());
     ws.keepOutput();
   }
@@ -121,16 +112,38 @@ TEST_F(InTempDir, WorkspaceReservesAndRemovesItsFiles) {
 TEST_F(InTempDir, WorkspaceRefusesAnExistingWorkingFile) {
   std::ofstream("out.mar.intr") << "mine";
   {
-    LtwWorkspace ws("out.mar");
+    LtwWorkspace ws("out.mar", 1);
     EXPECT_FALSE(ws.prepare());
   }
-  EXPECT_NE(console_.str().find("ERROR: Working file out.mar.intr already exists"),
+  EXPECT_NE(console().find("ERROR: Working file out.mar.intr already exists"),
             std::string::npos);
   EXPECT_EQ(slurp("out.mar.intr"), "mine");
   EXPECT_EQ(entries("."), 1u);
 
-  LtwWorkspace bad("no/such/dir/out.mar");
+  LtwWorkspace bad("no/such/dir/out.mar", 1);
   EXPECT_FALSE(bad.prepare());
-  EXPECT_NE(console_.str().find("ERROR: Cannot open output file no/such/dir/out.mar for writing."),
+  EXPECT_NE(console().find("ERROR: Cannot open output file no/such/dir/out.mar for writing."),
             std::string::npos);
+}
+
+// Names come from the generator handed in, never from the global rand() state.
+TEST_F(InTempDir, NumberedNamesFollowTheGivenGenerator) {
+  std::srand(3);
+  const int untouched = std::rand();
+  std::srand(3);
+  std::string first, again;
+  std::mt19937 a(5), b(5);
+  int fd = ltwCreateNumbered("S", a, first);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  fs::remove(first);
+  fd = ltwCreateNumbered("S", b, again);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_EQ(again, first);
+  ASSERT_EQ(first.size(), 8u);
+  const int number = std::stoi(first.substr(1, 3));
+  EXPECT_TRUE(number >= 100 && number <= 999) << first;
+  EXPECT_EQ(first.substr(4), ".tmp");
+  EXPECT_EQ(std::rand(), untouched);
 }

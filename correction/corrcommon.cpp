@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <iostream>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -13,19 +12,16 @@
 #include "correction/textarena.h"
 #include "util/console.h"
 #include "util/fastnum.h"
+#include "util/fields.h"
 #include "util/fmtnum.h"
+#include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
 
-std::string_view dropCarriageReturn(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
 RowParts splitAtLastTab(std::string_view line) {
-  const size_t tab = line.rfind('\t');
-  if (tab == std::string_view::npos) return {std::string_view(), line};
-  return {line.substr(0, tab), line.substr(tab + 1)};
+  RowParts row;
+  cutAtLastTab(line, row.tag, row.field);
+  return row;
 }
 
 bool readTestPValue(std::string_view field, double& p) {
@@ -125,10 +121,12 @@ constexpr size_t kPrefetchRows = 16;
 
 int correct(const std::string& inputFile, const std::string& outputFile, char method,
             const CorrectionSettings& settings) {
-  std::cout << "\n" << settings.title << "\n";
+  consoleText("\n");
+  consoleText(settings.title);
+  consoleText("\n");
   LineReader reader(inputFile);
   if (!reader.isOpen()) {
-    std::cout << "ERROR: Cannot open input file " << inputFile << "." << std::endl;
+    consoleLine(openInputError(inputFile));  // no step line is open yet
     return kExitError;
   }
   OutFile out;
@@ -144,7 +142,7 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
   RowStore store;
 
   std::string_view line;
-  if (reader.next(line)) out.buf().append(dropCarriageReturn(line));
+  if (reader.next(line)) out.buf().append(dropCR(line));
   double tests = 0;
   uint64_t sampledBytes = 0;
   while (reader.next(line)) {
@@ -155,7 +153,7 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
         store.reserveRowsHint(static_cast<size_t>(std::min(rows * 1.05, fileSize / 2.0)) + 1);
       }
     }
-    line = dropCarriageReturn(line);
+    line = dropCR(line);
     if (line.empty()) continue;
     const RowParts row = splitAtLastTab(line);
     double p;
@@ -166,18 +164,15 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
       store.addUntested(row);
     }
   }
-  if (reader.failed()) {
-    std::cout << "\nERROR: Failed reading input file " << inputFile << " at line "
-              << reader.lineNumber() + 1 << "." << std::endl;
-    return kExitError;
-  }
+  if (reportReadFailure(reader)) return kExitError;
   printStepDone();
 
   printStepLine("Sorting p-values");
   store.sort();
   printStepDone();
 
-  std::cout << "\nCorrecting p-values" << std::endl << kProgressScale << std::endl;
+  consoleLine("\nCorrecting p-values");
+  consoleLine(kProgressScale);
   const size_t kept = store.tests();
   ProgressBar bar(static_cast<float>(kept));
   // Rows go out in sorted order under the progress bar; qAt(i) is the corrected value.
@@ -201,7 +196,7 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
         [&](size_t i, double v) { q[i] = v; });
     writeRows([&](size_t i) { return q[i]; });
   } else {
-    std::cout << "Unknown correction method '" << method << "'\n";
+    consoleText("Unknown correction method '" + std::string(1, method) + "'\n");
     known = false;
   }
   if (known) {
@@ -213,7 +208,7 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
   }
   if (!out.close()) return kExitError;
   ProgressBar::finish();
-  std::cout << "Corrected results were stored in " << outputFile << "\n" << std::endl;
+  consoleLine("Corrected results were stored in " + outputFile + "\n");
   return known ? kExitOk : kExitError;
 }
 

@@ -12,9 +12,6 @@ struct RowParts {
   std::string_view field;
 };
 
-// Drops one trailing '\r' (the line reader has already taken the '\n').
-std::string_view dropCarriageReturn(std::string_view line);
-
 RowParts splitAtLastTab(std::string_view line);
 
 // True when the field holds the p-value of a test: it converts as a stream extraction

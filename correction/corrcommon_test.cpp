@@ -8,10 +8,7 @@
 #include <random>
 #include <vector>
 
-TEST(CorrectionRows, SplitAndLineEnd) {
-  EXPECT_EQ(dropCarriageReturn("a\tb\r"), "a\tb");
-  EXPECT_EQ(dropCarriageReturn("a\r\r"), "a\r");
-  EXPECT_EQ(dropCarriageReturn("\r"), "");
+TEST(CorrectionRows, SplitAtLastTab) {
   const RowParts six = splitAtLastTab("g\t1\tm\t1\t5\t2\t0.25");
   EXPECT_EQ(six.tag, "g\t1\tm\t1\t5\t2");
   EXPECT_EQ(six.field, "0.25");

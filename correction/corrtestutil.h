@@ -15,42 +15,10 @@
 #include <string>
 
 #include "util/fmtnum.h"
+#include "util/testutil.h"
 
-class CorrectionFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tavix_corr_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    saved_ = std::cout.rdbuf(console_.rdbuf());
-  }
-  void TearDown() override {
-    std::cout.rdbuf(saved_);
-    std::filesystem::remove_all(dir_);
-  }
-
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(path(name), std::ios::binary) << text;
-  }
-
-  std::string read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  bool exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
-
-  std::string console() const { return console_.str(); }
-  void clearConsole() { console_.str(""); }
-
-  std::string dir_;
-  std::stringstream console_;
-  std::streambuf* saved_ = nullptr;
-};
+// The correction tests' scratch folder.
+using CorrectionFiles = ScratchDir;
 
 // Last field of a random row: mostly p-values (ties, values above 1, tiny values),
 // some rows that are no test, and stray variants of the number text.

@@ -10,7 +10,9 @@
 #include "stats/LDbits.h"
 #include "util/console.h"
 #include "util/fastnum.h"
+#include "util/fields.h"
 #include "util/fmtnum.h"
+#include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
@@ -127,31 +129,11 @@ void processGroup(std::vector<Marker>& group, const LDLociSettings& s, int& locu
   writeGroup(group, out);
 }
 
-// Splits off the text up to the next tab; false when there is none.
-bool cutField(std::string_view& rest, std::string_view& field) {
-  const size_t tab = rest.find('\t');
-  if (tab == std::string_view::npos) return false;
-  field = rest.substr(0, tab);
-  rest.remove_prefix(tab + 1);
-  return true;
-}
-
 // Codes the genotype texts by the field rule: every tab separates, one trailing
 // carriage return is dropped.
 void codeGenotypes(std::string_view rest, char coding, std::vector<short>& codes) {
   codes.clear();
-  if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
-  for (;;) {
-    const size_t tab = rest.find('\t');
-    codes.push_back(genotypeCode(rest.substr(0, tab), coding));
-    if (tab == std::string_view::npos) break;
-    rest.remove_prefix(tab + 1);
-  }
-}
-
-void reportShortLine(const LineReader& in) {
-  consoleLine("\nERROR: Line " + std::to_string(in.lineNumber()) + " of " + in.path() +
-              " has fewer than four tab-separated fields.");
+  forEachField(rest, [&](std::string_view g) { codes.push_back(genotypeCode(g, coding)); });
 }
 
 int run(const std::string& inputFile, const std::string& outputFile, const LDLociSettings& s) {
@@ -179,11 +161,11 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
   std::string_view line, f1, f2, f3;
   if (!in.next(line) || !cutField(line, f1) || !cutField(line, f2) || !cutField(line, f3)) {
     if (in.failed()) {
-      consoleLine("\nERROR: Failed reading " + inputFile + ".");
+      reportReadFailure(in);
     } else if (in.lineNumber() == 0) {
       consoleLine("\nERROR: " + inputFile + " has no header line.");
     } else {
-      reportShortLine(in);
+      reportShortLine(in, 4);
     }
     return kExitError;
   }
@@ -195,11 +177,11 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
   std::string chr, id;
   int locus = 1;
   while (in.next(line)) {
-    if (line.empty() || line == "\r") continue;
+    if (dropCR(line).empty()) continue;
     if (line.front() == '\t') continue;  // empty identifier
     std::string_view rest = line, idText, chrText, posText;
     if (!cutField(rest, idText) || !cutField(rest, chrText) || !cutField(rest, posText)) {
-      reportShortLine(in);
+      reportShortLine(in, 4);
       return kExitError;
     }
     if (!group.empty() && chrText != chr) {
@@ -211,11 +193,7 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
     id.assign(idText);
     group.emplace_back(codes, id, chr, fastToInt(posText));
   }
-  if (in.failed()) {
-    consoleLine("\nERROR: Failed reading " + inputFile + " after line " +
-                std::to_string(in.lineNumber()) + ".");
-    return kExitError;
-  }
+  if (reportReadFailure(in)) return kExitError;
   if (!group.empty()) processGroup(group, s, locus, out);
 
   if (!out.close()) return kExitError;

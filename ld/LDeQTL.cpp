@@ -10,7 +10,9 @@
 #include "ld/LeQTL.h"
 #include "util/console.h"
 #include "util/fastnum.h"
+#include "util/fields.h"
 #include "util/fmtnum.h"
+#include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
@@ -18,22 +20,6 @@
 namespace {
 
 constexpr int kResultFields = 7;
-
-// Cuts a line into exactly kResultFields fields by the field rule; false for any
-// other count.
-bool splitResultRow(std::string_view line, std::string_view (&f)[kResultFields]) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  size_t start = 0;
-  for (int i = 0; i < kResultFields - 1; ++i) {
-    const size_t tab = line.find('\t', start);
-    if (tab == std::string_view::npos) return false;
-    f[i] = line.substr(start, tab - start);
-    start = tab + 1;
-  }
-  if (line.find('\t', start) != std::string_view::npos) return false;
-  f[kResultFields - 1] = line.substr(start);
-  return true;
-}
 
 // A p-value text that is no number (NA, empty) marks a failed test, like -1.
 double readPvalue(std::string_view s) {
@@ -117,7 +103,7 @@ int run(const std::string& inputFile, const std::string& outputFile) {
     std::string_view f[kResultFields];
     if (in.next(line)) {
       while (in.next(line)) {
-        if (!splitResultRow(line, f)) continue;
+        if (!splitExact(line, f, kResultFields)) continue;
         gene.assign(f[0]);
         geneChr.assign(f[1]);
         marker.assign(f[2]);
@@ -126,10 +112,7 @@ int run(const std::string& inputFile, const std::string& outputFile) {
                             fastToInt(f[5]), readPvalue(f[6]));
       }
     }
-    if (!in.isOpen() || in.failed()) {
-      consoleLine("\nERROR: Cannot read input file " + inputFile + ".");
-      return kExitError;
-    }
+    if (reportOpenFailure(in) || reportReadFailure(in)) return kExitError;
   }
   printStepDone();
 

@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "mapping/markerindex_plain.h"
 #include "stats/kwfun.h"
 
 namespace {

@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-size_t findStartMarkerPlain(const std::vector<Marker2>& markers, const std::string& chr,
-                            long long lo) {
-  for (size_t i = 0; i < markers.size(); ++i) {
-    if (markers[i].markerChrRef() == chr && markers[i].returnMarkerPosition() >= lo) return i;
-  }
-  return markers.size();
-}
-
 StartMarkerIndex::StartMarkerIndex(const std::vector<Marker2>& markers) : size_(markers.size()) {
   markerChr_.resize(markers.size());
   for (size_t i = 0; i < markers.size(); ++i) {

@@ -12,15 +12,11 @@
 
 #include "model/marker.h"
 
-// Reference: walks the table from its first marker; markers.size() when there is none.
-size_t findStartMarkerPlain(const std::vector<Marker2>& markers, const std::string& chr,
-                            long long lo);
-
 class StartMarkerIndex {
  public:
   explicit StartMarkerIndex(const std::vector<Marker2>& markers);
 
-  // Same answer as findStartMarkerPlain on the indexed table.
+  // Same answer as findStartMarkerPlain (markerindex_plain.h) on the indexed table.
   size_t find(const std::string& chr, long long lo) const;
 
   // Chromosome number of marker i; equal numbers mean equal chromosome texts.

@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include "mapping/markerindex_plain.h"
+
 namespace {
 std::vector<Marker2> table(std::mt19937& rng, int n, bool sorted) {
   const char* chrs[] = {"1", "2", "10", "X", ""};

@@ -1,8 +1,7 @@
 #include "mapping/network.h"
 
-#include <string>
-
-#include "util/console.h"
+#include "util/fields.h"
+#include "util/inputerror.h"
 #include "util/linereader.h"
 
 namespace {
@@ -32,13 +31,8 @@ void InteractionNetwork::addPair(std::string_view a, std::string_view b) {
 }
 
 void InteractionNetwork::addLine(std::string_view line) {
-  const size_t tab = line.find('\t');
-  if (tab == std::string_view::npos) return;
-  std::string_view a = line.substr(0, tab);
-  std::string_view b = line.substr(tab + 1);
-  if (b.find('\t') != std::string_view::npos) return;
-  if (!b.empty() && b.back() == '\r') b.remove_suffix(1);
-  addPair(a, b);
+  std::string_view f[2];
+  if (splitExact(line, f, 2)) addPair(f[0], f[1]);
 }
 
 const std::vector<std::string>& InteractionNetwork::partners(const std::string& id) const {
@@ -48,17 +42,10 @@ const std::vector<std::string>& InteractionNetwork::partners(const std::string& 
 
 bool readNetwork(const std::string& path, InteractionNetwork& net) {
   LineReader in(path);
-  if (!in.isOpen()) {
-    consoleLine("\nERROR: Cannot open input file " + path + ".");
-    return false;
-  }
+  if (reportOpenFailure(in)) return false;
   std::string_view line;
   if (in.next(line)) {
     while (in.next(line)) net.addLine(line);
   }
-  if (in.failed()) {
-    consoleLine("\nERROR: Failed reading input file " + path + ".");
-    return false;
-  }
-  return true;
+  return !reportReadFailure(in);
 }

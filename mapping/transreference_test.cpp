@@ -12,6 +12,7 @@
 
 #include "mapping/transeqtlProcess.h"
 #include "mapping/transeqtlProcessH.h"
+#include "util/testutil.h"
 
 namespace {
 
@@ -110,17 +111,6 @@ DataSet makeDataSet(std::mt19937& rng, int samples, bool sortedMarkers) {
   return d;
 }
 
-std::string tempPath(const std::string& name) { return testing::TempDir() + "transref_" + name; }
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 size_t countFailures(const std::string& console) {
   size_t n = 0;
   for (size_t at = console.find("Function error"); at != std::string::npos;
@@ -137,10 +127,12 @@ struct Settings {
 
 }  // namespace
 
-TEST(TransEngines, MatchPlainReferenceOnRandomData) {
+using TransEngines = ScratchDir;
+
+TEST_F(TransEngines, MatchPlainReferenceOnRandomData) {
   std::mt19937 rng(4242);
-  const std::string exp = tempPath("d.exp"), gen = tempPath("d.gen"), lmar = tempPath("d.lmar"),
-                    gra = tempPath("d.gra"), res = tempPath("d.res");
+  const std::string exp = path("d.exp"), gen = path("d.gen"), lmar = path("d.lmar"),
+                    gra = path("d.gra"), res = path("d.res");
   const Settings settings[] = {{50000, 0.95f, 0.05f, 6.635f},
                                {0, 0.7f, 0.1f, 10.0f},
                                {INT_MAX, 0.5f, 0.0f, 1e30f},
@@ -149,31 +141,31 @@ TEST(TransEngines, MatchPlainReferenceOnRandomData) {
   for (int round = 0; round < 24; ++round) {
     const Settings& s = settings[round % 4];
     const DataSet d = makeDataSet(rng, 5 + round % 11, round % 3 != 0);
-    writeFile(exp, d.expression);
-    writeFile(gen, d.coordinates);
-    writeFile(lmar, d.located);
-    writeFile(gra, d.network);
+    write("d.exp", d.expression);
+    write("d.gen", d.coordinates);
+    write("d.lmar", d.located);
+    write("d.gra", d.network);
 
-    testing::internal::CaptureStdout();
+    clearConsole();
     const std::string wantRows =
         transRowsPlain(d.genes, d.markers, s.window, s.crmin, s.mafmin, s.hwchi2max);
-    const std::string wantConsole = testing::internal::GetCapturedStdout();
-    testing::internal::CaptureStdout();
+    const std::string wantConsole = console();
+    clearConsole();
     EXPECT_EQ(transeqtlProcess(lmar, exp, gen, res, s.window, s.crmin, s.mafmin, s.hwchi2max), 0);
-    const std::string gotConsole = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(readFile(res), "Gene\tGChr\tMarker\tMChr\tPosition\tLocus\tPval" + wantRows)
+    const std::string gotConsole = console();
+    EXPECT_EQ(read("d.res"), "Gene\tGChr\tMarker\tMChr\tPosition\tLocus\tPval" + wantRows)
         << "round " << round;
     EXPECT_EQ(countFailures(gotConsole), countFailures(wantConsole)) << "round " << round;
 
-    testing::internal::CaptureStdout();
+    clearConsole();
     const std::string wantH = htransRowsPlain(d.transcriptome, d.interactions, d.markers,
                                               s.window, s.crmin, s.mafmin, s.hwchi2max);
-    const std::string wantHConsole = testing::internal::GetCapturedStdout();
-    testing::internal::CaptureStdout();
+    const std::string wantHConsole = console();
+    clearConsole();
     EXPECT_EQ(transeqtlProcessH(lmar, exp, gen, res, s.window, s.crmin, s.mafmin, s.hwchi2max, gra),
               0);
-    const std::string gotHConsole = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(readFile(res),
+    const std::string gotHConsole = console();
+    EXPECT_EQ(read("d.res"),
               "IGene\tIGChr\tOGene\tOGChr\tMarker\tMChr\tPosition\tLocus\tOPval\tIPval" + wantH)
         << "round " << round;
     EXPECT_EQ(countFailures(gotHConsole), countFailures(wantHConsole)) << "round " << round;
@@ -185,5 +177,4 @@ TEST(TransEngines, MatchPlainReferenceOnRandomData) {
   EXPECT_GT(transRows, 10000u);
   EXPECT_GT(hRows, 200u);
   EXPECT_GT(failures, 20u);
-  for (const std::string& f : {exp, gen, lmar, gra, res}) std::remove(f.c_str());
 }

@@ -1,48 +1,24 @@
 #include "model/mapinput.h"
 
-#include <iostream>
 #include <utility>
 
 #include "util/fastnum.h"
+#include "util/fields.h"
+#include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/routinefun.h"
 
 namespace {
 
 // A line holding nothing but an optional carriage return.
-bool isBlank(std::string_view line) { return line.empty() || line == "\r"; }
-
-// The text up to the next tab; false when there is none.
-bool takeField(std::string_view& rest, std::string_view& field) {
-  const size_t tab = rest.find('\t');
-  if (tab == std::string_view::npos) return false;
-  field = rest.substr(0, tab);
-  rest.remove_prefix(tab + 1);
-  return true;
-}
-
-// Splits at tabs as parsestr does (one trailing '\r' leaves the last field) and hands
-// each field to fn.
-template <typename Fn>
-void forEachField(std::string_view rest, Fn fn) {
-  if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
-  for (;;) {
-    const size_t tab = rest.find('\t');
-    if (tab == std::string_view::npos) {
-      fn(rest);
-      return;
-    }
-    fn(rest.substr(0, tab));
-    rest.remove_prefix(tab + 1);
-  }
-}
+bool isBlank(std::string_view line) { return dropCR(line).empty(); }
 
 // parsesint of a genotype text: one code per tab-separated field, an empty field 0.
 // Plain codes of up to four digits are read inline; anything else goes through the
 // stream-identical conversion.
 void parseCodes(std::string_view rest, std::vector<short>& codes) {
   codes.clear();
-  if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+  rest = dropCR(rest);
   const char* p = rest.data();
   const char* const end = p + rest.size();
   for (;;) {
@@ -66,37 +42,20 @@ void parseCodes(std::string_view rest, std::vector<short>& codes) {
   }
 }
 
-bool openFailed(const LineReader& in) {
-  if (in.isOpen()) return false;
-  std::cout << "\nERROR: Cannot open input file " << in.path() << "." << std::endl;
-  return true;
-}
-
-bool readFailed(const LineReader& in) {
-  if (!in.failed()) return false;
-  std::cout << "\nERROR: Failed reading input file " << in.path() << "." << std::endl;
-  return true;
-}
-
-void malformed(const LineReader& in, const char* what) {
-  std::cout << "\nERROR: Line " << in.lineNumber() << " of " << in.path() << " " << what
-            << std::endl;
-}
-
 }  // namespace
 
 bool forEachExpressionLine(const std::string& path,
                            const std::function<void(std::string_view, std::vector<double>&)>& fn) {
   LineReader in(path);
-  if (openFailed(in)) return false;
+  if (reportOpenFailure(in)) return false;
   std::string_view line;
   std::vector<double> values;
   if (in.next(line)) {  // header
     while (in.next(line)) {
       if (isBlank(line)) continue;
       std::string_view id;
-      if (!takeField(line, id)) {
-        malformed(in, "has fewer than two tab-separated fields.");
+      if (!cutField(line, id)) {
+        reportShortLine(in, 2);
         return false;
       }
       if (id.empty()) continue;
@@ -107,7 +66,7 @@ bool forEachExpressionLine(const std::string& path,
       fn(id, values);
     }
   }
-  return !readFailed(in);
+  return !reportReadFailure(in);
 }
 
 bool readExpressionTable(const std::string& path, std::vector<Gene>& genes) {
@@ -118,23 +77,22 @@ bool readExpressionTable(const std::string& path, std::vector<Gene>& genes) {
 
 bool readCoordinateTable(const std::string& path, std::map<std::string, std::string>& coords) {
   LineReader in(path);
-  if (openFailed(in)) return false;
+  if (reportOpenFailure(in)) return false;
   std::string_view line;
   if (in.next(line)) {  // header
     while (in.next(line)) {
       if (isBlank(line)) continue;
       std::string_view id, rest = line;
       // A line without a tab is a gene without coordinates.
-      if (!takeField(rest, id)) {
-        id = line;
-        if (id.back() == '\r') id.remove_suffix(1);
+      if (!cutField(rest, id)) {
+        id = dropCR(line);
         rest = {};
       }
       if (id.empty()) continue;
       coords[std::string(id)] = std::string(rest);
     }
   }
-  return !readFailed(in);
+  return !reportReadFailure(in);
 }
 
 void attachCoordinates(std::vector<Gene>& genes, const std::map<std::string, std::string>& coords) {
@@ -147,16 +105,16 @@ void attachCoordinates(std::vector<Gene>& genes, const std::map<std::string, std
 
 bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers) {
   LineReader in(path);
-  if (openFailed(in)) return false;
+  if (reportOpenFailure(in)) return false;
   std::string_view line;
   std::vector<short> codes;
   if (in.next(line)) {  // header
     while (in.next(line)) {
       if (isBlank(line)) continue;
       std::string_view id, chr, position, locus;
-      if (!takeField(line, id) || !takeField(line, chr) || !takeField(line, position) ||
-          !takeField(line, locus)) {
-        malformed(in, "has fewer than five tab-separated fields.");
+      if (!cutField(line, id) || !cutField(line, chr) || !cutField(line, position) ||
+          !cutField(line, locus)) {
+        reportShortLine(in, 5);
         return false;
       }
       if (id.empty()) continue;
@@ -165,5 +123,5 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers) 
                            fastToInt(position), fastToInt(locus));
     }
   }
-  return !readFailed(in);
+  return !reportReadFailure(in);
 }

@@ -5,24 +5,20 @@
 #include <fstream>
 
 #include "util/routinefun.h"
+#include "util/testutil.h"
 
-namespace {
+// Scratch files, and the console of the reader as one text.
+class MapInput : public ScratchDir {
+ protected:
+  std::string writeFile(const std::string& name, const std::string& text) { return write(name, text); }
+  std::string quietly(const std::function<void()>& fn) {
+    clearConsole();
+    fn();
+    return console();
+  }
+};
 
-std::string writeFile(const std::string& name, const std::string& text) {
-  const std::string path = ::testing::TempDir() + "mapinput_" + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
-
-std::string quietly(const std::function<void()>& fn) {
-  testing::internal::CaptureStdout();
-  fn();
-  return testing::internal::GetCapturedStdout();
-}
-
-}  // namespace
-
-TEST(MapInput, ExpressionTable) {
+TEST_F(MapInput, ExpressionTable) {
   const std::string path = writeFile(
       "a.exp", "Gene\ts1\ts2\ts3\r\nG1\t1.5\t\tNA\r\n\r\n\tskipped\t1\t2\nG1\t2e2\t-3\t4\r\nG3\t1\t2\t");
   std::vector<Gene> genes;
@@ -39,7 +35,7 @@ TEST(MapInput, ExpressionTable) {
   EXPECT_TRUE(none.empty());
 }
 
-TEST(MapInput, CoordinatesLaterLineWinsAndOnlyThreeFieldsCount) {
+TEST_F(MapInput, CoordinatesLaterLineWinsAndOnlyThreeFieldsCount) {
   const std::string path = writeFile("a.gen",
                                      "Gene\tChr\tStart\tEnd\n"
                                      "G1\t1\t10\t20\n"
@@ -63,7 +59,7 @@ TEST(MapInput, CoordinatesLaterLineWinsAndOnlyThreeFieldsCount) {
   }
 }
 
-TEST(MapInput, LocatedMarkers) {
+TEST_F(MapInput, LocatedMarkers) {
   for (const char* end : {"", "\n", "\r\n"}) {
     const std::string path =
         writeFile("a.lmar", std::string("Marker\tChr\tPos\tLocus\ts1\ts2\ts3\r\n"
@@ -84,7 +80,7 @@ TEST(MapInput, LocatedMarkers) {
   }
 }
 
-TEST(MapInput, GenotypeFieldsConvertAsParsesint) {
+TEST_F(MapInput, GenotypeFieldsConvertAsParsesint) {
   const std::string codes = "+2\t 3\t007\t12345\t3x\t99999\t-0\t\t1\t";
   std::vector<Marker2> markers;
   ASSERT_TRUE(readLocatedMarkers(writeFile("c.lmar", "h\nm\t1\t1\t1\t" + codes + "\r\n"), markers));
@@ -93,7 +89,7 @@ TEST(MapInput, GenotypeFieldsConvertAsParsesint) {
   EXPECT_EQ(markers[0].returnGenotypes(), (std::vector<short>{2, 3, 7, 12345, 3, 0, 0, 0, 1, 0}));
 }
 
-TEST(MapInput, MalformedLinesAndMissingFilesAreReported) {
+TEST_F(MapInput, MalformedLinesAndMissingFilesAreReported) {
   std::vector<Gene> genes;
   std::string msg = quietly([&] {
     EXPECT_FALSE(readExpressionTable(writeFile("bad.exp", "Gene\ts1\nG1\t1\nG2 2\n"), genes));
@@ -107,6 +103,6 @@ TEST(MapInput, MalformedLinesAndMissingFilesAreReported) {
   });
   EXPECT_NE(msg.find("bad.lmar has fewer than five tab-separated fields."), std::string::npos) << msg;
 
-  msg = quietly([&] { EXPECT_FALSE(readLocatedMarkers(::testing::TempDir() + "nope.lmar", markers)); });
+  msg = quietly([&] { EXPECT_FALSE(readLocatedMarkers(path("nope.lmar"), markers)); });
   EXPECT_NE(msg.find("ERROR: Cannot open input file "), std::string::npos) << msg;
 }

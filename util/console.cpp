@@ -22,20 +22,22 @@ void consoleText(std::string_view text) { consoleStream() << text; }
 
 void consoleLine(std::string_view text) { consoleStream() << text << std::endl; }
 
+void consoleBreakLine(std::string_view text) { consoleStream() << '\n' << text << std::endl; }
+
 void printStepLine(const std::string& name) {
   std::string line = "\n" + name + " ";
   while (line.size() < 52) line += '.';  // 51 characters after the line feed
   line += "  ";
-  consoleStream() << line;
+  consoleText(line);
 }
 
-void printStepDone() { consoleStream() << "[Done]\n"; }
+void printStepDone() { consoleText("[Done]\n"); }
 
 void printFileCheckError() {
-  consoleStream() << "ERROR: One or more of the necessary files could not be located in the current "
-               "directory or the file extensions do not match the requirements.\nPlease review "
-               "the input parameters."
-            << std::endl;
+  consoleLine(
+      "ERROR: One or more of the necessary files could not be located in the current "
+      "directory or the file extensions do not match the requirements.\nPlease review "
+      "the input parameters.");
 }
 
 void printException(const std::exception& e) {

@@ -25,6 +25,9 @@ void consoleText(std::string_view text);
 // Writes text and a line feed, then flushes (error and final lines).
 void consoleLine(std::string_view text);
 
+// consoleLine after a line feed: ends an open step line or bar first.
+void consoleBreakLine(std::string_view text);
+
 // "\n" + name + " " + dots to 51 characters + two blanks.
 void printStepLine(const std::string& name);
 

@@ -1,9 +1,16 @@
 #include "util/outfile.h"
 
+#include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <iostream>
+#include <cstdlib>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "util/console.h"
 
 bool outputClobbersInput(const std::string& output, std::initializer_list<std::string> inputs) {
   struct stat out;
@@ -12,28 +19,73 @@ bool outputClobbersInput(const std::string& output, std::initializer_list<std::s
     struct stat st;
     if (in.empty() || stat(in.c_str(), &st) != 0) continue;
     if (st.st_dev == out.st_dev && st.st_ino == out.st_ino) {
-      std::cout << "ERROR: Output file " << output << " is the same file as input file " << in
-                << "." << std::endl;
+      consoleLine("ERROR: Output file " + output + " is the same file as input file " + in + ".");
       return true;
     }
   }
   return false;
 }
 
+namespace {
+
+// Temporary names differ between processes (pid) and within one (counter).
+std::atomic<unsigned> tempCounter{0};
+
+// Creates a fresh file beside `target` (same directory, so the rename stays on one file
+// system), readable as a new file would be; returns its descriptor or -1.
+int createBeside(const std::string& target, std::string& tempPath) {
+  const size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string tag = ".";
+    tag += std::to_string(getpid());
+    tag += '.';
+    tag += std::to_string(tempCounter++);
+    tempPath = target + tag + ".part";
+    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == ENAMETOOLONG) {  // a long target name leaves no room for the tag
+      tempPath = dir + ".tavix" + tag + ".part";
+      fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    }
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
 OutFile::~OutFile() { discard(); }
 
 bool OutFile::open(const std::string& path) {
   discard();
   path_ = path;
+  target_ = path;
+  tempPath_.clear();
   failed_ = false;
   buf_.clear();
-  file_ = std::fopen(path.c_str(), "wb");
+  struct stat st;
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    file_ = std::fopen(path.c_str(), "wb");
+  } else if (!exists || ::access(path.c_str(), W_OK) == 0) {
+    // A link keeps pointing at the file it names: the new file replaces that one.
+    if (exists) {
+      char resolved[PATH_MAX];
+      if (::realpath(path.c_str(), resolved)) target_ = resolved;
+    }
+    const int fd = createBeside(target_, tempPath_);
+    if (fd >= 0) {
+      if (exists) ::fchmod(fd, st.st_mode & 07777);
+      file_ = ::fdopen(fd, "wb");
+      if (!file_) ::close(fd);
+    }
+    if (!file_ && fd >= 0) std::remove(tempPath_.c_str());
+    if (!file_) tempPath_.clear();
+  }
   if (!file_) {
-    std::cout << "ERROR: Cannot open output file " << path << " for writing." << std::endl;
+    consoleLine("ERROR: Cannot open output file " + path + " for writing.");
     return false;
   }
-  struct stat st;
-  removable_ = fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode);
   buf_.reserve(kFlushSize + (kFlushSize >> 2));
   return true;
 }
@@ -50,11 +102,15 @@ bool OutFile::close() {
   if (std::fflush(file_) != 0 || std::ferror(file_)) failed_ = true;
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
+  if (!failed_ && !tempPath_.empty() && std::rename(tempPath_.c_str(), target_.c_str()) != 0)
+    failed_ = true;
   if (failed_) {
-    if (removable_) std::remove(path_.c_str());
-    std::cout << "ERROR: Failed writing output file " << path_ << "." << std::endl;
+    if (!tempPath_.empty()) std::remove(tempPath_.c_str());
+    tempPath_.clear();
+    consoleLine("ERROR: Failed writing output file " + path_ + ".");
     return false;
   }
+  tempPath_.clear();
   return true;
 }
 
@@ -63,5 +119,6 @@ void OutFile::discard() {
   std::fclose(file_);
   file_ = nullptr;
   buf_.clear();
-  if (removable_) std::remove(path_.c_str());
+  if (!tempPath_.empty()) std::remove(tempPath_.c_str());
+  tempPath_.clear();
 }

@@ -1,5 +1,6 @@
 // The one way engines write an output file: opened before any work, written
-// through a large buffer, and reported (and removed) when it cannot be completed.
+// through a large buffer under a temporary name beside the target, and renamed into
+// place only when complete, so that a stopped run leaves the old file or none.
 #pragma once
 
 #include <cstdio>
@@ -14,13 +15,14 @@ bool outputClobbersInput(const std::string& output, std::initializer_list<std::s
 class OutFile {
  public:
   OutFile() = default;
-  // An output that was opened but not closed successfully is removed.
+  // An output that was opened but not closed successfully is dropped.
   ~OutFile();
   OutFile(const OutFile&) = delete;
   OutFile& operator=(const OutFile&) = delete;
 
-  // Creates or truncates the file; on failure prints
-  // "ERROR: Cannot open output file NAME for writing." and returns false.
+  // Starts the file (a target that is no regular file, such as a device, is written
+  // directly); on failure prints "ERROR: Cannot open output file NAME for writing." and
+  // returns false.
   bool open(const std::string& path);
 
   // Buffer to append text to directly; call flushIfFull() after each row.
@@ -33,11 +35,12 @@ class OutFile {
     flushIfFull();
   }
 
-  // Flushes and closes; on a failed write or close prints
-  // "ERROR: Failed writing output file NAME.", removes the file and returns false.
+  // Flushes, closes and puts the file in place; on a failed write, close or rename
+  // prints "ERROR: Failed writing output file NAME.", leaves the target as it was and
+  // returns false.
   bool close();
 
-  // Closes and removes the file without reporting (for runs that end in an error).
+  // Drops the unfinished file without reporting (for runs that end in an error).
   void discard();
 
   bool isOpen() const { return file_ != nullptr; }
@@ -48,8 +51,9 @@ class OutFile {
   void flush();
 
   std::string path_;
+  std::string target_;    // where the finished file goes (path_ with links resolved)
+  std::string tempPath_;  // empty when the target is written directly
   std::FILE* file_ = nullptr;
   std::string buf_;
   bool failed_ = false;
-  bool removable_ = false;  // only a regular file is ever removed
 };

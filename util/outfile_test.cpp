@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "util/capture_testutil.h"
 #include "util/routinefun.h"
@@ -86,4 +91,71 @@ TEST(OutFile, OutputNamingAnInputIsRefused) {
   EXPECT_EQ(slurp(in), "precious\n");
   std::remove(in.c_str());
   std::remove(other.c_str());
+}
+
+namespace {
+
+// Names in the folder other than those given.
+std::vector<std::string> strayFiles(const std::string& dir, std::initializer_list<std::string> known) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (std::find(known.begin(), known.end(), name) == known.end()) out.push_back(name);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Until close() the target keeps its old bytes; a run that ends early leaves them, and
+// neither way leaves a temporary file behind.
+TEST(OutFile, TargetChangesOnlyWhenComplete) {
+  const std::string dir = testing::TempDir() + "outfile_swap";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/t.res";
+  { std::ofstream(path) << "old"; }
+  {
+    OutFile out;
+    ASSERT_TRUE(out.open(path));
+    out.write(std::string(3 << 20, 'x'));  // flushed to disk, not yet in place
+    EXPECT_EQ(slurp(path), "old");
+    EXPECT_EQ(strayFiles(dir, {"t.res"}).size(), 1u);
+  }
+  EXPECT_EQ(slurp(path), "old");
+  EXPECT_TRUE(strayFiles(dir, {"t.res"}).empty());
+
+  OutFile a, b;  // two outputs of one target at once do not share a temporary name
+  ASSERT_TRUE(a.open(path));
+  ASSERT_TRUE(b.open(path));
+  a.write("first");
+  b.write("second");
+  EXPECT_TRUE(a.close());
+  EXPECT_EQ(slurp(path), "first");
+  EXPECT_TRUE(b.close());
+  EXPECT_EQ(slurp(path), "second");
+  EXPECT_TRUE(strayFiles(dir, {"t.res"}).empty());
+  std::filesystem::remove_all(dir);
+}
+
+// A link is followed, as writing through it would; the file keeps its permissions.
+TEST(OutFile, LinksAndPermissionsAreKept) {
+  const std::string dir = testing::TempDir() + "outfile_link";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string real = dir + "/real.res", link = dir + "/link.res";
+  { std::ofstream(real) << "old"; }
+  ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+  std::filesystem::create_symlink(real, link);
+  OutFile out;
+  ASSERT_TRUE(out.open(link));
+  out.write("new");
+  ASSERT_TRUE(out.close());
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(slurp(real), "new");
+  struct stat st;
+  ASSERT_EQ(stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_TRUE(strayFiles(dir, {"real.res", "link.res"}).empty());
+  std::filesystem::remove_all(dir);
 }

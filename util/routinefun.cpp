@@ -4,75 +4,39 @@
 #include <string_view>
 
 #include "util/fastnum.h"
+#include "util/fields.h"
 
 void removeNL(std::string& s) {
   if (!s.empty() && s.back() == '\n') s.pop_back();
-  if (!s.empty() && s.back() == '\r') s.pop_back();
+  s.resize(dropCR(s).size());
 }
 
 std::vector<std::string> parsestr(std::string s, char delim) {
   std::vector<std::string> out;
-  size_t from = 0;
-  for (;;) {
-    size_t pos = s.find(delim, from);
-    if (pos == std::string::npos) break;
-    out.emplace_back(s, from, pos - from);
-    from = pos + 1;
-  }
-  out.emplace_back(s, from);
-  if (!out.back().empty() && out.back().back() == '\r') out.back().pop_back();
+  forEachField(s, [&](std::string_view f) { out.emplace_back(f); }, delim);
   return out;
 }
 
 std::vector<std::string> parsestrlim(const std::string& s, char delim, int limit) {
   std::vector<std::string> out;
-  if (limit <= 0) return out;
-  size_t from = 0;
-  while (static_cast<int>(out.size()) < limit) {
-    size_t pos = s.find(delim, from);
-    if (pos == std::string::npos) {
-      out.emplace_back(s, from);
-      if (!out.back().empty() && out.back().back() == '\r') out.back().pop_back();
-      break;
-    }
-    out.emplace_back(s, from, pos - from);
-    from = pos + 1;
-  }
+  FieldCursor c(s, delim);
+  std::string_view f;
+  while (static_cast<int>(out.size()) < limit && c.next(f)) out.emplace_back(f);
   return out;
 }
 
-namespace {
-
-// Calls f(field) for every field of s by the field rule, without copying.
-template <typename F>
-void forEachField(std::string_view s, char delim, F f) {
-  size_t from = 0;
-  for (;;) {
-    size_t pos = s.find(delim, from);
-    if (pos == std::string_view::npos) break;
-    f(s.substr(from, pos - from));
-    from = pos + 1;
-  }
-  std::string_view last = s.substr(from);
-  if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
-  f(last);
-}
-
-}  // namespace
-
 std::vector<double> parsedouble(std::string s, char delim) {
   std::vector<double> out;
-  forEachField(s, delim, [&](std::string_view f) {
-    out.push_back(f.empty() ? 0.0 : fastToDouble(f));
-  });
+  forEachField(s, [&](std::string_view f) { out.push_back(f.empty() ? 0.0 : fastToDouble(f)); },
+               delim);
   return out;
 }
 
 std::vector<short> parsesint(std::string s, char delim) {
   std::vector<short> out;
-  forEachField(s, delim, [&](std::string_view f) {
-    out.push_back(f.empty() ? static_cast<short>(0) : fastToShort(f));
-  });
+  forEachField(
+      s, [&](std::string_view f) { out.push_back(f.empty() ? static_cast<short>(0) : fastToShort(f)); },
+      delim);
   return out;
 }
 

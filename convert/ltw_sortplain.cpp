@@ -1,0 +1,12 @@
+#include "convert/ltw_sortplain.h"
+
+#include <algorithm>
+#include <numeric>
+
+std::vector<uint32_t> ltwPlainSortOrder(const std::vector<ElementaryMarker>& rows) {
+  std::vector<uint32_t> order(rows.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t a, uint32_t b) { return rows[a] < rows[b]; });
+  return order;
+}

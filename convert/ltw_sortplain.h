@@ -1,0 +1,10 @@
+// The plain sort of the wide table's rows: the reference for ltwFastSortOrder.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/elementarymarker.h"
+
+// Indices of `rows` after a stable sort with ElementaryMarker::operator<.
+std::vector<uint32_t> ltwPlainSortOrder(const std::vector<ElementaryMarker>& rows);

@@ -1,0 +1,24 @@
+// The messages of every reader of an input file. Readers run under an open step
+// line, so the reporting functions start a new line first.
+#pragma once
+
+#include <string>
+
+#include "util/linereader.h"
+
+// "ERROR: Cannot open input file PATH."
+std::string openInputError(const std::string& path);
+
+// "ERROR: Failed reading input file PATH."
+std::string readInputError(const std::string& path);
+
+// "ERROR: Line N of PATH has fewer than WORD tab-separated fields." (WORD spelt out
+// up to ten).
+std::string shortLineError(const std::string& path, long long line, int fields);
+
+// Each prints "\n" + its message when it applies and returns whether it did.
+bool reportOpenFailure(const LineReader& in);
+bool reportReadFailure(const LineReader& in);
+
+// Prints "\n" + shortLineError for the line last read.
+void reportShortLine(const LineReader& in, int fields);
