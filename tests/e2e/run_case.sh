@@ -11,6 +11,8 @@
 # Standard error must stay empty, and no other file may be left behind.
 #
 # TAVIX_REGEN=1 rewrites out/, exit and (when present) console.exact from the actual run.
+# Cases that differ only in arguments and expected lines are rows of a table instead
+# (tests/e2e/tables, see run_row.sh).
 set -u
 bin=$(realpath "$1")
 case_dir=$(realpath "$2")
