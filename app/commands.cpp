@@ -4,6 +4,7 @@ const std::vector<Command>& allCommands() {
   static const std::vector<Command> commands = {
       longToWideCommand(), ldLociCommand(), cisEQTLCommand(), htransEQTLCommand(),
       transEQTLCommand(),  ldCorrCommand(), mtCorrCommand(),  amtCorrCommand(),
+      plotCommand(),
   };
   return commands;
 }

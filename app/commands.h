@@ -15,6 +15,7 @@ Command transEQTLCommand();
 Command ldCorrCommand();
 Command mtCorrCommand();
 Command amtCorrCommand();
+Command plotCommand();
 
 // Every command, in usage order.
 const std::vector<Command>& allCommands();

@@ -1,0 +1,54 @@
+#include "plot/genome.h"
+
+#include <algorithm>
+
+#include "util/routinefun.h"
+
+int ChromIndex::find(std::string_view name) const {
+  if (last_ >= 0 && names_[last_] == name) return last_;
+  auto it = ids_.find(name);
+  if (it == ids_.end()) return -1;
+  last_ = it->second;
+  return last_;
+}
+
+int ChromIndex::intern(std::string_view name) {
+  const int id = find(name);
+  if (id >= 0) return id;
+  names_.emplace_back(name);
+  last_ = static_cast<int>(names_.size()) - 1;
+  ids_.emplace(names_.back(), last_);
+  return last_;
+}
+
+GenomeLayout::GenomeLayout(const ChromIndex& index, const std::vector<ChromSpan>& spans,
+                           double start, double width, double gap)
+    : spans_(spans) {
+  spans_.resize(index.size());
+  rank_.assign(index.size(), -1);
+  origin_.assign(index.size(), start);
+  for (int id = 0; id < index.size(); ++id)
+    if (spans_[id].seen()) order_.push_back(id);
+  std::sort(order_.begin(), order_.end(), [&](int a, int b) {
+    return compareString(index.name(a), index.name(b)) < 0;
+  });
+  if (!order_.empty()) gap = std::min(gap, width / (2.0 * order_.size()));
+  double total = 0;
+  for (int id : order_) total += static_cast<double>(spans_[id].hi - spans_[id].lo);
+  const double free = width - gap * (order_.empty() ? 0 : order_.size() - 1);
+  scale_ = total > 0 && free > 0 ? free / total : 0;
+  // Without any extent the chromosomes share the width evenly.
+  const double even = order_.empty() ? 0 : (width - gap * (order_.size() - 1)) / order_.size();
+  double x = start;
+  for (size_t r = 0; r < order_.size(); ++r) {
+    const int id = order_[r];
+    rank_[id] = static_cast<int>(r);
+    if (scale_ > 0) {
+      origin_[id] = x - scale_ * spans_[id].lo;
+      x += scale_ * (spans_[id].hi - spans_[id].lo) + gap;
+    } else {
+      origin_[id] = x + even / 2;
+      x += even + gap;
+    }
+  }
+}

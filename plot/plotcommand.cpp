@@ -1,0 +1,84 @@
+#include "plot/plotcommand.h"
+
+#include <string>
+
+#include "plot/cistrans.h"
+#include "plot/manhattan.h"
+#include "plot/qqplot.h"
+#include "plot/regionplot.h"
+#include "plot/resulttable.h"
+#include "plot/rowtally.h"
+#include "plot/svg.h"
+#include "util/console.h"
+#include "util/outfile.h"
+#include "util/routinefun.h"
+
+namespace {
+
+struct PlotKind {
+  const char* word;
+  const char* banner;
+  NeededColumns need;
+  bool (*draw)(const ResultTable&, const PlotSettings&, RowTally&, Svg&);
+  int width, height;
+};
+
+const PlotKind kKinds[] = {
+    {"qq", "DRAWING A QQ PLOT", {}, drawQQ, 520, 530},
+    {"manhattan", "DRAWING A MANHATTAN PLOT", {false, false, true, false}, drawManhattan, 1100, 440},
+    {"region", "DRAWING A REGIONAL PLOT", {true, true, true, true}, drawRegion, 820, 440},
+    {"cistrans", "DRAWING A CIS-TRANS MAP", {true, false, true, false}, drawCisTrans, 650, 650},
+};
+
+bool fail(const std::string& message) {
+  consoleLine("ERROR: " + message);
+  return false;
+}
+
+// Everything that can be refused before reading the table.
+bool checkSettings(const PlotSettings& s, const PlotKind*& kind) {
+  kind = nullptr;
+  for (const PlotKind& k : kKinds)
+    if (s.type == k.word) kind = &k;
+  if (!kind) return fail("Unknown plot type '" + s.type + "' (qq, manhattan, region or cistrans).");
+  if (!fileExists(s.in) ||
+      !(fextch(s.in, "res") || fextch(s.in, "lres") || fextch(s.in, "cres")) ||
+      !fextch(s.out, "svg") || (!s.gin.empty() && (!fileExists(s.gin) || !fextch(s.gin, "gen")))) {
+    printFileCheckError();
+    return false;
+  }
+  const std::string type = kind->word;
+  if (type == "region" && s.gene.empty()) return fail("A region plot needs -gene ID.");
+  if (type == "cistrans" && s.gin.empty())
+    return fail("A cis-trans map needs the gene-coordinate table -gin FILE.");
+  if (!(s.sig > 0 && s.sig < 1)) return fail("-sig must lie between 0 and 1.");
+  if (!(s.cut >= 0 && s.cut <= 1)) return fail("-cut must lie between 0 and 1.");
+  if (s.ntests < 0) return fail("-ntests must not be negative.");
+  return !outputClobbersInput(s.out, {s.in, s.gin});
+}
+
+}  // namespace
+
+int plotResults(const PlotSettings& s) {
+  const PlotKind* kind;
+  if (!checkSettings(s, kind)) return kExitError;
+  consoleText(std::string("\n") + kind->banner + "\n");
+  ResultTable table;
+  if (!table.open(s.in, s.pcol, kind->need)) return kExitError;
+  OutFile out;
+  if (!out.open(s.out)) return kExitError;
+  RowTally tally;
+  Svg svg(kind->width, kind->height);
+  if (!kind->draw(table, s, tally, svg)) {
+    out.discard();
+    return kExitError;
+  }
+  out.write(svg.finish());
+  if (!out.close()) return kExitError;
+  const std::string rows = std::string(kind->word) == "region" ? "Rows of " + s.gene : "Rows";
+  tally.print(rows);
+  consoleLine("P-values from column " + table.pColumnName() + " of " + s.in);
+  consoleText("Plot was stored in " + s.out + "\n");
+  consoleLine("");
+  return kExitOk;
+}

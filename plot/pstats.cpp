@@ -1,0 +1,104 @@
+#include "plot/pstats.h"
+
+#include <cmath>
+#include <limits>
+
+double normalQuantile(double p) {
+  // Acklam's rational approximation, then one Halley step on the exact tail.
+  static const double a[] = {-3.969683028665376e+01, 2.209460984245205e+02,
+                             -2.759285104469687e+02, 1.383577518672690e+02,
+                             -3.066479806614716e+01, 2.506628277459239e+00};
+  static const double b[] = {-5.447609879822406e+01, 1.615858368580409e+02,
+                             -1.556989798598866e+02, 6.680131188771972e+01,
+                             -1.328068155288572e+01};
+  static const double c[] = {-7.784894002430293e-03, -3.223964580411365e-01,
+                             -2.400758277161838e+00, -2.549732539343734e+00,
+                             4.374664141464968e+00,  2.938163982698783e+00};
+  static const double d[] = {7.784695709041462e-03, 3.224671290700398e-01,
+                             2.445134137142996e+00, 3.754408661907416e+00};
+  const double low = 0.02425;
+  double x;
+  if (p < low) {
+    const double q = std::sqrt(-2 * std::log(p));
+    x = (((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
+        ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1);
+  } else if (p <= 1 - low) {
+    const double q = p - 0.5, r = q * q;
+    x = (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * q /
+        (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1);
+  } else {
+    const double q = std::sqrt(-2 * std::log1p(-p));
+    x = -(((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
+        ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1);
+  }
+  // The lower tail from erfc keeps its relative accuracy far out.
+  const double e = 0.5 * std::erfc(-x / std::sqrt(2.0)) - p;
+  const double u = e * std::sqrt(2 * M_PI) * std::exp(x * x / 2);
+  return x - u / (1 + x * u / 2);
+}
+
+double chisq1FromP(double p) {
+  if (p <= 0) return std::numeric_limits<double>::infinity();
+  if (p >= 1) return 0;
+  const double z = normalQuantile(p / 2);
+  return z * z;
+}
+
+double chisq1Median() {
+  static const double m = chisq1FromP(0.5);
+  return m;
+}
+
+namespace {
+
+// Continued fraction of the incomplete beta (modified Lentz), valid for
+// x < (a + 1) / (a + b + 2).
+double betaFraction(double x, double a, double b) {
+  const double tiny = 1e-300, eps = 1e-15;
+  double c = 1, d = 1 - (a + b) * x / (a + 1);
+  if (std::fabs(d) < tiny) d = tiny;
+  d = 1 / d;
+  double h = d;
+  for (int m = 1; m < 200000; ++m) {
+    const double m2 = 2.0 * m;
+    double num = m * (b - m) * x / ((a + m2 - 1) * (a + m2));
+    d = 1 + num * d;
+    if (std::fabs(d) < tiny) d = tiny;
+    c = 1 + num / c;
+    if (std::fabs(c) < tiny) c = tiny;
+    d = 1 / d;
+    h *= d * c;
+    num = -(a + m) * (a + b + m) * x / ((a + m2) * (a + m2 + 1));
+    d = 1 + num * d;
+    if (std::fabs(d) < tiny) d = tiny;
+    c = 1 + num / c;
+    if (std::fabs(c) < tiny) c = tiny;
+    d = 1 / d;
+    const double step = d * c;
+    h *= step;
+    if (std::fabs(step - 1) < eps) break;
+  }
+  return h;
+}
+
+}  // namespace
+
+double incompleteBeta(double x, double a, double b) {
+  if (x <= 0) return 0;
+  if (x >= 1) return 1;
+  const double logFront = std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) +
+                          a * std::log(x) + b * std::log1p(-x);
+  if (x < (a + 1) / (a + b + 2)) return std::exp(logFront) * betaFraction(x, a, b) / a;
+  return 1 - std::exp(logFront) * betaFraction(1 - x, b, a) / b;
+}
+
+double betaQuantile(double q, double a, double b) {
+  // Bisection on log x keeps relative precision for the tiny quantiles of rank 1.
+  double lo = -745, hi = 0;  // log of the smallest positive double, log 1
+  for (int i = 0; i < 200 && hi - lo > 1e-12; ++i) {
+    const double mid = (lo + hi) / 2;
+    if (incompleteBeta(std::exp(mid), a, b) < q) lo = mid;
+    else hi = mid;
+  }
+  return std::exp((lo + hi) / 2);
+}

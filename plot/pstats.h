@@ -1,0 +1,18 @@
+// Distribution functions behind the QQ plot: the normal and chi-square quantiles of
+// the inflation factor and the order-statistic band.
+#pragma once
+
+// Lower-tail standard normal quantile: z with P(Z <= z) = p, for 0 < p < 1.
+double normalQuantile(double p);
+
+// The 1-df chi-square value whose upper tail is p (infinity for p = 0).
+double chisq1FromP(double p);
+
+// Median of the 1-df chi-square distribution, the denominator of lambda.
+double chisq1Median();
+
+// Regularised incomplete beta function I_x(a, b) for a, b > 0 and 0 <= x <= 1.
+double incompleteBeta(double x, double a, double b);
+
+// The q-quantile of Beta(a, b): x with I_x(a, b) = q, for 0 < q < 1.
+double betaQuantile(double q, double a, double b);

@@ -1,0 +1,166 @@
+#include "plot/resulttable.h"
+
+#include <cmath>
+#include <vector>
+
+#include "util/console.h"
+#include "util/fastnum.h"
+#include "util/linereader.h"
+
+PKind classifyP(std::string_view field, double& p) {
+  p = 0;
+  if (field == "NA") return PKind::kNA;
+  if (!scanDouble(field, p)) return PKind::kOther;
+  if (p == -1) return PKind::kFailed;
+  if (std::isnan(p) || p < 0 || p > 1) return PKind::kOther;
+  return p == 0 ? PKind::kZero : PKind::kValid;
+}
+
+bool parsePositionNumber(std::string_view text, long long& pos) {
+  if (text.empty() || text.size() > 18) return false;
+  long long v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  pos = v;
+  return true;
+}
+
+bool rowPosition(std::string_view positions, long long& pos) {
+  const size_t slash = positions.rfind('/');
+  if (slash == std::string_view::npos) return parsePositionNumber(positions, pos);
+  long long first, last;
+  if (!parsePositionNumber(positions.substr(0, positions.find('/')), first) ||
+      !parsePositionNumber(positions.substr(slash + 1), last))
+    return false;
+  pos = first + (last - first) / 2;
+  return true;
+}
+
+namespace {
+
+std::vector<std::string_view> splitHeader(std::string_view line) {
+  std::vector<std::string_view> names;
+  for (;;) {
+    const size_t tab = line.find('\t');
+    names.push_back(line.substr(0, tab));
+    if (tab == std::string_view::npos) return names;
+    line.remove_prefix(tab + 1);
+  }
+}
+
+// Index of the first of the names present in the header, or -1.
+int findColumn(const std::vector<std::string_view>& header,
+               std::initializer_list<std::string_view> names) {
+  for (std::string_view n : names)
+    for (size_t i = 0; i < header.size(); ++i)
+      if (header[i] == n) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+bool ResultTable::open(const std::string& path, const std::string& pColumn,
+                       const NeededColumns& need) {
+  path_ = path;
+  LineReader in(path);
+  std::string_view line;
+  if (!in.isOpen() || !in.next(line)) {
+    consoleLine("ERROR: Cannot read a header line from " + path + ".");
+    return false;
+  }
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const std::vector<std::string_view> header = splitHeader(line);
+  pval_ = pColumn.empty() ? findColumn(header, {"Pval", "IPval"}) : findColumn(header, {pColumn});
+  if (pval_ < 0) {
+    consoleLine("ERROR: " + path + " has no p-value column " +
+                (pColumn.empty() ? std::string("Pval") : pColumn) + " in its header.");
+    return false;
+  }
+  pName_ = std::string(header[pval_]);
+  // In a network table the p-value column says whose expression was tested.
+  const bool outer = pName_ == "OPval";
+  gene_ = findColumn(header, {"Gene", outer ? "OGene" : "IGene"});
+  geneChr_ = findColumn(header, {"GChr", outer ? "OGChr" : "IGChr"});
+  markerChr_ = findColumn(header, {"MChr", "LChr"});
+  position_ = findColumn(header, {"Position", "Positions"});
+  locus_ = findColumn(header, {"Locus"});
+  const struct {
+    bool needed;
+    int column;
+    const char* name;
+  } checks[] = {{need.gene, gene_, "Gene"},
+                {need.geneChr, geneChr_, "GChr"},
+                {need.marker, markerChr_, "MChr"},
+                {need.marker, position_, "Position"},
+                {need.locus, locus_, "Locus"}};
+  lastNeeded_ = pval_;
+  for (const auto& c : checks) {
+    if (!c.needed) continue;
+    if (c.column < 0) {
+      consoleLine("ERROR: " + path + " has no " + c.name + " column in its header.");
+      return false;
+    }
+    if (c.column > lastNeeded_) lastNeeded_ = c.column;
+  }
+  if (!need.gene) gene_ = -1;
+  if (!need.geneChr) geneChr_ = -1;
+  if (!need.marker) markerChr_ = position_ = -1;
+  if (!need.locus) locus_ = -1;
+  return true;
+}
+
+bool ResultTable::parse(std::string_view line, long long lineNumber, ResultRow& row) const {
+  std::string_view fields[64];
+  const int wanted = lastNeeded_ + 1;
+  int count = 0;
+  while (count < wanted) {
+    const size_t tab = line.find('\t');
+    if (count < 64) fields[count] = line.substr(0, tab);
+    ++count;
+    if (tab == std::string_view::npos) break;
+    line.remove_prefix(tab + 1);
+  }
+  auto fail = [&](const std::string& what) {
+    consoleLine("ERROR: Line " + std::to_string(lineNumber) + " of " + path_ + " " + what);
+    return false;
+  };
+  if (count < wanted) return fail("has fewer tab-separated fields than the header names.");
+  if (wanted > 64) return fail("needs a column beyond the 64th, which plot does not read.");
+  row.kind = classifyP(fields[pval_], row.p);
+  if (gene_ >= 0) row.gene = fields[gene_];
+  if (geneChr_ >= 0) row.geneChr = fields[geneChr_];
+  if (markerChr_ >= 0) {
+    row.markerChr = fields[markerChr_];
+    row.positions = fields[position_];
+    const bool listOk = row.positions.find('/') == std::string_view::npos ||
+                        forEachPosition(row.positions, [](long long) {});
+    if (!listOk || !rowPosition(row.positions, row.position))
+      return fail("has a position that is not a number.");
+  }
+  if (locus_ >= 0 && !scanInt(fields[locus_], row.locus))
+    return fail("has a locus that is not a number.");
+  return true;
+}
+
+bool ResultTable::readAll(void (*call)(void*, const ResultRow&), void* ctx) const {
+  LineReader in(path_);
+  std::string_view line;
+  if (!in.next(line)) {
+    consoleLine("ERROR: Cannot read " + path_ + ".");
+    return false;
+  }
+  ResultRow row;
+  while (in.next(line)) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    if (!parse(line, in.lineNumber(), row)) return false;
+    call(ctx, row);
+  }
+  if (in.failed()) {
+    consoleLine("ERROR: Reading " + path_ + " failed.");
+    return false;
+  }
+  return true;
+}
