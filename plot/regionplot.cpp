@@ -41,16 +41,19 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
   std::vector<ChromSpan> spans;
   std::string chr = haveGene ? gene.chr : std::string();
   long long geneRows = 0;
-  double yMax = 0;
+  std::vector<double> yMax;  // by chromosome
   if (!scanPass(table, [&](const ResultRow& r) {
         if (r.gene != s.gene) return;
         ++geneRows;
         if (chr.empty()) chr = r.geneChr.empty() ? r.markerChr : r.geneChr;
         if (r.kind != PKind::kValid && r.kind != PKind::kZero) return;
         const int id = chroms.intern(r.markerChr);
-        if (id >= static_cast<int>(spans.size())) spans.resize(id + 1);
+        if (id >= static_cast<int>(spans.size())) {
+          spans.resize(id + 1);
+          yMax.resize(id + 1, 0);
+        }
         forEachPosition(r.positions, [&](long long p) { spans[id].add(p); });
-        if (r.kind == PKind::kValid) yMax = std::max(yMax, -std::log10(r.p));
+        if (r.kind == PKind::kValid) yMax[id] = std::max(yMax[id], -std::log10(r.p));
       }))
     return false;
   if (geneRows == 0) {
@@ -69,7 +72,8 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
 
   const int width = static_cast<int>(kArea.width);
   const int height = static_cast<int>(kArea.height * (1 - kGeneTrack));
-  const double yTop = niceCeiling(std::max({yMax, -std::log10(s.sig), 1.0}));
+  const double yTop =
+      niceCeiling(std::max({chrId >= 0 ? yMax[chrId] : 0.0, -std::log10(s.sig), 1.0}));
   DataTransform t;
   t.sx = kArea.width / (hi - lo);
   t.tx = kArea.left - t.sx * lo;
@@ -83,12 +87,13 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
   long long elsewhere = 0;
   if (!placePass(table, tally.total(), [&](const ResultRow& r) {
         if (r.gene != s.gene) return;
-        tally.add(r.kind);
-        if (r.kind != PKind::kValid && r.kind != PKind::kZero) return;
-        if (r.markerChr != chr) {
+        const bool drawable = r.kind == PKind::kValid || r.kind == PKind::kZero;
+        if (drawable && r.markerChr != chr) {
           ++elsewhere;
           return;
         }
+        tally.add(r.kind);
+        if (!drawable) return;
         const double y = r.kind == PKind::kZero ? yTop : -std::log10(r.p);
         const int row = std::clamp(static_cast<int>(y / yTop * height), 0, height - 1);
         forEachPosition(r.positions, [&](long long p) {

@@ -123,7 +123,7 @@ bool ResultTable::parse(std::string_view line, long long lineNumber, ResultRow& 
     line.remove_prefix(tab + 1);
   }
   auto fail = [&](const std::string& what) {
-    consoleLine("ERROR: Line " + std::to_string(lineNumber) + " of " + path_ + " " + what);
+    consoleLine("\nERROR: Line " + std::to_string(lineNumber) + " of " + path_ + " " + what);
     return false;
   };
   if (count < wanted) return fail("has fewer tab-separated fields than the header names.");
@@ -148,7 +148,7 @@ bool ResultTable::readAll(void (*call)(void*, const ResultRow&), void* ctx) cons
   LineReader in(path_);
   std::string_view line;
   if (!in.next(line)) {
-    consoleLine("ERROR: Cannot read " + path_ + ".");
+    consoleLine("\nERROR: Cannot read " + path_ + ".");
     return false;
   }
   ResultRow row;
@@ -159,7 +159,7 @@ bool ResultTable::readAll(void (*call)(void*, const ResultRow&), void* ctx) cons
     call(ctx, row);
   }
   if (in.failed()) {
-    consoleLine("ERROR: Reading " + path_ + " failed.");
+    consoleLine("\nERROR: Reading " + path_ + " failed.");
     return false;
   }
   return true;

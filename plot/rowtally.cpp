@@ -11,7 +11,7 @@ void RowTally::add(PKind k) {
 }
 
 void RowTally::print(const std::string& what) const {
-  consoleLine(what + " drawn: " + std::to_string(plotted()) + ", of which p = 0 (drawn at the top): " +
+  consoleLine(what + " with a p-value: " + std::to_string(plotted()) + ", of which p = 0 (drawn at the top): " +
               std::to_string(zero));
   consoleLine(what + " skipped: " + std::to_string(skipped()) + " (p-value -1: " +
               std::to_string(failed) + ", NA: " + std::to_string(na) +

@@ -8,6 +8,8 @@
 #   exit           expected exit status (default 0)
 #   console        lines that must appear in standard output, in this order (optional)
 #   console.exact  the whole expected standard output (optional)
+#   points/        for an SVG output, its data marks as tests/e2e/svg_points.sh prints
+#                  them (the styling is not compared); such a file is not listed in out/
 # Standard error must stay empty, and no other file may be left behind.
 #
 # TAVIX_REGEN=1 rewrites out/, exit and (when present) console.exact from the actual run.
@@ -32,9 +34,14 @@ while IFS= read -r -d '' f; do
   if [ ! -f "$case_dir/in/$rel" ] || ! cmp -s "$f" "$case_dir/in/$rel"; then produced+=("$rel"); fi
 done < <(find "$tmp/work" -type f -print0 | sort -z)
 
+points=$(dirname "$0")/svg_points.sh
 if [ "${TAVIX_REGEN:-0}" = 1 ]; then
   rm -rf "$case_dir/out"
   for rel in "${produced[@]}"; do
+    if [ -f "$case_dir/points/$rel" ]; then
+      "$points" "$tmp/work/$rel" > "$case_dir/points/$rel"
+      continue
+    fi
     mkdir -p "$(dirname "$case_dir/out/$rel")"
     cp "$tmp/work/$rel" "$case_dir/out/$rel"
   done
@@ -65,9 +72,22 @@ if [ -d "$case_dir/out" ]; then
     fi
   done < <(find "$case_dir/out" -type f -print0)
 fi
+# Data marks of SVG outputs.
+if [ -d "$case_dir/points" ]; then
+  while IFS= read -r -d '' f; do
+    rel=${f#"$case_dir/points/"}
+    if [ ! -f "$tmp/work/$rel" ]; then
+      report "missing output file $rel"
+    elif ! diff "$f" <("$points" "$tmp/work/$rel") > "$tmp/points.diff"; then
+      report "data marks of $rel differ:"
+      head -20 "$tmp/points.diff"
+    fi
+  done < <(find "$case_dir/points" -type f -print0)
+fi
 # Nothing else left behind.
 for rel in "${produced[@]}"; do
-  [ -f "$case_dir/out/$rel" ] || report "unexpected file left behind: $rel"
+  [ -f "$case_dir/out/$rel" ] || [ -f "$case_dir/points/$rel" ] ||
+    report "unexpected file left behind: $rel"
 done
 
 if [ -f "$case_dir/console.exact" ] && ! cmp -s "$case_dir/console.exact" "$tmp/stdout"; then
