@@ -5,20 +5,17 @@
 #include "util/routinefun.h"
 
 int ChromIndex::find(std::string_view name) const {
-  if (last_ >= 0 && names_[last_] == name) return last_;
   auto it = ids_.find(name);
-  if (it == ids_.end()) return -1;
-  last_ = it->second;
-  return last_;
+  return it == ids_.end() ? -1 : it->second;
 }
 
 int ChromIndex::intern(std::string_view name) {
-  const int id = find(name);
-  if (id >= 0) return id;
+  auto it = ids_.find(name);
+  if (it != ids_.end()) return it->second;
   names_.emplace_back(name);
-  last_ = static_cast<int>(names_.size()) - 1;
-  ids_.emplace(names_.back(), last_);
-  return last_;
+  const int id = static_cast<int>(names_.size()) - 1;
+  ids_.emplace(names_.back(), id);
+  return id;
 }
 
 GenomeLayout::GenomeLayout(const ChromIndex& index, const std::vector<ChromSpan>& spans,

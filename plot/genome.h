@@ -2,9 +2,10 @@
 // numerically then by bytes, each spanning its smallest to largest position.
 #pragma once
 
-#include <map>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Chromosome names to small integers, in order of first appearance.
@@ -18,9 +19,8 @@ class ChromIndex {
   int size() const { return static_cast<int>(names_.size()); }
 
  private:
-  std::vector<std::string> names_;
-  std::map<std::string, int, std::less<>> ids_;
-  mutable int last_ = -1;  // rows of one chromosome usually come together
+  std::deque<std::string> names_;  // stable storage for the keys of ids_
+  std::unordered_map<std::string_view, int> ids_;
 };
 
 // Smallest and largest position seen on one chromosome.

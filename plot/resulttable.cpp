@@ -9,8 +9,11 @@
 
 PKind classifyP(std::string_view field, double& p) {
   p = 0;
-  if (field == "NA") return PKind::kNA;
-  if (!scanDouble(field, p)) return PKind::kOther;
+  if (scanDouble(field, p)) {
+    if (p > 0 && p <= 1) return PKind::kValid;
+  } else {
+    return field == "NA" ? PKind::kNA : PKind::kOther;
+  }
   if (p == -1) return PKind::kFailed;
   if (std::isnan(p) || p < 0 || p > 1) return PKind::kOther;
   return p == 0 ? PKind::kZero : PKind::kValid;
@@ -108,38 +111,48 @@ bool ResultTable::open(const std::string& path, const std::string& pColumn,
   if (!need.geneChr) geneChr_ = -1;
   if (!need.marker) markerChr_ = position_ = -1;
   if (!need.locus) locus_ = -1;
+  roles_.assign(lastNeeded_ + 1, Role::kNone);
+  const std::pair<int, Role> placed[] = {{gene_, Role::kGene},         {geneChr_, Role::kGeneChr},
+                                         {markerChr_, Role::kMarkerChr}, {position_, Role::kPosition},
+                                         {locus_, Role::kLocus},       {pval_, Role::kP}};
+  for (const auto& [column, role] : placed)
+    if (column >= 0) roles_[column] = role;
   return true;
 }
 
 bool ResultTable::parse(std::string_view line, long long lineNumber, ResultRow& row) const {
-  std::string_view fields[64];
-  const int wanted = lastNeeded_ + 1;
-  int count = 0;
-  while (count < wanted) {
-    const size_t tab = line.find('\t');
-    if (count < 64) fields[count] = line.substr(0, tab);
-    ++count;
-    if (tab == std::string_view::npos) break;
-    line.remove_prefix(tab + 1);
-  }
   auto fail = [&](const std::string& what) {
     consoleLine("\nERROR: Line " + std::to_string(lineNumber) + " of " + path_ + " " + what);
     return false;
   };
-  if (count < wanted) return fail("has fewer tab-separated fields than the header names.");
-  if (wanted > 64) return fail("needs a column beyond the 64th, which plot does not read.");
-  row.kind = classifyP(fields[pval_], row.p);
-  if (gene_ >= 0) row.gene = fields[gene_];
-  if (geneChr_ >= 0) row.geneChr = fields[geneChr_];
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  std::string_view pField, locusField;
+  for (int i = 0;; ++i) {
+    const char* q = p;
+    while (q != end && *q != '\t') ++q;
+    const std::string_view f(p, static_cast<size_t>(q - p));
+    switch (roles_[i]) {
+      case Role::kP: pField = f; break;
+      case Role::kGene: row.gene = f; break;
+      case Role::kGeneChr: row.geneChr = f; break;
+      case Role::kMarkerChr: row.markerChr = f; break;
+      case Role::kPosition: row.positions = f; break;
+      case Role::kLocus: locusField = f; break;
+      case Role::kNone: break;
+    }
+    if (i == lastNeeded_) break;
+    if (q == end) return fail("has fewer tab-separated fields than the header names.");
+    p = q + 1;
+  }
+  row.kind = classifyP(pField, row.p);
   if (markerChr_ >= 0) {
-    row.markerChr = fields[markerChr_];
-    row.positions = fields[position_];
     const bool listOk = row.positions.find('/') == std::string_view::npos ||
                         forEachPosition(row.positions, [](long long) {});
     if (!listOk || !rowPosition(row.positions, row.position))
       return fail("has a position that is not a number.");
   }
-  if (locus_ >= 0 && !scanInt(fields[locus_], row.locus))
+  if (locus_ >= 0 && !scanInt(locusField, row.locus))
     return fail("has a locus that is not a number.");
   return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 // What a row's p-value field holds.
 enum class PKind { kValid, kZero, kFailed, kNA, kOther };
@@ -54,6 +55,9 @@ class ResultTable {
   bool parse(std::string_view line, long long lineNumber, ResultRow& row) const;
   bool readAll(void (*call)(void*, const ResultRow&), void* ctx) const;
 
+  // What each column up to the last needed one holds.
+  enum class Role : unsigned char { kNone, kP, kGene, kGeneChr, kMarkerChr, kPosition, kLocus };
+  std::vector<Role> roles_;
   std::string path_, pName_;
   int gene_ = -1, geneChr_ = -1, markerChr_ = -1, position_ = -1, locus_ = -1, pval_ = -1;
   int lastNeeded_ = 0;
