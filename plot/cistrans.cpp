@@ -116,9 +116,7 @@ bool drawCisTrans(const ResultTable& table, const PlotSettings& s, RowTally& tal
     auto key = std::make_pair(layout.rank(c.mchr), layout.rank(c.gchr));
     auto it = groups.find(key);
     if (it == groups.end())
-      it = groups.emplace(key, std::make_pair(MarkPath("pts", kPointColours[0], kDotWidth),
-                                              MarkPath("p0", kZeroColour, kZeroWidth - 1, true)))
-               .first;
+      it = groups.emplace(key, std::make_pair(MarkPath("pts", "a0"), MarkPath("p0"))).first;
     MarkPath& path = std::isinf(c.y) ? it->second.second : it->second.first;
     path.dot(static_cast<double>(c.mpos), static_cast<double>(c.gpos), 0, 0);
   }
@@ -143,7 +141,7 @@ bool drawCisTrans(const ResultTable& table, const PlotSettings& s, RowTally& tal
   if (tally.zero > 0)
     drawNote(svg, kArea, 2,
              "\xE2\x96\xA0 p = 0: " + std::to_string(tally.zero) + " rows",
-             std::string("fill=\"") + kZeroColour + "\"");
+             "class=\"zt\"");
   if (noGene > 0)
     consoleLine("Rows below the cut whose gene has no coordinates in " + s.gin +
                 " (not drawn): " + std::to_string(noGene));

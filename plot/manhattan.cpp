@@ -16,6 +16,7 @@ namespace {
 
 const PlotArea kArea{70, 56, 1000, 330};
 constexpr double kGap = 4;  // pixels between chromosomes
+constexpr size_t kBandedChromosomes = 100;  // more (contigs) would only grow the file
 
 std::string chrAttr(const std::string& name) {
   std::string a = "data-chr=\"";
@@ -89,7 +90,8 @@ bool drawManhattan(const ResultTable& table, const PlotSettings& s, RowTally& ta
   for (size_t k = 0; k < layout.order().size(); ++k) {
     const int id = layout.order()[k];
     const double a = layout.begin(id) - kGap / 2, b = layout.end(id) + kGap / 2;
-    if (k % 2 == 1) svg.rect(a, kArea.top, b - a, kArea.height, "#f0f0f0");
+    if (k % 2 == 1 && layout.order().size() <= kBandedChromosomes)
+      svg.rect(a, kArea.top, b - a, kArea.height, "#f0f0f0");
     if (k % every == 0) xTicks.emplace_back((a + b) / 2, chroms.name(id));
   }
   for (double v : niceTicks(0, yTop, 6))
@@ -108,13 +110,13 @@ bool drawManhattan(const ResultTable& table, const PlotSettings& s, RowTally& ta
   }
   for (int parity = 0; parity < 2; ++parity)
     if (!ink[parity].empty())
-      svg.body() += "<path class=\"ink\" d=\"" + ink[parity] + "\" fill=\"none\" stroke=\"" +
-                    kInkColours[parity] + "\" stroke-width=\"1\"/>\n";
+      svg.body() += "<path class=\"ink i" + std::to_string(parity) + "\" d=\"" + ink[parity] +
+                    "\"/>\n";
 
   const double sigY = kArea.bottom() - -std::log10(s.sig) / yTop * kArea.height;
-  std::string sigAttrs = "class=\"sig\" stroke-dasharray=\"6 4\" data-p=\"";
+  std::string sigAttrs = "class=\"sig\" data-p=\"";
   appendFixed(sigAttrs, s.sig, 12);
-  svg.line(kArea.left, sigY, kArea.right(), sigY, kLineColour, 1, sigAttrs + "\"");
+  svg.line(kArea.left, sigY, kArea.right(), sigY, "none", 1, sigAttrs + "\"");
 
   for (int id : layout.order()) {
     if (points[id].empty() && zeros[id].empty()) continue;
@@ -124,10 +126,10 @@ bool drawManhattan(const ResultTable& table, const PlotSettings& s, RowTally& ta
     t.sy = kArea.height / yTop;
     t.ty = kArea.bottom();
     svg.beginData(t, chrAttr(chroms.name(id)));
-    MarkPath dots("pts", kPointColours[layout.rank(id) % 2], kDotWidth);
+    MarkPath dots("pts", layout.rank(id) % 2 ? "a1" : "a0");
     for (const BinPoint& p : points[id]) dots.dot(static_cast<double>(p.pos), p.y, 0, 4);
     dots.writeTo(svg);
-    MarkPath zeroDots("p0", kZeroColour, kZeroWidth, true);
+    MarkPath zeroDots("p0");
     for (const BinPoint& p : zeros[id]) zeroDots.dot(static_cast<double>(p.pos), yTop, 0, 4);
     zeroDots.writeTo(svg);
     svg.endGroup();
@@ -139,7 +141,7 @@ bool drawManhattan(const ResultTable& table, const PlotSettings& s, RowTally& ta
   if (tally.zero > 0)
     drawNote(svg, kArea, 1,
              "\xE2\x96\xA0 p = 0: " + std::to_string(tally.zero) + " rows (at the top)",
-             std::string("fill=\"") + kZeroColour + "\"");
+             "class=\"zt\"");
   return true;
 }
 

@@ -1,14 +1,15 @@
-// Colours and mark sizes shared by the plots.
+// Colours and mark sizes of the plots, as one style sheet inside every SVG: marks carry
+// a kind (pts, p0, gene, ink, ...) and a look (a0, l3, z, ...) as their classes.
 #pragma once
 
-constexpr const char* kPointColours[2] = {"#1f4e9c", "#5b9bd5"};  // alternate chromosomes
-constexpr const char* kInkColours[2] = {"#8fa9d6", "#b9d3ee"};
-constexpr const char* kZeroColour = "#d62728";  // p = 0 rows, drawn at the top
-constexpr const char* kBandFill = "#e3e3e3";
-constexpr const char* kLineColour = "#c0392b";
-constexpr const char* kGeneColour = "#333333";
+#include <string>
+
+// Looks: alternating chromosome colours a0/a1 (ink i0/i1), LD locus colours l0..l7,
+// grey ink ig, p = 0 marks z.
 constexpr int kLocusColourCount = 8;
-constexpr const char* kLocusColours[kLocusColourCount] = {
-    "#1f77b4", "#ff7f0e", "#2ca02c", "#9467bd", "#8c564b", "#e377c2", "#17becf", "#bcbd22"};
-constexpr double kDotWidth = 5;   // diameter of a point in pixels
-constexpr double kZeroWidth = 6;  // side of a p = 0 square
+
+// The look of locus colour k.
+inline std::string locusLook(size_t k) { return "l" + std::to_string(k % kLocusColourCount); }
+
+// The <style> element every plot carries.
+const std::string& plotStyleSheet();

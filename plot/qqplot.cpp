@@ -76,8 +76,7 @@ void drawBand(Svg& svg, double n, double yTop) {
     appendFixed(point, lo, 4);
     lower.insert(0, point);
   }
-  svg.body() += "<path class=\"band\" d=\"" + upper + lower + "Z\" fill=\"" + kBandFill +
-                "\" stroke=\"none\"/>\n";
+  svg.body() += "<path class=\"band\" d=\"" + upper + lower + "Z\"/>\n";
 }
 
 }  // namespace
@@ -135,13 +134,12 @@ bool drawQQ(const ResultTable& table, const PlotSettings& s, RowTally& tally, Sv
   appendFixed(svg.body(), diag, 4);
   svg.body() += ' ';
   appendFixed(svg.body(), diag, 4);
-  svg.body() += std::string("\" stroke=\"") + kLineColour +
-                "\" stroke-width=\"1\" vector-effect=\"non-scaling-stroke\"/>\n";
+  svg.body() += "\"/>\n";
 
-  MarkPath zeroMarks("p0", kZeroColour, kZeroWidth, true);
+  MarkPath zeroMarks("p0");
   CurveDots zeroDots(zeroMarks, t);
   for (long long r = 1; r <= zeros; ++r) zeroDots.dot(expectedY(r, tests), yTop);
-  MarkPath dots("pts", kPointColours[0], kDotWidth);
+  MarkPath dots("pts", "a0");
   CurveDots curve(dots, t);
   for (size_t i = 0; i < exact.size(); ++i)
     curve.dot(expectedY(zeros + static_cast<long long>(i) + 1, tests), -std::log10(exact[i]));
@@ -171,6 +169,6 @@ bool drawQQ(const ResultTable& table, const PlotSettings& s, RowTally& tally, Sv
   drawNote(svg, kArea, 1, std::to_string(n) + " p-values");
   if (zeros > 0)
     drawNote(svg, kArea, 2, "\xE2\x96\xA0 p = 0: " + std::to_string(zeros) + " rows (at the top)",
-             std::string("fill=\"") + kZeroColour + "\"");
+             "class=\"zt\"");
   return true;
 }

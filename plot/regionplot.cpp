@@ -137,28 +137,27 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
   }
   std::sort(order.begin(), order.end());
   if (!ink.empty())
-    svg.body() += "<path class=\"ink\" d=\"" + ink +
-                  "\" fill=\"none\" stroke=\"#bbbbbb\" stroke-width=\"1\"/>\n";
+    svg.body() += "<path class=\"ink ig\" d=\"" + ink + "\"/>\n";
 
   const double sigY = t.py(-std::log10(s.sig));
-  std::string sigAttrs = "class=\"sig\" stroke-dasharray=\"6 4\" data-p=\"";
+  std::string sigAttrs = "class=\"sig\" data-p=\"";
   appendFixed(sigAttrs, s.sig, 12);
-  svg.line(kArea.left, sigY, kArea.right(), sigY, kLineColour, 1, sigAttrs + "\"");
+  svg.line(kArea.left, sigY, kArea.right(), sigY, "none", 1, sigAttrs + "\"");
 
   std::string chrAttr = "data-chr=\"";
   appendEscaped(chrAttr, chr);
   svg.beginData(t, chrAttr + "\"");
   for (size_t k = 0; k < order.size(); ++k) {
-    MarkPath dots("pts", kLocusColours[k % kLocusColourCount], kDotWidth + 1);
+    MarkPath dots("pts", locusLook(k) + " big");
     for (const BinPoint& p : byLocus[order[k].second]) dots.dot(static_cast<double>(p.pos), p.y, 0, 4);
     dots.writeTo(svg, "data-locus=\"" + std::to_string(order[k].second) + "\"");
   }
-  MarkPath zeroDots("p0", kZeroColour, kZeroWidth, true);
+  MarkPath zeroDots("p0");
   for (int col = 0; col < width; ++col)
     if (hasZero[col]) zeroDots.dot(static_cast<double>(zeroMark[col].pos), yTop, 0, 4);
   zeroDots.writeTo(svg);
   if (haveGene) {
-    MarkPath bar("gene", kGeneColour, 8);
+    MarkPath bar("gene");
     bar.run(static_cast<double>(gene.start), static_cast<double>(gene.end),
             -yTop * kGeneTrack / (1 - kGeneTrack) / 2, 0, 4);
     bar.writeTo(svg);
@@ -176,7 +175,7 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
   if (tally.zero > 0)
     drawNote(svg, kArea, 2,
              "\xE2\x96\xA0 p = 0: " + std::to_string(tally.zero) + " rows (at the top)",
-             std::string("fill=\"") + kZeroColour + "\"");
+             "class=\"zt\"");
   if (elsewhere > 0)
     consoleLine("Rows of " + s.gene + " on other chromosomes than " + chr +
                 " (not drawn): " + std::to_string(elsewhere));

@@ -1,5 +1,7 @@
 #include "plot/svg.h"
 
+#include "plot/palette.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -126,13 +128,18 @@ std::string Svg::finish() const {
   out += ' ';
   appendFixed(out, height_, 0);
   out += "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+  out += plotStyleSheet();
   out += body_;
   out += "</svg>\n";
   return out;
 }
 
-MarkPath::MarkPath(std::string_view cls, const char* colour, double width, bool square)
-    : cls_(cls), colour_(colour), width_(width), square_(square) {}
+MarkPath::MarkPath(std::string_view kind, std::string_view look) : cls_(kind) {
+  if (!look.empty()) {
+    cls_ += ' ';
+    cls_.append(look);
+  }
+}
 
 void MarkPath::dot(double x, double y, int xDecimals, int yDecimals) {
   d_ += 'M';
@@ -163,11 +170,6 @@ void MarkPath::writeTo(Svg& svg, std::string_view attrs) {
   }
   b += " d=\"";
   b += d_;
-  b += "\" fill=\"none\" stroke=\"";
-  b += colour_;
-  b += "\" stroke-width=\"";
-  appendFixed(b, width_, 2);
-  b += square_ ? "\" stroke-linecap=\"square\"" : "\" stroke-linecap=\"round\"";
-  b += " vector-effect=\"non-scaling-stroke\"/>\n";
+  b += "\"/>\n";
   d_.clear();
 }

@@ -46,12 +46,13 @@ class Svg {
   std::string body_;
 };
 
-// Marks of one kind collected into one path: dots (zero-length strokes with round or
-// square caps) and horizontal runs, drawn with a fixed pixel width in data groups.
+// Marks of one kind collected into one path: dots (zero-length strokes, round or square
+// by the style sheet) and horizontal runs, drawn with a fixed pixel width in data groups.
 class MarkPath {
  public:
-  // cls names the kind of mark for readers of the file (pts, p0, band, ...).
-  MarkPath(std::string_view cls, const char* colour, double width, bool square = false);
+  // kind names the mark for readers of the file (pts, p0, gene, ...), look its colour
+  // (classes of the style sheet, see palette.h).
+  MarkPath(std::string_view kind, std::string_view look = "");
   // One mark at data position (x, y), each written with the given decimals.
   void dot(double x, double y, int xDecimals, int yDecimals);
   // A horizontal run from x1 to x2 at height y.
@@ -62,8 +63,5 @@ class MarkPath {
 
  private:
   std::string cls_;
-  const char* colour_;
-  double width_;
-  bool square_;
   std::string d_;
 };

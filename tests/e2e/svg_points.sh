@@ -6,7 +6,7 @@
 #   band x y                    a point of the 95 % band's outline
 #   ink N                       number of binned ink strokes
 #   sig p=P                     the significance line
-#   note TEXT                   lambda and other texts with a class
+#   note lambda TEXT            the genomic inflation factor
 #
 #   tests/e2e/svg_points.sh FILE.svg
 set -euo pipefail
@@ -28,7 +28,7 @@ function attr(line, name,   s) {
   return s
 }
 /<g class="data"/ { print "group" attrs($0); next }
-/<path class="ink"/ { d = attr($0, "d"); print "ink " gsub(/M/, "M", d); next }
+/<path class="ink[ "]/ { d = attr($0, "d"); print "ink " gsub(/M/, "M", d); next }
 /<path class="band"/ {
   d = attr($0, "d"); gsub(/[MLZ]/, " ", d)
   n = split(d, v, " ")
@@ -36,7 +36,7 @@ function attr(line, name,   s) {
   next
 }
 /<path class="/ {
-  cls = attr($0, "class"); a = attrs($0); d = attr($0, "d")
+  cls = attr($0, "class"); sub(/ .*/, "", cls); a = attrs($0); d = attr($0, "d")
   n = split(d, parts, "M")
   for (i = 2; i <= n; i++) {
     p = parts[i]; sub(/h0$/, "", p); sub(/L/, " L ", p); sub(/H/, " H ", p)
@@ -45,5 +45,5 @@ function attr(line, name,   s) {
   next
 }
 /<line [^>]*class="sig"/ { print "sig p=" attr($0, "data-p"); next }
-/<text [^>]*class="/ { t = $0; sub(/^[^>]*>/, "", t); sub(/<\/text>.*/, "", t); print "note " attr($0, "class") " " t }
+/<text [^>]*class="lambda"/ { t = $0; sub(/^[^>]*>/, "", t); sub(/<\/text>.*/, "", t); print "note lambda " t }
 ' "$1"
