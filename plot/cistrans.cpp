@@ -15,7 +15,8 @@
 
 namespace {
 
-const PlotArea kArea{80, 56, 540, 540};
+const PlotArea kArea{80, 70, 540, 540};
+constexpr int kWidth = 650, kHeight = 664;  // the whole picture
 constexpr double kGap = 3;
 
 struct GenePoint {
@@ -39,6 +40,7 @@ std::string escaped(const std::string& s) {
 }  // namespace
 
 bool drawCisTrans(const ResultTable& table, const PlotSettings& s, RowTally& tally, Svg& svg) {
+  svg.setSize(kWidth, kHeight);
   std::unordered_map<std::string, GeneLocation> genes;
   if (!readGeneTable(s.gin, genes)) return false;
   ChromIndex chroms;

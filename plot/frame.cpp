@@ -36,7 +36,7 @@ std::string tickLabel(double v) {
 }
 
 void drawTitle(Svg& svg, const PlotArea& a, const std::string& title) {
-  svg.text(a.left, a.top - 30, title, "start", "font-size=\"15\" font-weight=\"bold\"");
+  svg.text(a.left, a.top - 46, title, "start", "font-size=\"15\" font-weight=\"bold\"");
 }
 
 void drawAxes(Svg& svg, const PlotArea& a, const std::vector<Tick>& xTicks,

@@ -14,7 +14,8 @@
 
 namespace {
 
-const PlotArea kArea{70, 56, 1000, 330};
+const PlotArea kArea{70, 70, 1000, 330};
+constexpr int kWidth = 1100, kHeight = 454;  // the whole picture
 constexpr double kGap = 4;  // pixels between chromosomes
 constexpr size_t kBandedChromosomes = 100;  // more (contigs) would only grow the file
 
@@ -39,6 +40,7 @@ void appendInkRuns(std::string& d, const ColumnBins& bins, int col, double x, do
 }  // namespace
 
 bool drawManhattan(const ResultTable& table, const PlotSettings& s, RowTally& tally, Svg& svg) {
+  svg.setSize(kWidth, kHeight);
   ChromIndex chroms;
   std::vector<ChromSpan> spans;
   double yMax = 0;

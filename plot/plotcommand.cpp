@@ -20,14 +20,13 @@ struct PlotKind {
   const char* banner;
   NeededColumns need;
   bool (*draw)(const ResultTable&, const PlotSettings&, RowTally&, Svg&);
-  int width, height;
 };
 
 const PlotKind kKinds[] = {
-    {"qq", "DRAWING A QQ PLOT", {}, drawQQ, 520, 530},
-    {"manhattan", "DRAWING A MANHATTAN PLOT", {false, false, true, false}, drawManhattan, 1100, 440},
-    {"region", "DRAWING A REGIONAL PLOT", {true, true, true, true}, drawRegion, 820, 440},
-    {"cistrans", "DRAWING A CIS-TRANS MAP", {true, false, true, false}, drawCisTrans, 650, 650},
+    {"qq", "DRAWING A QQ PLOT", {}, drawQQ},
+    {"manhattan", "DRAWING A MANHATTAN PLOT", {false, false, true, false}, drawManhattan},
+    {"region", "DRAWING A REGIONAL PLOT", {true, true, true, true}, drawRegion},
+    {"cistrans", "DRAWING A CIS-TRANS MAP", {true, false, true, false}, drawCisTrans},
 };
 
 bool fail(const std::string& message) {
@@ -68,7 +67,7 @@ int plotResults(const PlotSettings& s) {
   OutFile out;
   if (!out.open(s.out)) return kExitError;
   RowTally tally;
-  Svg svg(kind->width, kind->height);
+  Svg svg;
   if (!kind->draw(table, s, tally, svg)) {
     out.discard();
     return kExitError;

@@ -18,7 +18,8 @@ double lambdaFromMiddle(double pLow, double pHigh) {
 
 namespace {
 
-const PlotArea kArea{70, 56, 420, 420};
+const PlotArea kArea{70, 70, 420, 420};
+constexpr int kWidth = 520, kHeight = 544;  // the whole picture
 constexpr int kBandPoints = 120;
 
 std::string threeDecimals(double v) {
@@ -82,6 +83,7 @@ void drawBand(Svg& svg, double n, double yTop) {
 }  // namespace
 
 bool drawQQ(const ResultTable& table, const PlotSettings& s, RowTally& tally, Svg& svg) {
+  svg.setSize(kWidth, kHeight);
   QuantileBins bins;
   if (!scanPass(table, [&](const ResultRow& r) {
         tally.add(r.kind);

@@ -16,12 +16,14 @@
 
 namespace {
 
-const PlotArea kArea{70, 56, 720, 330};
+const PlotArea kArea{70, 70, 720, 330};
+constexpr int kWidth = 820, kHeight = 454;  // the whole picture
 constexpr double kGeneTrack = 0.1;  // share of the height below 0 kept for the gene
 
 }  // namespace
 
 bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally, Svg& svg) {
+  svg.setSize(kWidth, kHeight);
   GeneLocation gene;
   bool haveGene = false;
   if (!s.gin.empty()) {

@@ -35,10 +35,6 @@ void appendEscaped(std::string& out, std::string_view text) {
   }
 }
 
-Svg::Svg(int width, int height) : width_(width), height_(height) {
-  rect(0, 0, width, height, "white");
-}
-
 void Svg::text(double x, double y, std::string_view s, const char* anchor,
                std::string_view attrs) {
   body_ += "<text x=\"";
@@ -129,6 +125,7 @@ std::string Svg::finish() const {
   appendFixed(out, height_, 0);
   out += "\" font-family=\"sans-serif\" font-size=\"12\">\n";
   out += plotStyleSheet();
+  out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
   out += body_;
   out += "</svg>\n";
   return out;

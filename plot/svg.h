@@ -20,7 +20,11 @@ struct DataTransform {
 
 class Svg {
  public:
-  Svg(int width, int height);
+  // The picture's size in pixels; set by each plot before it draws.
+  void setSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+  }
 
   // Text at a pixel position; anchor "start", "middle" or "end"; extra raw attributes.
   void text(double x, double y, std::string_view s, const char* anchor = "start",
@@ -42,7 +46,7 @@ class Svg {
   std::string finish() const;
 
  private:
-  int width_, height_;
+  int width_ = 0, height_ = 0;
   std::string body_;
 };
 

@@ -21,7 +21,8 @@ TEST(Svg, FixedNumbers) {
 }
 
 TEST(Svg, TextIsEscapedAndDocumentSelfContained) {
-  Svg svg(10, 20);
+  Svg svg;
+  svg.setSize(10, 20);
   svg.text(1, 2, "a<b & \"c\">");
   MarkPath dots("pts", "a1");
   dots.dot(1, 2.5, 0, 1);

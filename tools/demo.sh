@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds Tavix and runs the example pipeline on examples/ in scratch/demo (made
-# anew on every run), then compares what it found with the planted effects.
+# anew on every run), then compares what it found with the planted effects, draws
+# the plots of the results and writes scratch/demo/report.html (the summary and the plots).
 #
 #   tools/demo.sh           run the pipeline and print the summary
 #   tools/demo.sh --check   also fail unless examples/ is what simulate_example
 #                           writes, at least 90 % of the planted cis genes are
 #                           significant and at most 10 % of the significant genes
-#                           are not planted
+#                           are not planted, and the report page, seen through
+#                           headless Chromium, shows every plot
 #
 # Each step's console output is kept in scratch/demo/logs/; the first step that
 # exits non-zero stops the pipeline.
@@ -24,7 +26,7 @@ esac
 tools/install_deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
 targets=(Tavix)
-[ "$check" = 1 ] && targets+=(simulate_example)
+[ "$check" = 1 ] && targets+=(simulate_example report_ink)
 cmake --build build/release -j"$(nproc)" --target "${targets[@]}"
 tavix=$root/build/release/Tavix
 
@@ -37,7 +39,7 @@ xz -dc examples/genotypes.long.xz > "$work/genotypes.long"
 cd "$work"
 
 now() { date +%s.%N; }
-steps=10
+steps=15
 n=0
 start_all=$(now)
 
@@ -127,7 +129,25 @@ echo "Summary (significant: FDR below 5 %), pipeline run in $elapsed s"
 echo "  cis:     $nsig genes with a significant cis locus; planted cis genes found $found/$ncis; not planted $fp"
 echo "  trans:   planted trans pairs found genome-wide $tf/$ntr; other significant gene-locus pairs $transother"
 echo "  network: planted trans pairs found through the network $nf/$ntr; other significant pairs $netother"
-echo "Results are in scratch/demo: cis.cres, trans.cres, htrans.cres (console output in logs/)."
+
+# Plots: the strongest cis gene's region, QQ plots of both scans, the genome-wide
+# trans scan and where its hits sit.
+mkdir plots
+top_gene=$(awk -F'\t' 'NR == 2 { print $1 }' cis.cres)
+step plot -in trans.res -type manhattan -out plots/manhattan.svg -title "trans-eQTL scan: every gene against every marker"
+step plot -in cis.res -type qq -out plots/qq_cis.svg -title "QQ plot of the cis scan (cis.res)"
+step plot -in trans.res -type qq -out plots/qq_trans.svg -title "QQ plot of the trans scan (trans.res)"
+step plot -in cis.res -type region -gene "$top_gene" -gin genes.gen -out plots/region.svg -title "cis region of $top_gene, the strongest cis gene"
+step plot -in trans.lres -type cistrans -gin genes.gen -out plots/cistrans.svg -title "trans hits (trans.lres, p < 1e-05): marker against gene"
+{
+  echo "Summary (significant: FDR below 5 %), pipeline run in $elapsed s"
+  echo "  cis:     $nsig genes with a significant cis locus; planted cis genes found $found/$ncis; not planted $fp"
+  echo "  trans:   planted trans pairs found genome-wide $tf/$ntr; other significant gene-locus pairs $transother"
+  echo "  network: planted trans pairs found through the network $nf/$ntr; other significant pairs $netother"
+} > summary.txt
+"$root/tools/report.sh" . summary.txt
+echo "Results are in scratch/demo: cis.cres, trans.cres, htrans.cres (console output in logs/);"
+echo "the plots are in scratch/demo/plots, shown with the summary in scratch/demo/report.html."
 
 if [ "$check" = 1 ]; then
   passed=0 failed=0
@@ -153,6 +173,12 @@ if [ "$check" = 1 ]; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1)); echo "CHECK FAILED: $fp of $nsig significant cis genes are not planted (at most 10 % allowed)"
+  fi
+  if "$root/tools/check_report.sh" . "$root/build/release/report_ink" > logs/report_check.log; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); echo "CHECK FAILED: the report page does not show every plot:"
+    sed 's/^/        /' logs/report_check.log
   fi
   echo "demo: $passed passed, $failed failed"
   [ "$failed" = 0 ]

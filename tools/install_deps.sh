@@ -7,6 +7,9 @@ command -v cmake >/dev/null || missing+=(cmake)
 command -v xz >/dev/null || missing+=(xz-utils)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+[ -f /usr/include/zlib.h ] || missing+=(zlib1g-dev)
+# The report page is checked through a headless browser.
+command -v chromium >/dev/null || missing+=(chromium)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   SUDO=""

@@ -10,12 +10,12 @@ summary=$2
 page_width=1140
 
 # plot file, x, y, width, height: the pictures keep their own sizes.
-layout="manhattan.svg 20 230 1100 440
-qq_cis.svg 20 690 520 530
-qq_trans.svg 560 690 520 530
-region.svg 20 1240 820 440
-cistrans.svg 20 1700 650 650"
-page_height=2370
+layout="manhattan.svg 20 230 1100 454
+qq_cis.svg 20 700 520 544
+qq_trans.svg 560 700 520 544
+region.svg 20 1264 820 454
+cistrans.svg 20 1738 650 664"
+page_height=2420
 
 escape() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g'; }
 
