@@ -25,24 +25,28 @@ Option named(Option o, const char* placeholder) {
 }
 
 std::vector<Option> plotOptions(PlotSettings& s) {
-  static const std::string cutHelp =
-      "rows below X: manhattan points, the rest binned (default " + shortText(kManhattanCut) +
-      "); cistrans rows drawn (default " + shortText(kCisTransCut) + ")";
+  static const std::string cutHelp = "rows below X: manhattan points, the rest binned (default " +
+                                     shortText(kManhattanCut) + "); cistrans rows drawn (default " +
+                                     shortText(kCisTransCut) + ")";
   return {
       required(textOption("-in", s.in, "result table, .res, .lres or .cres")),
       required(named(textOption("-type", s.type, "qq, manhattan, region or cistrans"), "WORD")),
       textOption("-out", s.out, "picture to write, .svg"),
       named(textOption("-gene", s.gene, "gene of a region plot (required there)"), "ID"),
-      textOption("-gin", s.gin, "gene-coordinate table, .gen (region: optional; cistrans: required)"),
-      named(textOption("-pcol", s.pcol, "p-value column (default Pval, or IPval in a network table)"),
-            "NAME"),
-      noShownDefault(doubleOption("-ntests", s.ntests,
-                                  "qq: number of tests behind a thresholded table (lambda not shown)"),
-                     "N"),
+      textOption("-gin", s.gin,
+                 "gene-coordinate table, .gen (region: optional; cistrans: required)"),
+      named(
+          textOption("-pcol", s.pcol, "p-value column (default Pval, or IPval in a network table)"),
+          "NAME"),
+      noShownDefault(
+          doubleOption("-ntests", s.ntests,
+                       "qq: number of tests behind a thresholded table (lambda not shown)"),
+          "N"),
       noShownDefault(doubleOption("-cut", s.cut, cutHelp.c_str()), "X"),
       doubleOption("-sig", s.sig, "manhattan and region: p-value of the significance line"),
-      named(textOption("-title", s.title, "title above the plot (default: the plot type and table)"),
-            "TEXT"),
+      named(
+          textOption("-title", s.title, "title above the plot (default: the plot type and table)"),
+          "TEXT"),
   };
 }
 
@@ -51,7 +55,8 @@ int runPlot(const PlotSettings& s) { return plotResults(s); }
 }  // namespace
 
 Command plotCommand() {
-  return {"plot", "Draw a QQ, Manhattan, regional or cis-trans plot of a result table as one SVG file.",
+  return {"plot",
+          "Draw a QQ, Manhattan, regional or cis-trans plot of a result table as one SVG file.",
           "plot drawing", "ERROR: Supply the result table (-in) and the plot type (-type).",
           bindCommand(plotOptions, runPlot)};
 }

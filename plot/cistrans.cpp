@@ -82,9 +82,9 @@ bool drawCisTrans(const ResultTable& table, const PlotSettings& s, RowTally& tal
         const int mchr = chroms.find(r.markerChr);
         const int cx = std::clamp(static_cast<int>(layout.pixel(mchr, r.position)) / kCisTransCell,
                                   0, cells - 1);
-        const int cy = std::clamp(
-            static_cast<int>(layout.pixel(g->second.chr, g->second.pos)) / kCisTransCell, 0,
-            cells - 1);
+        const int cy =
+            std::clamp(static_cast<int>(layout.pixel(g->second.chr, g->second.pos)) / kCisTransCell,
+                       0, cells - 1);
         Cell& c = grid[static_cast<size_t>(cy) * cells + cx];
         const double y = r.kind == PKind::kZero ? INFINITY : -std::log10(r.p);
         if (y > c.y) c = Cell{y, mchr, g->second.chr, r.position, g->second.pos};
@@ -141,8 +141,7 @@ bool drawCisTrans(const ResultTable& table, const PlotSettings& s, RowTally& tal
   if (noGene > 0)
     drawNote(svg, kArea, 1, std::to_string(noGene) + " of them without gene coordinates");
   if (tally.zero > 0)
-    drawNote(svg, kArea, 2,
-             "\xE2\x96\xA0 p = 0: " + std::to_string(tally.zero) + " rows",
+    drawNote(svg, kArea, 2, "\xE2\x96\xA0 p = 0: " + std::to_string(tally.zero) + " rows",
              "class=\"zt\"");
   if (noGene > 0)
     consoleLine("Rows below the cut whose gene has no coordinates in " + s.gin +

@@ -3,8 +3,12 @@
 #include <algorithm>
 
 ColumnBins::ColumnBins(int columns, int rows, int keep)
-    : columns_(columns), rows_(rows), keep_(keep), words_((rows + 63) / 64),
-      kept_(static_cast<size_t>(columns) * keep), count_(columns, 0),
+    : columns_(columns),
+      rows_(rows),
+      keep_(keep),
+      words_((rows + 63) / 64),
+      kept_(static_cast<size_t>(columns) * keep),
+      count_(columns, 0),
       ink_(static_cast<size_t>(columns) * words_, 0) {}
 
 void ColumnBins::addInk(int col, int row) {
@@ -46,14 +50,15 @@ std::vector<std::pair<int, int>> ColumnBins::runs(int col, int minGap, int maxRu
   const std::uint64_t* w = &ink_[static_cast<size_t>(col) * words_];
   for (int r = 0; r < rows_; ++r) {
     if (!((w[r / 64] >> (r % 64)) & 1)) continue;
-    if (!out.empty() && r - out.back().second - 1 < minGap) out.back().second = r;
-    else out.emplace_back(r, r);
+    if (!out.empty() && r - out.back().second - 1 < minGap)
+      out.back().second = r;
+    else
+      out.emplace_back(r, r);
   }
   while (static_cast<int>(out.size()) > std::max(maxRuns, 1)) {
     size_t narrow = 1;
     for (size_t i = 2; i < out.size(); ++i)
-      if (out[i].first - out[i - 1].second < out[narrow].first - out[narrow - 1].second)
-        narrow = i;
+      if (out[i].first - out[i - 1].second < out[narrow].first - out[narrow - 1].second) narrow = i;
     out[narrow - 1].second = out[narrow].second;
     out.erase(out.begin() + narrow);
   }

@@ -13,7 +13,7 @@ struct BinPoint {
   long long pos = 0;  // position on its chromosome
   int chr = 0;
   int tag = 0;
-  int row = 0;        // pixel row, 0 at the bottom
+  int row = 0;  // pixel row, 0 at the bottom
 };
 
 class ColumnBins {

@@ -51,8 +51,8 @@ TEST(ColumnBins, RunsCloseSmallGapsAndStayFew) {
   } cases[] = {
       {{}, 3, 8, {}},
       {{4}, 3, 8, {{4, 4}}},
-      {{1, 2, 3, 7}, 3, 8, {{1, 3}, {7, 7}}},    // gap of 3 rows stays open
-      {{1, 2, 3, 6}, 3, 8, {{1, 6}}},            // gap of 2 rows is closed
+      {{1, 2, 3, 7}, 3, 8, {{1, 3}, {7, 7}}},            // gap of 3 rows stays open
+      {{1, 2, 3, 6}, 3, 8, {{1, 6}}},                    // gap of 2 rows is closed
       {{0, 10, 12, 30, 40}, 1, 2, {{0, 12}, {30, 40}}},  // the narrowest gaps close first
       {{0, 99}, 1, 1, {{0, 99}}},
   };

@@ -26,9 +26,8 @@ GenomeLayout::GenomeLayout(const ChromIndex& index, const std::vector<ChromSpan>
   origin_.assign(index.size(), start);
   for (int id = 0; id < index.size(); ++id)
     if (spans_[id].seen()) order_.push_back(id);
-  std::sort(order_.begin(), order_.end(), [&](int a, int b) {
-    return compareString(index.name(a), index.name(b)) < 0;
-  });
+  std::sort(order_.begin(), order_.end(),
+            [&](int a, int b) { return compareString(index.name(a), index.name(b)) < 0; });
   if (!order_.empty()) gap = std::min(gap, width / (2.0 * order_.size()));
   double total = 0;
   for (int id : order_) total += static_cast<double>(spans_[id].hi - spans_[id].lo);

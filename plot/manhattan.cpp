@@ -16,8 +16,8 @@ namespace {
 
 const PlotArea kArea{70, 70, 1000, 330};
 constexpr int kWidth = 1100, kHeight = 454;  // the whole picture
-constexpr double kGap = 4;  // pixels between chromosomes
-constexpr size_t kBandedChromosomes = 100;  // more (contigs) would only grow the file
+constexpr double kGap = 4;                   // pixels between chromosomes
+constexpr size_t kBandedChromosomes = 100;   // more (contigs) would only grow the file
 
 std::string chrAttr(const std::string& name) {
   std::string a = "data-chr=\"";
@@ -81,8 +81,10 @@ bool drawManhattan(const ResultTable& table, const PlotSettings& s, RowTally& ta
         }
         const double y = -std::log10(r.p);
         const BinPoint p{y, r.position, id, 0, pixelRow(y)};
-        if (r.p < cut) bins.addPoint(col, p);
-        else bins.addInk(col, p.row);
+        if (r.p < cut)
+          bins.addPoint(col, p);
+        else
+          bins.addInk(col, p.row);
       }))
     return false;
 
@@ -112,8 +114,8 @@ bool drawManhattan(const ResultTable& table, const PlotSettings& s, RowTally& ta
   }
   for (int parity = 0; parity < 2; ++parity)
     if (!ink[parity].empty())
-      svg.body() += "<path class=\"ink i" + std::to_string(parity) + "\" d=\"" + ink[parity] +
-                    "\"/>\n";
+      svg.body() +=
+          "<path class=\"ink i" + std::to_string(parity) + "\" d=\"" + ink[parity] + "\"/>\n";
 
   const double sigY = kArea.bottom() - -std::log10(s.sig) / yTop * kArea.height;
   std::string sigAttrs = "class=\"sig\" data-p=\"";
@@ -146,4 +148,3 @@ bool drawManhattan(const ResultTable& table, const PlotSettings& s, RowTally& ta
              "class=\"zt\"");
   return true;
 }
-

@@ -40,8 +40,7 @@ bool checkSettings(const PlotSettings& s, const PlotKind*& kind) {
   for (const PlotKind& k : kKinds)
     if (s.type == k.word) kind = &k;
   if (!kind) return fail("Unknown plot type '" + s.type + "' (qq, manhattan, region or cistrans).");
-  if (!fileExists(s.in) ||
-      !(fextch(s.in, "res") || fextch(s.in, "lres") || fextch(s.in, "cres")) ||
+  if (!fileExists(s.in) || !(fextch(s.in, "res") || fextch(s.in, "lres") || fextch(s.in, "cres")) ||
       !fextch(s.out, "svg") || (!s.gin.empty() && (!fileExists(s.gin) || !fextch(s.gin, "gen")))) {
     printFileCheckError();
     return false;

@@ -5,17 +5,14 @@
 
 double normalQuantile(double p) {
   // Acklam's rational approximation, then one Halley step on the exact tail.
-  static const double a[] = {-3.969683028665376e+01, 2.209460984245205e+02,
-                             -2.759285104469687e+02, 1.383577518672690e+02,
-                             -3.066479806614716e+01, 2.506628277459239e+00};
-  static const double b[] = {-5.447609879822406e+01, 1.615858368580409e+02,
-                             -1.556989798598866e+02, 6.680131188771972e+01,
-                             -1.328068155288572e+01};
-  static const double c[] = {-7.784894002430293e-03, -3.223964580411365e-01,
-                             -2.400758277161838e+00, -2.549732539343734e+00,
-                             4.374664141464968e+00,  2.938163982698783e+00};
-  static const double d[] = {7.784695709041462e-03, 3.224671290700398e-01,
-                             2.445134137142996e+00, 3.754408661907416e+00};
+  static const double a[] = {-3.969683028665376e+01, 2.209460984245205e+02,  -2.759285104469687e+02,
+                             1.383577518672690e+02,  -3.066479806614716e+01, 2.506628277459239e+00};
+  static const double b[] = {-5.447609879822406e+01, 1.615858368580409e+02, -1.556989798598866e+02,
+                             6.680131188771972e+01, -1.328068155288572e+01};
+  static const double c[] = {-7.784894002430293e-03, -3.223964580411365e-01, -2.400758277161838e+00,
+                             -2.549732539343734e+00, 4.374664141464968e+00,  2.938163982698783e+00};
+  static const double d[] = {7.784695709041462e-03, 3.224671290700398e-01, 2.445134137142996e+00,
+                             3.754408661907416e+00};
   const double low = 0.02425;
   double x;
   if (p < low) {
@@ -86,8 +83,8 @@ double betaFraction(double x, double a, double b) {
 double incompleteBeta(double x, double a, double b) {
   if (x <= 0) return 0;
   if (x >= 1) return 1;
-  const double logFront = std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) +
-                          a * std::log(x) + b * std::log1p(-x);
+  const double logFront =
+      std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x);
   if (x < (a + 1) / (a + b + 2)) return std::exp(logFront) * betaFraction(x, a, b) / a;
   return 1 - std::exp(logFront) * betaFraction(1 - x, b, a) / b;
 }
@@ -97,8 +94,10 @@ double betaQuantile(double q, double a, double b) {
   double lo = -745, hi = 0;  // log of the smallest positive double, log 1
   for (int i = 0; i < 200 && hi - lo > 1e-12; ++i) {
     const double mid = (lo + hi) / 2;
-    if (incompleteBeta(std::exp(mid), a, b) < q) lo = mid;
-    else hi = mid;
+    if (incompleteBeta(std::exp(mid), a, b) < q)
+      lo = mid;
+    else
+      hi = mid;
   }
   return std::exp((lo + hi) / 2);
 }

@@ -12,8 +12,12 @@
 TEST(PStats, NormalQuantileKnownValues) {
   const struct {
     double p, z;
-  } cases[] = {{0.5, 0},          {0.975, 1.959963984540054}, {0.025, -1.959963984540054},
-               {1e-10, -6.361340902404056}, {0.999, 3.090232306167814}, {0.02425, -1.972961051311885}};
+  } cases[] = {{0.5, 0},
+               {0.975, 1.959963984540054},
+               {0.025, -1.959963984540054},
+               {1e-10, -6.361340902404056},
+               {0.999, 3.090232306167814},
+               {0.02425, -1.972961051311885}};
   for (const auto& c : cases) EXPECT_NEAR(normalQuantile(c.p), c.z, 1e-12) << c.p;
   // Round trip through the exact tail keeps the relative accuracy far out.
   std::mt19937_64 rng(7);
@@ -35,7 +39,8 @@ TEST(PStats, ChiSquareOfP) {
 
 TEST(PStats, IncompleteBetaClosedForms) {
   for (double x : {1e-12, 0.001, 0.3, 0.5, 0.9, 0.999999}) {
-    for (double b : {1.0, 2.0, 17.0, 1e6}) EXPECT_NEAR(incompleteBeta(x, 1, b), -std::expm1(b * std::log1p(-x)), 1e-12);
+    for (double b : {1.0, 2.0, 17.0, 1e6})
+      EXPECT_NEAR(incompleteBeta(x, 1, b), -std::expm1(b * std::log1p(-x)), 1e-12);
     for (double a : {1.0, 3.0, 40.0}) EXPECT_NEAR(incompleteBeta(x, a, 1), std::pow(x, a), 1e-12);
   }
   // Integer parameters: the binomial tail P(Bin(a + b - 1, x) >= a).
@@ -63,7 +68,8 @@ TEST(PStats, BetaQuantileRoundTrip) {
   } shapes[] = {{3, 8}, {500, 500}, {5e6, 5e6 + 1}, {2, 1e7}, {1e7 - 1, 2}};
   for (const auto& s : shapes)
     for (double q : {0.025, 0.5, 0.975})
-      EXPECT_NEAR(incompleteBeta(betaQuantile(q, s.a, s.b), s.a, s.b), q, 1e-6) << s.a << " " << s.b;
+      EXPECT_NEAR(incompleteBeta(betaQuantile(q, s.a, s.b), s.a, s.b), q, 1e-6)
+          << s.a << " " << s.b;
 }
 
 TEST(PStats, LambdaOfInflatedStatistics) {

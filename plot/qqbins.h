@@ -10,10 +10,10 @@
 
 class QuantileBins {
  public:
-  static constexpr int kYPerUnit = 256;  // histogram bins per unit of -log10 p
+  static constexpr int kYPerUnit = 256;           // histogram bins per unit of -log10 p
   static constexpr int kYBins = 330 * kYPerUnit;  // -log10 of the smallest double is < 324
-  static constexpr int kPBins = 1 << 16;  // linear bins of p over (0, 1], cache-sized
-  static constexpr int kExact = 2048;     // smallest p-values kept exactly
+  static constexpr int kPBins = 1 << 16;          // linear bins of p over (0, 1], cache-sized
+  static constexpr int kExact = 2048;             // smallest p-values kept exactly
 
   QuantileBins();
 

@@ -16,11 +16,20 @@ std::vector<double> awkwardPValues(size_t n, unsigned seed) {
   std::vector<double> p;
   for (size_t i = 0; i < n; ++i) {
     switch (rng() % 6) {
-      case 0: p.push_back(std::pow(10, -300 * unit(rng))); break;
-      case 1: p.push_back(0.5); break;
-      case 2: p.push_back(static_cast<double>(rng() % QuantileBins::kPBins + 1) / QuantileBins::kPBins); break;
-      case 3: p.push_back(1); break;
-      default: p.push_back(std::max(unit(rng), 1e-300));
+      case 0:
+        p.push_back(std::pow(10, -300 * unit(rng)));
+        break;
+      case 1:
+        p.push_back(0.5);
+        break;
+      case 2:
+        p.push_back(static_cast<double>(rng() % QuantileBins::kPBins + 1) / QuantileBins::kPBins);
+        break;
+      case 3:
+        p.push_back(1);
+        break;
+      default:
+        p.push_back(std::max(unit(rng), 1e-300));
     }
   }
   return p;
@@ -42,7 +51,8 @@ TEST(QuantileBins, RanksMatchASortedCopy) {
     EXPECT_TRUE(std::equal(smallest.begin(), smallest.end(), sorted.begin()));
 
     std::vector<long long> ranks = {1, 2, n / 2, n / 2 + 1, (n + 1) / 2, n - 1, n};
-    for (int i = 0; i < 30; ++i) ranks.push_back(1 + static_cast<long long>(seed * 7919 * (i + 1)) % n);
+    for (int i = 0; i < 30; ++i)
+      ranks.push_back(1 + static_cast<long long>(seed * 7919 * (i + 1)) % n);
     RankFinder finder(bins, ranks);
     for (double v : p) finder.add(v);
     for (size_t i = 0; i < ranks.size(); ++i)

@@ -18,7 +18,7 @@ namespace {
 
 const PlotArea kArea{70, 70, 720, 330};
 constexpr int kWidth = 820, kHeight = 454;  // the whole picture
-constexpr double kGeneTrack = 0.1;  // share of the height below 0 kept for the gene
+constexpr double kGeneTrack = 0.1;          // share of the height below 0 kept for the gene
 
 }  // namespace
 
@@ -112,7 +112,8 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
     return false;
 
   std::vector<Tick> xTicks, yTicks;
-  for (double v : niceTicks(lo / 1e6, hi / 1e6, 6)) xTicks.emplace_back(t.px(v * 1e6), tickLabel(v));
+  for (double v : niceTicks(lo / 1e6, hi / 1e6, 6))
+    xTicks.emplace_back(t.px(v * 1e6), tickLabel(v));
   for (double v : niceTicks(0, yTop, 6)) yTicks.emplace_back(t.py(v), tickLabel(v));
   drawTitle(svg, kArea, s.title.empty() ? "Region of " + s.gene + ": " + table.path() : s.title);
   drawAxes(svg, kArea, xTicks, yTicks, "Position on chromosome " + chr + " (Mb)", "-log10(p)");
@@ -138,8 +139,7 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
     order.emplace_back(first, locus);
   }
   std::sort(order.begin(), order.end());
-  if (!ink.empty())
-    svg.body() += "<path class=\"ink ig\" d=\"" + ink + "\"/>\n";
+  if (!ink.empty()) svg.body() += "<path class=\"ink ig\" d=\"" + ink + "\"/>\n";
 
   const double sigY = t.py(-std::log10(s.sig));
   std::string sigAttrs = "class=\"sig\" data-p=\"";
@@ -151,7 +151,8 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
   svg.beginData(t, chrAttr + "\"");
   for (size_t k = 0; k < order.size(); ++k) {
     MarkPath dots("pts", locusLook(k) + " big");
-    for (const BinPoint& p : byLocus[order[k].second]) dots.dot(static_cast<double>(p.pos), p.y, 0, 4);
+    for (const BinPoint& p : byLocus[order[k].second])
+      dots.dot(static_cast<double>(p.pos), p.y, 0, 4);
     dots.writeTo(svg, "data-locus=\"" + std::to_string(order[k].second) + "\"");
   }
   MarkPath zeroDots("p0");
@@ -170,8 +171,8 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
              "font-style=\"italic\"");
 
   drawNote(svg, kArea, 0,
-           std::to_string(tally.plotted()) + " rows of " + s.gene + "; colours: " +
-               std::to_string(order.size()) + " LD loci");
+           std::to_string(tally.plotted()) + " rows of " + s.gene +
+               "; colours: " + std::to_string(order.size()) + " LD loci");
   if (elsewhere > 0)
     drawNote(svg, kArea, 1, std::to_string(elsewhere) + " rows on other chromosomes not drawn");
   if (tally.zero > 0)

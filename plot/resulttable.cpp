@@ -112,9 +112,9 @@ bool ResultTable::open(const std::string& path, const std::string& pColumn,
   if (!need.marker) markerChr_ = position_ = -1;
   if (!need.locus) locus_ = -1;
   roles_.assign(lastNeeded_ + 1, Role::kNone);
-  const std::pair<int, Role> placed[] = {{gene_, Role::kGene},         {geneChr_, Role::kGeneChr},
-                                         {markerChr_, Role::kMarkerChr}, {position_, Role::kPosition},
-                                         {locus_, Role::kLocus},       {pval_, Role::kP}};
+  const std::pair<int, Role> placed[] = {
+      {gene_, Role::kGene},         {geneChr_, Role::kGeneChr}, {markerChr_, Role::kMarkerChr},
+      {position_, Role::kPosition}, {locus_, Role::kLocus},     {pval_, Role::kP}};
   for (const auto& [column, role] : placed)
     if (column >= 0) roles_[column] = role;
   return true;
@@ -133,13 +133,26 @@ bool ResultTable::parse(std::string_view line, long long lineNumber, ResultRow& 
     while (q != end && *q != '\t') ++q;
     const std::string_view f(p, static_cast<size_t>(q - p));
     switch (roles_[i]) {
-      case Role::kP: pField = f; break;
-      case Role::kGene: row.gene = f; break;
-      case Role::kGeneChr: row.geneChr = f; break;
-      case Role::kMarkerChr: row.markerChr = f; break;
-      case Role::kPosition: row.positions = f; break;
-      case Role::kLocus: locusField = f; break;
-      case Role::kNone: break;
+      case Role::kP:
+        pField = f;
+        break;
+      case Role::kGene:
+        row.gene = f;
+        break;
+      case Role::kGeneChr:
+        row.geneChr = f;
+        break;
+      case Role::kMarkerChr:
+        row.markerChr = f;
+        break;
+      case Role::kPosition:
+        row.positions = f;
+        break;
+      case Role::kLocus:
+        locusField = f;
+        break;
+      case Role::kNone:
+        break;
     }
     if (i == lastNeeded_) break;
     if (q == end) return fail("has fewer tab-separated fields than the header names.");

@@ -1,9 +1,9 @@
 #include "plot/svg.h"
 
-#include "plot/palette.h"
-
 #include <cmath>
 #include <cstdio>
+
+#include "plot/palette.h"
 
 void appendFixed(std::string& out, double v, int decimals) {
   char buf[64];
@@ -26,17 +26,25 @@ void appendFixed(std::string& out, double v, int decimals) {
 void appendEscaped(std::string& out, std::string_view text) {
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
 }
 
-void Svg::text(double x, double y, std::string_view s, const char* anchor,
-               std::string_view attrs) {
+void Svg::text(double x, double y, std::string_view s, const char* anchor, std::string_view attrs) {
   body_ += "<text x=\"";
   appendFixed(body_, x, 1);
   body_ += "\" y=\"";

@@ -31,8 +31,7 @@ class Svg {
             std::string_view attrs = "");
   void line(double x1, double y1, double x2, double y2, const char* stroke, double width = 1,
             std::string_view attrs = "");
-  void rect(double x, double y, double w, double h, const char* fill,
-            std::string_view attrs = "");
+  void rect(double x, double y, double w, double h, const char* fill, std::string_view attrs = "");
 
   // Opens a group whose marks are in data units; attrs are raw (e.g. data-chr="1").
   void beginData(const DataTransform& t, std::string_view attrs = "");

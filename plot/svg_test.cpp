@@ -11,8 +11,14 @@ TEST(Svg, FixedNumbers) {
     double v;
     int decimals;
     const char* text;
-  } cases[] = {{0.30103, 4, "0.301"}, {5, 4, "5"},       {-0.00001, 4, "0"},  {2.5, 0, "2"},
-               {1234567890, 0, "1234567890"}, {-1.25, 1, "-1.2"}, {0.1, 12, "0.1"}, {1e-8, 12, "0.00000001"}};
+  } cases[] = {{0.30103, 4, "0.301"},
+               {5, 4, "5"},
+               {-0.00001, 4, "0"},
+               {2.5, 0, "2"},
+               {1234567890, 0, "1234567890"},
+               {-1.25, 1, "-1.2"},
+               {0.1, 12, "0.1"},
+               {1e-8, 12, "0.00000001"}};
   for (const auto& c : cases) {
     std::string s;
     appendFixed(s, c.v, c.decimals);
@@ -47,6 +53,7 @@ TEST(Frame, RoundTicksAndCeilings) {
   EXPECT_EQ(labels, (std::vector<std::string>{"0", "0.2", "0.4", "0.6"}));
   const struct {
     double v, ceiling;
-  } cases[] = {{0.7, 1}, {1, 1}, {1.01, 2}, {2.2, 2.5}, {3, 5}, {7.3, 10}, {10.2, 11}, {323.3, 324}};
+  } cases[] = {{0.7, 1}, {1, 1},    {1.01, 2},  {2.2, 2.5},
+               {3, 5},   {7.3, 10}, {10.2, 11}, {323.3, 324}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(niceCeiling(c.v), c.ceiling) << c.v;
 }

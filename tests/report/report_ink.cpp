@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,7 +26,8 @@ struct Image {
 };
 
 std::uint32_t be32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         p[3];
 }
 
 int paeth(int a, int b, int c) {
@@ -38,9 +39,11 @@ int paeth(int a, int b, int c) {
 // Reads an 8-bit RGB or RGBA, non-interlaced PNG; false with a message otherwise.
 bool readPng(const std::string& path, Image& img, std::string& error) {
   std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
   static const std::uint8_t sig[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-  if (file.size() < 8 || !std::equal(sig, sig + 8, file.begin())) return error = "not a PNG file", false;
+  if (file.size() < 8 || !std::equal(sig, sig + 8, file.begin()))
+    return error = "not a PNG file", false;
   std::vector<std::uint8_t> idat;
   int colourType = -1, channels = 0;
   for (size_t at = 8; at + 12 <= file.size();) {
@@ -78,17 +81,28 @@ bool readPng(const std::string& path, Image& img, std::string& error) {
       const int b = prev[i], c = i >= static_cast<size_t>(channels) ? prev[i - channels] : 0;
       int v = row[1 + i];
       switch (filter) {
-        case 0: break;
-        case 1: v += a; break;
-        case 2: v += b; break;
-        case 3: v += (a + b) / 2; break;
-        case 4: v += paeth(a, b, c); break;
-        default: return error = "unknown row filter", false;
+        case 0:
+          break;
+        case 1:
+          v += a;
+          break;
+        case 2:
+          v += b;
+          break;
+        case 3:
+          v += (a + b) / 2;
+          break;
+        case 4:
+          v += paeth(a, b, c);
+          break;
+        default:
+          return error = "unknown row filter", false;
       }
       cur[i] = static_cast<std::uint8_t>(v);
     }
     for (int x = 0; x < img.width; ++x)
-      for (int k = 0; k < 3; ++k) img.rgb[(static_cast<size_t>(y) * img.width + x) * 3 + k] = cur[x * channels + k];
+      for (int k = 0; k < 3; ++k)
+        img.rgb[(static_cast<size_t>(y) * img.width + x) * 3 + k] = cur[x * channels + k];
     prev.swap(cur);
   }
   return true;
@@ -141,8 +155,9 @@ int main(int argc, char** argv) {
       scale = img.width / pw;
       const Ink all = inkIn(img, 0, 0, img.width, img.height);
       const bool blank = all.inked * 200 < all.pixels;
-      std::cout << "page " << img.width << "x" << img.height << ": " << 100.0 * all.inked / all.pixels
-                << " % inked" << (blank ? " - FAIL: blank" : "") << "\n";
+      std::cout << "page " << img.width << "x" << img.height << ": "
+                << 100.0 * all.inked / all.pixels << " % inked" << (blank ? " - FAIL: blank" : "")
+                << "\n";
       ok = ok && !blank;
       continue;
     }
