@@ -42,9 +42,10 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
   ChromIndex chroms;
   std::vector<ChromSpan> spans;
   std::string chr = haveGene ? gene.chr : std::string();
-  long long geneRows = 0;
+  long long geneRows = 0, allRows = 0;
   std::vector<double> yMax;  // by chromosome
   if (!scanPass(table, [&](const ResultRow& r) {
+        ++allRows;
         if (r.gene != s.gene) return;
         ++geneRows;
         if (chr.empty()) chr = r.geneChr.empty() ? r.markerChr : r.geneChr;
@@ -87,7 +88,7 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
   std::vector<BinPoint> zeroMark(width);
   std::vector<char> hasZero(width, 0);
   long long elsewhere = 0;
-  if (!placePass(table, tally.total(), [&](const ResultRow& r) {
+  if (!placePass(table, allRows, [&](const ResultRow& r) {
         if (r.gene != s.gene) return;
         const bool drawable = r.kind == PKind::kValid || r.kind == PKind::kZero;
         if (drawable && r.markerChr != chr) {
