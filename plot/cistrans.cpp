@@ -10,7 +10,6 @@
 #include "plot/frame.h"
 #include "plot/genetable.h"
 #include "plot/genome.h"
-#include "plot/palette.h"
 #include "plot/plotpass.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include "plot/columnbins.h"
 #include "plot/frame.h"
 #include "plot/genome.h"
-#include "plot/palette.h"
 #include "plot/plotpass.h"
 #include "plot/plotsettings.h"
 
@@ -43,16 +42,17 @@ bool drawManhattan(const ResultTable& table, const PlotSettings& s, RowTally& ta
   svg.setSize(kWidth, kHeight);
   ChromIndex chroms;
   std::vector<ChromSpan> spans;
-  double yMax = 0;
+  double minP = 1;  // one logarithm at the end instead of one per row
   if (!scanPass(table, [&](const ResultRow& r) {
         tally.add(r.kind);
         if (r.kind != PKind::kValid && r.kind != PKind::kZero) return;
         const int id = chroms.intern(r.markerChr);
         if (id >= static_cast<int>(spans.size())) spans.resize(id + 1);
         spans[id].add(r.position);
-        if (r.kind == PKind::kValid) yMax = std::max(yMax, -std::log10(r.p));
+        if (r.kind == PKind::kValid && r.p < minP) minP = r.p;
       }))
     return false;
+  const double yMax = -std::log10(minP);
 
   const double cut = cutFor(s, kManhattanCut);
   const int width = static_cast<int>(kArea.width), height = static_cast<int>(kArea.height);

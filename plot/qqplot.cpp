@@ -6,11 +6,9 @@
 #include <string>
 
 #include "plot/frame.h"
-#include "plot/palette.h"
 #include "plot/plotpass.h"
 #include "plot/pstats.h"
 #include "plot/qqbins.h"
-#include "util/fmtnum.h"
 
 double lambdaFromMiddle(double pLow, double pHigh) {
   return (chisq1FromP(pLow) + chisq1FromP(pHigh)) / 2 / chisq1Median();
