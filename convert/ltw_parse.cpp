@@ -97,14 +97,14 @@ class SampleBuffers {
 
 bool ltwReadIdList(const std::string& path, const std::function<void(std::string_view)>& add) {
   LineReader in(path);
-  if (!in.isOpen()) return false;
   std::string_view line;
-  if (!in.next(line)) return !in.failed();  // the header line
-  while (in.next(line)) {
-    const std::string_view id = firstField(line);
-    if (!id.empty()) add(id);
+  if (in.next(line)) {  // the header line
+    while (in.next(line)) {
+      const std::string_view id = firstField(line);
+      if (!id.empty()) add(id);
+    }
   }
-  return !in.failed();
+  return !reportReadFailure(in);
 }
 
 bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns& cols,
@@ -119,20 +119,22 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
   if (haveSampleList) {
     printStepLine("Reading sample IDs from file");
     long long number = 0;
-    ltwReadIdList(samplesFile, [&](std::string_view id) {
+    const bool read = ltwReadIdList(samplesFile, [&](std::string_view id) {
       auto it = samplePositions.find(id);
       if (it == samplePositions.end()) samplePositions.emplace(std::string(id), number);
       else it->second = number;  // a repeated identifier keeps its last place
       ++number;
     });
+    if (!read) return false;
     printStepDone();
   }
   ViewSet markerSet;
   if (haveMarkerList) {
     printStepLine("Reading marker IDs from file");
-    ltwReadIdList(markersFile, [&](std::string_view id) {
+    const bool read = ltwReadIdList(markersFile, [&](std::string_view id) {
       if (markerSet.find(id) == markerSet.end()) markerSet.emplace(id);
     });
+    if (!read) return false;
     printStepDone();
   }
   const bool sampleFilter = !samplePositions.empty();
@@ -225,7 +227,7 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
   }
   if (!buffers.flushAll()) return false;
   if (in.failed()) {
-    ltwFailLine(readInputError(input));
+    ltwFailLine(readInputError(input, in.failureReason()));
     return false;
   }
   printStepDone();

@@ -16,7 +16,8 @@ struct LtwColumns {
 };
 
 // Calls add(id) for the first field of every line after the header line whose first
-// field is not empty; false when the file cannot be opened or read.
+// field is not empty; a file that cannot be opened gives none. False after a printed
+// read failure (such as a corrupt compressed file).
 bool ltwReadIdList(const std::string& path, const std::function<void(std::string_view)>& add);
 
 // Runs the pass and returns the samples in column order (sample-list order under a

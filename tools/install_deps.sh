@@ -10,6 +10,9 @@ command -v xz >/dev/null || missing+=(xz-utils)
 [ -f /usr/include/zlib.h ] || missing+=(zlib1g-dev)
 # The report page is checked through a headless browser.
 command -v chromium >/dev/null || missing+=(chromium)
+[ -f /usr/include/htslib/vcf.h ] || missing+=(libhts-dev)
+# bgzip and tabix: the tests compress and index their fixtures at run time.
+command -v bgzip >/dev/null && command -v tabix >/dev/null || missing+=(tabix)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   SUDO=""

@@ -6,8 +6,9 @@ std::string openInputError(const std::string& path) {
   return "ERROR: Cannot open input file " + path + ".";
 }
 
-std::string readInputError(const std::string& path) {
-  return "ERROR: Failed reading input file " + path + ".";
+std::string readInputError(const std::string& path, const std::string& reason) {
+  return "ERROR: Failed reading input file " + path + (reason.empty() ? "" : " (" + reason + ")") +
+         ".";
 }
 
 std::string shortLineError(const std::string& path, long long line, int fields) {
@@ -28,7 +29,7 @@ bool reportOpenFailure(const LineReader& in) {
 
 bool reportReadFailure(const LineReader& in) {
   if (!in.failed()) return false;
-  consoleBreakLine(readInputError(in.path()));
+  consoleBreakLine(readInputError(in.path(), in.failureReason()));
   return true;
 }
 

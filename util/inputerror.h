@@ -9,8 +9,9 @@
 // "ERROR: Cannot open input file PATH."
 std::string openInputError(const std::string& path);
 
-// "ERROR: Failed reading input file PATH."
-std::string readInputError(const std::string& path);
+// "ERROR: Failed reading input file PATH." with the reason, when there is one, in
+// brackets before the full stop.
+std::string readInputError(const std::string& path, const std::string& reason = "");
 
 // "ERROR: Line N of PATH has fewer than WORD tab-separated fields." (WORD spelt out
 // up to ten).

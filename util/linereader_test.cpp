@@ -5,6 +5,8 @@
 #include <fstream>
 #include <random>
 
+#include "util/compress_testutil.h"
+
 namespace {
 
 std::string writeTemp(const std::string& name, const std::string& content) {
@@ -66,4 +68,58 @@ TEST(LineReader, MissingFile) {
   EXPECT_FALSE(r.isOpen());
   std::string_view line;
   EXPECT_FALSE(r.next(line));
+}
+
+TEST(LineReader, CompressedFilesReadLikeTheirText) {
+  std::mt19937 rng(11);
+  std::string text;
+  std::vector<std::string> want;
+  for (int i = 0; i < 30000; ++i) {  // several BGZF blocks
+    std::string line = "row" + std::to_string(i) + "\t" + std::to_string(rng() % 100000);
+    want.push_back(line);
+    text += line + "\n";
+  }
+  const std::string gz = gzipBytes(text);
+  const std::pair<const char*, std::string> cases[] = {
+      {"gzip", gz},
+      {"bgzip", bgzfBytes(text)},
+      {"two gzip members", gzipBytes(text.substr(0, 1000)) + gzipBytes(text.substr(1000))},
+  };
+  for (const auto& [what, bytes] : cases) {
+    // The name says nothing: the first bytes decide.
+    const std::string path = writeTempBytes("lr_compressed.txt", bytes);
+    EXPECT_EQ(readAll(path, 16), want) << what;
+    EXPECT_EQ(readAll(path, 1 << 20), want) << what;
+  }
+}
+
+TEST(LineReader, DamagedCompressedFilesFail) {
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += "line " + std::to_string(i) + "\n";
+  const std::string gz = gzipBytes(text), bgz = bgzfBytes(text);
+  std::string flipped = bgz;
+  flipped[bgz.size() / 2] ^= 0x55;
+  const std::pair<const char*, std::string> cases[] = {
+      {"gzip cut short", gz.substr(0, gz.size() / 2)},
+      {"gzip without its trailer", gz.substr(0, gz.size() - 4)},
+      {"bgzip cut inside a block", bgz.substr(0, bgz.size() / 2)},
+      {"bgzip without its end-of-file block", bgz.substr(0, bgz.size() - 28)},
+      {"bgzip with a changed byte", flipped},
+      {"gzip magic only", std::string("\x1f\x8b", 2)},
+      {"xz", std::string("\xfd" "7zXZ\0rest", 10)},
+  };
+  for (const auto& [what, bytes] : cases) {
+    const std::string path = writeTempBytes("lr_damaged.gz", bytes);
+    LineReader r(path);
+    EXPECT_TRUE(r.isOpen()) << what;
+    std::string_view line;
+    long long lines = 0;
+    while (r.next(line)) {
+      ++lines;
+      // Never a partial line: every line handed out is one the text holds whole.
+      EXPECT_EQ(line, "line " + std::to_string(lines - 1)) << what;
+    }
+    EXPECT_TRUE(r.failed()) << what;
+    EXPECT_FALSE(r.failureReason().empty()) << what;
+  }
 }

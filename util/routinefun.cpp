@@ -106,15 +106,28 @@ int compareString(const std::string& a, const std::string& b) {
   return static_cast<int>(a.size()) - static_cast<int>(b.size());
 }
 
+namespace {
+
+// A compressed file keeps the extension of its contents in front of ".gz".
+std::string_view withoutGz(const std::string& name) {
+  std::string_view v(name);
+  if (v.size() > 3 && v.substr(v.size() - 3) == ".gz") v.remove_suffix(3);
+  return v;
+}
+
+}  // namespace
+
 bool fextch(const std::string& name, const std::string& ext) {
-  size_t pos = name.rfind('.');
-  if (pos == std::string::npos) return false;
-  return name.compare(pos + 1, std::string::npos, ext) == 0;
+  const std::string_view v = withoutGz(name);
+  const size_t pos = v.rfind('.');
+  if (pos == std::string_view::npos) return false;
+  return v.substr(pos + 1) == ext;
 }
 
 std::string fextrm(const std::string& name) {
-  size_t pos = name.rfind('.');
-  return pos == std::string::npos ? name : name.substr(0, pos);
+  const std::string_view v = withoutGz(name);
+  const size_t pos = v.rfind('.');
+  return std::string(pos == std::string_view::npos ? v : v.substr(0, pos));
 }
 
 bool fileExists(const std::string& name) {

@@ -42,10 +42,11 @@ bool isInteger(const std::string& s);
 // Orders integers by value before all other texts, which order by bytes.
 int compareString(const std::string& a, const std::string& b);
 
-// True when the text after the last '.' of name equals ext exactly.
+// True when the text after the last '.' of name equals ext exactly; a final ".gz" is
+// set aside first, so "x.exp.gz" carries "exp".
 bool fextch(const std::string& name, const std::string& ext);
 
-// The name up to its last '.'.
+// The name up to its last '.', after setting a final ".gz" aside.
 std::string fextrm(const std::string& name);
 
 // True when the file can be opened for reading.

@@ -91,6 +91,16 @@ TEST(Files, ExtensionsAndExistence) {
   EXPECT_TRUE(fextch("dir.v2/results.res", "res"));
   EXPECT_EQ(fextrm("a.b.c"), "a.b");
   EXPECT_EQ(fextrm("abc"), "abc");
+  // A final ".gz" is set aside: the extension is the one in front of it.
+  EXPECT_TRUE(fextch("x.exp.gz", "exp"));
+  EXPECT_TRUE(fextch("dir.gz/x.res.gz", "res"));
+  EXPECT_FALSE(fextch("x.exp.gz", "gz"));
+  EXPECT_FALSE(fextch("x.gz", "gz"));
+  EXPECT_FALSE(fextch("x.exp.GZ", "exp"));
+  EXPECT_FALSE(fextch("x.exp.gz.bak", "exp"));
+  EXPECT_FALSE(fextch(".gz", ""));
+  EXPECT_EQ(fextrm("a.exp.gz"), "a");
+  EXPECT_EQ(fextrm("a.gz"), "a");
 
   const std::string missing = testing::TempDir() + "tavix_no_such_file.txt";
   std::remove(missing.c_str());

@@ -1,0 +1,81 @@
+#include "util/compressed.h"
+
+#include <algorithm>
+#include <thread>
+
+#include <unistd.h>
+
+#include <htslib/bgzf.h>
+#include <htslib/hfile.h>
+#include <htslib/hts_log.h>
+
+namespace {
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
+}
+
+constexpr std::string_view kGzipMagic("\x1f\x8b", 2);
+constexpr std::string_view kXzMagic("\xfd" "7zXZ\0", 6);
+constexpr std::string_view kZstdMagic("\x28\xb5\x2f\xfd", 4);
+
+}  // namespace
+
+Compression detectCompression(std::string_view firstBytes) {
+  if (startsWith(firstBytes, kGzipMagic)) return Compression::kGzip;
+  return otherCompressionName(firstBytes).empty() ? Compression::kNone : Compression::kOther;
+}
+
+std::string otherCompressionName(std::string_view b) {
+  if (startsWith(b, kXzMagic)) return "xz";
+  if (startsWith(b, kZstdMagic)) return "zstd";
+  // "BZh" and a block size digit; a text line starting "BZh1" is no plausible table.
+  if (b.size() >= 4 && startsWith(b, "BZh") && b[3] >= '1' && b[3] <= '9') return "bzip2";
+  return "";
+}
+
+int decompressionThreads() {
+  static const int n = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+  return n;
+}
+
+void silenceHtslib() { hts_set_log_level(HTS_LOG_OFF); }
+
+BGZF* openBgzfReader(int fd, std::string& reason) {
+  silenceHtslib();
+  hFILE* h = hdopen(fd, "r");
+  if (!h) {
+    ::close(fd);
+    reason = "cannot start decompression";
+    return nullptr;
+  }
+  BGZF* f = bgzf_hopen(h, "r");
+  if (!f) {
+    hclose_abruptly(h);
+    reason = "not a valid gzip file";
+    return nullptr;
+  }
+  if (bgzf_compression(f) == 0) {  // too short for a gzip header
+    bgzf_close(f);
+    reason = "not a valid gzip file";
+    return nullptr;
+  }
+  if (bgzf_compression(f) == 2) {
+    // A BGZF file ends with an empty block; without it the file was cut short.
+    if (bgzf_check_EOF(f) == 0) {
+      bgzf_close(f);
+      reason = "truncated compressed file (the BGZF end-of-file block is missing)";
+      return nullptr;
+    }
+    const int threads = decompressionThreads();
+    if (threads > 1) bgzf_mt(f, threads, 256);
+  }
+  return f;
+}
+
+std::string bgzfReadProblem(BGZF* f, long long lastRead) {
+  // A truncated block read by the worker threads ends like a clean end, so the
+  // error code is checked as well as the result.
+  if (lastRead >= 0 && f->errcode == 0) return "";
+  return "corrupt or truncated compressed data";
+}

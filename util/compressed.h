@@ -1,0 +1,31 @@
+// Compressed files: recognition by their first bytes, the decompression threads, and
+// the hand-over of a file the program opened itself to htslib's BGZF layer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+typedef struct BGZF BGZF;
+
+enum class Compression { kNone, kGzip, kOther };
+
+// What the first bytes of a file say; kOther names formats this program does not read
+// (xz, bzip2, zstd), so that they are refused instead of parsed as text.
+Compression detectCompression(std::string_view firstBytes);
+
+// Name of a format reported as kOther ("xz", ...); empty otherwise.
+std::string otherCompressionName(std::string_view firstBytes);
+
+// Threads decompressing one BGZF file beside the reading thread.
+int decompressionThreads();
+
+// Turns htslib's own log lines off, so that standard error stays empty.
+void silenceHtslib();
+
+// Opens gzip or BGZF reading on a file descriptor this program opened (never a name
+// that htslib would interpret); the descriptor is owned by the result. On failure
+// returns null with `reason` set, and the descriptor is closed.
+BGZF* openBgzfReader(int fd, std::string& reason);
+
+// After a BGZF read ended or failed: the reason it is not a clean end, or empty.
+std::string bgzfReadProblem(BGZF* f, long long lastRead);
