@@ -1,0 +1,197 @@
+#include "convert/vcfinput.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <htslib/bgzf.h>
+#include <htslib/hfile.h>
+#include <htslib/hts.h>
+#include <htslib/kstring.h>
+#include <htslib/tbx.h>
+#include <htslib/vcf.h>
+
+#include "util/compressed.h"
+#include "util/console.h"
+
+namespace {
+
+bool allDigits(const std::string& s) {
+  if (s.empty() || s.size() > 15) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// htslib reads a leading "scheme:" as a URL; "./" in front keeps a relative name local.
+std::string localName(const std::string& path) {
+  return !path.empty() && path[0] == '/' ? path : "./" + path;
+}
+
+}  // namespace
+
+bool parseRegion(const std::string& text, Region& region) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  const size_t dash = text.find('-', colon + 1);
+  if (dash == std::string::npos) return false;
+  const std::string from = text.substr(colon + 1, dash - colon - 1), to = text.substr(dash + 1);
+  if (!allDigits(from) || !allDigits(to)) return false;
+  region.chr = text.substr(0, colon);
+  region.from = std::atoll(from.c_str());
+  region.to = std::atoll(to.c_str());
+  return region.from >= 1 && region.from <= region.to;
+}
+
+struct VcfReader::Index {
+  tbx_t* tbx = nullptr;
+  hts_idx_t* idx = nullptr;
+  hts_itr_t* itr = nullptr;
+  kstring_t line = {0, 0, nullptr};
+  Region region;
+  ~Index() {
+    if (itr) hts_itr_destroy(itr);
+    if (tbx) tbx_destroy(tbx);
+    if (idx) hts_idx_destroy(idx);
+    free(line.s);
+  }
+};
+
+VcfReader::VcfReader() = default;
+
+VcfReader::~VcfReader() {
+  index_.reset();
+  if (rec_) bcf_destroy(rec_);
+  if (hdr_) bcf_hdr_destroy(hdr_);
+  if (fp_) hts_close(fp_);
+}
+
+bool VcfReader::fail(const std::string& what) {
+  failed_ = true;
+  consoleLine("\nERROR: " + what);
+  return false;
+}
+
+const char* VcfReader::chromosome() const { return bcf_seqname_safe(hdr_, rec_); }
+
+bool VcfReader::open(const std::string& path) {
+  silenceHtslib();
+  path_ = path;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail("Cannot open input file " + path + ".");
+  struct stat st;
+  if (fstat(fd, &st) == 0) fileSize_ = st.st_size;
+  hFILE* h = hdopen(fd, "r");
+  if (!h) {
+    ::close(fd);
+    return fail("Cannot open input file " + path + ".");
+  }
+  fp_ = hts_hopen(h, path.c_str(), "r");
+  if (!fp_) {
+    hclose_abruptly(h);
+    return fail(path + " is not a VCF or BCF file, or its compressed data are damaged.");
+  }
+  const htsFormat* format = hts_get_format(fp_);
+  if (format->format != vcf && format->format != bcf)
+    return fail(path + " is not a VCF or BCF file.");
+  if (hts_check_EOF(fp_) == 0)
+    return fail("Failed reading input file " + path +
+                " (truncated compressed file (the BGZF end-of-file block is missing)).");
+  if (format->compression == bgzf && decompressionThreads() > 1)
+    hts_set_threads(fp_, decompressionThreads());
+  hdr_ = bcf_hdr_read(fp_);
+  if (!hdr_) return fail("Cannot read the header of " + path + ".");
+  rec_ = bcf_init();
+  const int n = bcf_hdr_nsamples(hdr_);
+  samples_.reserve(n);
+  for (int i = 0; i < n; ++i) samples_.emplace_back(hdr_->samples[i]);
+  return true;
+}
+
+bool VcfReader::selectRegion(const Region& region) {
+  const htsFormat* format = hts_get_format(fp_);
+  if (format->compression != bgzf)
+    return fail("-region needs a bgzip-compressed, indexed file; " + path_ + " is not bgzip-compressed.");
+  std::string indexFile;
+  for (const char* ext : {".csi", ".tbi"})
+    if (indexFile.empty() && isRegularFile(path_ + ext)) indexFile = path_ + ext;
+  if (indexFile.empty())
+    return fail("-region needs an index of " + path_ + " (" + path_ + ".csi or " + path_ +
+                ".tbi); none was found.");
+  index_ = std::make_unique<Index>();
+  index_->region = region;
+  const hts_pos_t beg = region.from - 1, end = region.to;
+  const std::string data = localName(path_), idx = localName(indexFile);
+  int tid = -1;
+  if (format->format == bcf) {
+    index_->idx = bcf_index_load3(data.c_str(), idx.c_str(), HTS_IDX_SILENT_FAIL);
+    if (!index_->idx) return fail("Cannot read the index " + indexFile + ".");
+    tid = bcf_hdr_name2id(hdr_, region.chr.c_str());
+    if (tid >= 0) index_->itr = bcf_itr_queryi(index_->idx, tid, beg, end);
+  } else {
+    index_->tbx = tbx_index_load3(data.c_str(), idx.c_str(), HTS_IDX_SILENT_FAIL);
+    if (!index_->tbx) return fail("Cannot read the index " + indexFile + ".");
+    tid = tbx_name2id(index_->tbx, region.chr.c_str());
+    if (tid >= 0) index_->itr = tbx_itr_queryi(index_->tbx, tid, beg, end);
+  }
+  if (tid < 0)
+    return fail("Chromosome " + region.chr + " of -region does not occur in the index " +
+                indexFile + ".");
+  if (!index_->itr) return fail("Cannot query the index " + indexFile + ".");
+  return true;
+}
+
+bool VcfReader::next() {
+  if (failed_) return false;
+  int r;
+  if (!index_) {
+    r = bcf_read(fp_, hdr_, rec_);
+  } else if (index_->tbx) {
+    r = tbx_itr_next(fp_, index_->tbx, index_->itr, &index_->line);
+    if (r >= 0) r = vcf_parse(&index_->line, hdr_, rec_);
+  } else {
+    r = bcf_itr_next(fp_, index_->itr, rec_);
+  }
+  // A BGZF block cut short can end the worker threads' stream like a clean end.
+  BGZF* z = fp_->is_bgzf ? hts_get_bgzfp(fp_) : nullptr;
+  if (r < -1 || (z && z->errcode)) {
+    return fail("Failed reading input file " + path_ +
+                " (damaged or truncated data, or a malformed record).");
+  }
+  if (r < 0) return false;
+  bcf_unpack(rec_, BCF_UN_STR);
+  return true;
+}
+
+double VcfReader::progress() const {
+  if (index_) {
+    const Region& g = index_->region;
+    const double span = static_cast<double>(g.to - g.from + 1);
+    const double done = static_cast<double>(rec_->pos + 1 - g.from + 1);
+    return done <= 0 ? 0 : done >= span ? 1 : done / span;
+  }
+  if (fileSize_ <= 0) return 0;
+  off_t at;
+  if (fp_->is_bgzf) {
+    at = static_cast<off_t>(hts_get_bgzfp(fp_)->block_address);
+  } else {
+    at = htell(fp_->fp.hfile);
+  }
+  const double share = static_cast<double>(at) / static_cast<double>(fileSize_);
+  return share > 1 ? 1 : share;
+}
+
+bool readVcfSamples(const std::string& path, std::vector<std::string>& samples) {
+  VcfReader r;
+  if (!r.open(path)) return false;
+  samples = r.samples();
+  return true;
+}

@@ -1,0 +1,66 @@
+// A VCF or BCF file opened through htslib on a descriptor of our own: the header,
+// the sample names, records in file order or from an index over one region.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct htsFile htsFile;
+typedef struct bcf_hdr_t bcf_hdr_t;
+typedef struct bcf1_t bcf1_t;
+
+// CHR:FROM-TO, 1-based and inclusive.
+struct Region {
+  std::string chr;
+  long long from = 0, to = 0;
+};
+
+// Reads "CHR:FROM-TO" (FROM and TO at least 1, FROM <= TO); false when malformed.
+bool parseRegion(const std::string& text, Region& region);
+
+class VcfReader {
+ public:
+  VcfReader();
+  ~VcfReader();
+  VcfReader(const VcfReader&) = delete;
+  VcfReader& operator=(const VcfReader&) = delete;
+
+  // Opens the file and reads its header; false after a printed error.
+  bool open(const std::string& path);
+
+  // Restricts reading to one region through the file's .csi or .tbi index; false
+  // after a printed error (no index, unindexable file, unknown chromosome).
+  bool selectRegion(const Region& region);
+
+  // Next record (unpacked up to its alleles), or false at the end; after false,
+  // failed() tells an error (printed) from the end.
+  bool next();
+  bool failed() const { return failed_; }
+
+  const bcf_hdr_t* header() const { return hdr_; }
+  bcf1_t* record() { return rec_; }
+  const std::vector<std::string>& samples() const { return samples_; }
+  const std::string& path() const { return path_; }
+  // Chromosome name of the current record.
+  const char* chromosome() const;
+
+  // Share of the input read so far, 0 to 1, for the progress bar.
+  double progress() const;
+
+ private:
+  bool fail(const std::string& what);
+
+  struct Index;
+  std::string path_;
+  htsFile* fp_ = nullptr;
+  bcf_hdr_t* hdr_ = nullptr;
+  bcf1_t* rec_ = nullptr;
+  std::unique_ptr<Index> index_;
+  std::vector<std::string> samples_;
+  long long fileSize_ = 0;
+  bool failed_ = false;
+};
+
+// The sample names of a VCF or BCF header; false after a printed error.
+bool readVcfSamples(const std::string& path, std::vector<std::string>& samples);

@@ -1,0 +1,199 @@
+#include "convert/vcftowide.h"
+
+#include <exception>
+#include <vector>
+
+#include <htslib/vcf.h>
+
+#include "convert/bedinput.h"
+#include "convert/samplechoice.h"
+#include "convert/vcfgeno.h"
+#include "convert/vcfinput.h"
+#include "util/console.h"
+#include "util/fmtnum.h"
+#include "util/outfile.h"
+#include "util/routinefun.h"
+
+namespace {
+
+// Progress bar fed with a share of the input instead of an item count.
+class ShareBar {
+ public:
+  ShareBar() : bar_(kSteps) {}
+  void show(double share) {
+    while (shown_ < kSteps && share * kSteps >= shown_ + 1) {
+      bar_.advance();
+      ++shown_;
+    }
+  }
+  void finish() {
+    show(1);
+    ProgressBar::finish();
+  }
+
+ private:
+  static constexpr int kSteps = 1000;
+  ProgressBar bar_;
+  int shown_ = 0;
+};
+
+// Chromosomes must come in blocks and positions ascend within each: ldloci and the
+// mapping commands rely on it.
+class OrderCheck {
+ public:
+  // False after a printed error.
+  bool accept(const VcfReader& in, int rid, long long pos, const char* chr) {
+    if (rid == rid_) {
+      if (pos >= pos_) {
+        pos_ = pos;
+        return true;
+      }
+      return report(in, std::string(chr) + ":" + std::to_string(pos + 1) + " comes after " + chr +
+                            ":" + std::to_string(pos_ + 1));
+    }
+    if (rid_ >= 0) done(rid_);
+    if (rid < static_cast<int>(done_.size()) && done_[rid])
+      return report(in, "chromosome " + std::string(chr) + " appears again after " + last_ +
+                            " (at " + chr + ":" + std::to_string(pos + 1) + ")");
+    rid_ = rid;
+    pos_ = pos;
+    last_ = chr;
+    return true;
+  }
+
+ private:
+  void done(int rid) {
+    if (rid >= static_cast<int>(done_.size())) done_.resize(rid + 1, 0);
+    done_[rid] = 1;
+  }
+  bool report(const VcfReader& in, const std::string& what) {
+    consoleLine("\nERROR: " + in.path() + " is not sorted by position: " + what +
+                ". Sort it first (markers of a chromosome must stand together in ascending "
+                "position).");
+    return false;
+  }
+  int rid_ = -1;
+  long long pos_ = 0;
+  std::string last_;
+  std::vector<char> done_;
+};
+
+bool chooseSamples(const VcfToWideSettings& s, const VcfReader& in, std::vector<int>& columns) {
+  const SampleSource source{s.input, in.samples()};
+  if (source.names.empty()) {
+    consoleLine("\nERROR: " + s.input + " holds no sample.");
+    return false;
+  }
+  if (!s.samples.empty()) {
+    std::vector<std::string> ids;
+    return readSampleList(s.samples, ids) && pickListedSamples(source, s.samples, ids, columns);
+  }
+  if (!s.match.empty()) {
+    SampleSource other;
+    return readBedSamples(s.match, other) && matchSamples(source, other, true, columns);
+  }
+  columns = allColumns(source);
+  return true;
+}
+
+struct Counts {
+  long long written = 0, multiAllelic = 0, other = 0;
+};
+
+void printCounts(const Counts& c) {
+  std::string text = "Markers written: " + std::to_string(c.written);
+  const long long skipped = c.multiAllelic + c.other;
+  text += "; records skipped: " + std::to_string(skipped);
+  if (skipped > 0)
+    text += " (" + std::to_string(c.multiAllelic) + " multi-allelic, " + std::to_string(c.other) +
+            " indels or other alleles that are not single bases)";
+  consoleLine(text);
+}
+
+int convert(const VcfToWideSettings& s) {
+  Region region;
+  if (!s.region.empty() && !parseRegion(s.region, region)) {
+    consoleLine("ERROR: -region " + s.region + " is not CHR:FROM-TO (for example 1:10000-20000).");
+    return kExitError;
+  }
+  consoleText("\nCONVERTING VCF GENOTYPES TO A WIDE MARKER TABLE\n");
+  printStepLine("Reading VCF header");
+  VcfReader in;
+  if (!in.open(s.input)) return kExitError;
+  printStepDone();
+  std::vector<int> columns;
+  if (!chooseSamples(s, in, columns)) return kExitError;
+  if (!s.region.empty() && !in.selectRegion(region)) return kExitError;
+
+  OutFile out;
+  if (!out.open(s.output)) return kExitError;
+  std::string& b = out.buf();
+  b += "MarkerID\tMarkerChr\tMarkerPos";
+  for (int c : columns) {
+    b += '\t';
+    b += in.samples()[c];
+  }
+
+  consoleText("\nConverting records\n");
+  consoleLine(kProgressScale);
+  ShareBar bar;
+  OrderCheck order;
+  Counts counts;
+  std::string problem;
+  const bcf_hdr_t* hdr = in.header();
+  long long records = 0;
+  while (in.next()) {
+    bcf1_t* rec = in.record();
+    const char* chr = in.chromosome();
+    if (!order.accept(in, rec->rid, rec->pos, chr)) return kExitError;
+    if ((++records & 1023) == 0) bar.show(in.progress());
+    const RecordKind kind = classifyRecord(rec);
+    if (kind == RecordKind::kMultiAllelic) {
+      ++counts.multiAllelic;
+      continue;
+    }
+    if (kind == RecordKind::kOther) {
+      ++counts.other;
+      continue;
+    }
+    char ref, alt;
+    recordLetters(rec, ref, alt);
+    b += '\n';
+    appendMarkerId(b, rec, chr);
+    b += '\t';
+    b += chr;
+    b += '\t';
+    appendInt(b, rec->pos + 1);
+    if (!appendGenotypes(b, hdr, rec, columns, ref, alt, problem)) {
+      consoleLine("\nERROR: Record " + std::string(chr) + ":" + std::to_string(rec->pos + 1) +
+                  " of " + s.input + " has " + problem + ".");
+      return kExitError;
+    }
+    ++counts.written;
+    out.flushIfFull();
+  }
+  if (in.failed()) return kExitError;
+  bar.finish();
+  printCounts(counts);
+  if (!out.close()) return kExitError;
+  consoleLine("Results were stored in " + s.output);
+  return kExitOk;
+}
+
+}  // namespace
+
+int vcfToWide(const VcfToWideSettings& s) {
+  if (!fileExists(s.input) || s.output.empty() || (!s.samples.empty() && !fileExists(s.samples)) ||
+      (!s.match.empty() && !fileExists(s.match))) {
+    printFileCheckError();
+    return kExitError;
+  }
+  if (!sampleOptionsAgree(s.samples, s.match)) return kExitError;
+  if (outputClobbersInput(s.output, {s.input, s.samples, s.match})) return kExitError;
+  try {
+    return convert(s);
+  } catch (const std::exception& e) {
+    printException(e);
+    return kExitError;
+  }
+}
