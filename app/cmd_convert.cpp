@@ -1,6 +1,8 @@
-// Option table of longtowide.
+// Option tables of the conversion commands.
 #include "app/commands.h"
+#include "convert/bedtoexp.h"
 #include "convert/longtowide.h"
+#include "convert/vcftowide.h"
 
 namespace {
 
@@ -22,7 +24,40 @@ std::vector<Option> longToWideOptions(LongToWideSettings& s) {
 
 int runLongToWide(const LongToWideSettings& s) { return convertLongToWide(s); }
 
+std::vector<Option> vcfToWideOptions(VcfToWideSettings& s) {
+  return {
+      required(textOption("-in", s.input, "VCF or BCF genotypes, plain, gzip or bgzip")),
+      textOption("-out", s.output, "wide marker table to write"),
+      textOption("-samples", s.samples, "optional list of samples to keep, in this order"),
+      textOption("-match", s.match, "optional BED expression table: keep the samples of both"),
+      textOption("-region", s.region, "optional CHR:FROM-TO, read through the file's index"),
+  };
+}
+
+std::vector<Option> bedToExpOptions(BedToExpSettings& s) {
+  return {
+      required(textOption("-in", s.input, "BED expression table, plain, gzip or bgzip")),
+      textOption("-exp", s.expression, "expression table to write, .exp"),
+      textOption("-gen", s.coordinates, "gene-coordinate table to write, .gen"),
+      textOption("-samples", s.samples, "optional list of samples to keep, in this order"),
+      textOption("-match", s.match, "optional VCF or BCF: keep the samples of both, in its order"),
+  };
+}
+
 }  // namespace
+
+Command vcfToWideCommand() {
+  return {"vcftowide", "Convert VCF or BCF genotypes into a wide marker table.",
+          "VCF to wide marker table conversion", "ERROR: Supply input filename.",
+          bindCommand(vcfToWideOptions, vcfToWide)};
+}
+
+Command bedToExpCommand() {
+  return {"bedtoexp",
+          "Convert a BED expression table into an expression table and a gene-coordinate table.",
+          "BED to expression table conversion", "ERROR: Supply input filename.",
+          bindCommand(bedToExpOptions, bedToExp)};
+}
 
 Command longToWideCommand() {
   return {"longtowide",

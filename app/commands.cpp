@@ -2,7 +2,7 @@
 
 const std::vector<Command>& allCommands() {
   static const std::vector<Command> commands = {
-      longToWideCommand(), ldLociCommand(), cisEQTLCommand(), htransEQTLCommand(),
+      longToWideCommand(), vcfToWideCommand(), bedToExpCommand(), ldLociCommand(), cisEQTLCommand(), htransEQTLCommand(),
       transEQTLCommand(),  ldCorrCommand(), mtCorrCommand(),  amtCorrCommand(),
       plotCommand(),
   };

@@ -8,6 +8,8 @@
 #include "app/command.h"
 
 Command longToWideCommand();
+Command vcfToWideCommand();
+Command bedToExpCommand();
 Command ldLociCommand();
 Command cisEQTLCommand();
 Command htransEQTLCommand();

@@ -6,8 +6,8 @@
 
 struct BedToExpSettings {
   std::string input;        // BED expression table, plain or compressed
-  std::string expression;   // expression table to write, .exp
-  std::string coordinates;  // gene-coordinate table to write, .gen
+  std::string expression = "default.exp";   // expression table to write
+  std::string coordinates = "default.gen";  // gene-coordinate table to write
   std::string samples;      // optional sample list
   std::string match;        // optional VCF or BCF whose samples are kept, in its order
 };

@@ -5,7 +5,7 @@
 
 struct VcfToWideSettings {
   std::string input;     // VCF or BCF, plain or compressed
-  std::string output;    // wide marker table
+  std::string output = "default.mar";  // wide marker table
   std::string samples;   // optional sample list
   std::string match;     // optional BED expression table whose samples are kept
   std::string region;    // optional CHR:FROM-TO, needs an index

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 #include <utility>
 
 #include "model/mapinput.h"
@@ -82,6 +83,30 @@ std::vector<char> filterMarkers(const std::vector<Marker2>& markers, float crmin
   for (size_t i = 0; i < markers.size(); ++i)
     passes[i] = markerPasses(markers[i], crmin, mafmin, hwchi2max);
   return passes;
+}
+
+void warnIfNoSharedChromosome(const std::vector<Gene>& genes,
+                              const std::vector<Marker2>& markers,
+                              const std::string& coordinateFile, const std::string& markerFile) {
+  if (markers.empty()) return;
+  std::unordered_set<std::string> markerChrs;
+  const std::string* last = nullptr;
+  for (const Marker2& m : markers) {
+    if (last && *last == m.markerChrRef()) continue;
+    last = &m.markerChrRef();
+    markerChrs.insert(*last);
+  }
+  const std::string* geneChr = nullptr;
+  for (const Gene& g : genes) {
+    if (g.geneChrRef().empty()) continue;
+    if (markerChrs.count(g.geneChrRef())) return;
+    if (!geneChr) geneChr = &g.geneChrRef();
+  }
+  if (!geneChr) return;
+  consoleLine("WARNING: No gene chromosome of " + coordinateFile + " (such as " + *geneChr +
+              ") is a marker chromosome of " + markerFile + " (such as " +
+              markers.front().markerChrRef() +
+              "); no gene has cis markers. Check that both files name chromosomes alike.");
 }
 
 bool checkSampleCounts(const std::vector<Gene>& genes, const std::vector<Marker2>& markers) {

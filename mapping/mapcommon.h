@@ -43,6 +43,12 @@ bool checkSampleCounts(const std::vector<Gene>& genes, const std::vector<Marker2
 // The same over genes held elsewhere (for example a Transcriptome, in identifier order).
 bool checkSampleCounts(const std::vector<const Gene*>& genes, const std::vector<Marker2>& markers);
 
+// Prints a warning when genes have chromosomes and markers exist but no gene
+// chromosome is a marker chromosome (the "chr1" against "1" trap).
+void warnIfNoSharedChromosome(const std::vector<Gene>& genes,
+                              const std::vector<Marker2>& markers,
+                              const std::string& coordinateFile, const std::string& markerFile);
+
 // Call rate >= crmin, minor-allele frequency >= mafmin, chi-square <= hwchi2max (a value
 // that is not a number fails).
 inline bool markerPasses(const Marker2& m, float crmin, float mafmin, float hwchi2max) {

@@ -22,9 +22,12 @@ bool checkFiles(const MappingSettings& s, const std::vector<MappingKernel::Input
 }
 
 bool load(const MappingSettings& s, MappingKernel& kernel, MappingData& data) {
-  return loadGenes(s.expressionFile, s.coordinateFile, kernel.geneOrder(), data.genes) &&
-         kernel.load(s) && loadMarkers(s.markerFile, data.markers) &&
-         checkSampleCounts(data.genes, data.markers);
+  if (!loadGenes(s.expressionFile, s.coordinateFile, kernel.geneOrder(), data.genes) ||
+      !kernel.load(s) || !loadMarkers(s.markerFile, data.markers) ||
+      !checkSampleCounts(data.genes, data.markers))
+    return false;
+  warnIfNoSharedChromosome(data.genes, data.markers, s.coordinateFile, s.markerFile);
+  return true;
 }
 
 }  // namespace
