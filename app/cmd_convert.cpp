@@ -24,13 +24,19 @@ std::vector<Option> longToWideOptions(LongToWideSettings& s) {
 
 int runLongToWide(const LongToWideSettings& s) { return convertLongToWide(s); }
 
+Option regionOption(std::string& value) {
+  Option o = textOption("-region", value, "optional CHR:FROM-TO, read through the file's index");
+  o.placeholder = "REGION";
+  return o;
+}
+
 std::vector<Option> vcfToWideOptions(VcfToWideSettings& s) {
   return {
       required(textOption("-in", s.input, "VCF or BCF genotypes, plain, gzip or bgzip")),
       textOption("-out", s.output, "wide marker table to write"),
       textOption("-samples", s.samples, "optional list of samples to keep, in this order"),
       textOption("-match", s.match, "optional BED expression table: keep the samples of both"),
-      textOption("-region", s.region, "optional CHR:FROM-TO, read through the file's index"),
+      regionOption(s.region),
   };
 }
 

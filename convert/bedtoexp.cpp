@@ -151,8 +151,10 @@ class BedConverter {
 
 int convert(const BedToExpSettings& s) {
   consoleText("\nCONVERTING A BED EXPRESSION TABLE\n");
+  printStepLine("Reading BED header");
   SampleSource source;
   if (!readBedSamples(s.input, source)) return kExitError;
+  printStepDone();
   std::vector<int> columns;
   if (!chooseSamples(s, source, columns)) return kExitError;
 

@@ -74,6 +74,15 @@ VcfReader::~VcfReader() {
   if (fp_) hts_close(fp_);
 }
 
+bool VcfReader::damaged() {
+  // A BGZF block cut short can end the worker threads' stream like a clean end, and
+  // may be met while the header is read or later: the error code tells, the same way.
+  BGZF* z = fp_->is_bgzf ? hts_get_bgzfp(fp_) : nullptr;
+  if (!z || z->errcode == 0) return false;
+  fail("Failed reading input file " + path_ + " (" + bgzfReadProblem(z, -1) + ").");
+  return true;
+}
+
 bool VcfReader::fail(const std::string& what) {
   failed_ = true;
   consoleLine("\nERROR: " + what);
@@ -108,6 +117,7 @@ bool VcfReader::open(const std::string& path) {
   if (format->compression == bgzf && decompressionThreads() > 1)
     hts_set_threads(fp_, decompressionThreads());
   hdr_ = bcf_hdr_read(fp_);
+  if (damaged()) return false;
   if (!hdr_) return fail("Cannot read the header of " + path + ".");
   rec_ = bcf_init();
   const int n = bcf_hdr_nsamples(hdr_);
@@ -160,14 +170,15 @@ bool VcfReader::next() {
   } else {
     r = bcf_itr_next(fp_, index_->itr, rec_);
   }
-  // A BGZF block cut short can end the worker threads' stream like a clean end.
-  BGZF* z = fp_->is_bgzf ? hts_get_bgzfp(fp_) : nullptr;
-  if (r < -1 || (z && z->errcode)) {
-    return fail("Failed reading input file " + path_ +
-                " (damaged or truncated data, or a malformed record).");
+  if (damaged()) return false;
+  if (r < -1) {
+    const std::string after =
+        last_.empty() ? "" : " after " + last_;
+    return fail("Cannot read a record of " + path_ + after + " (a malformed line?).");
   }
   if (r < 0) return false;
   bcf_unpack(rec_, BCF_UN_STR);
+  last_ = std::string(chromosome()) + ":" + std::to_string(rec_->pos + 1);
   return true;
 }
 

@@ -50,6 +50,8 @@ class VcfReader {
 
  private:
   bool fail(const std::string& what);
+  // True after a printed error when the compressed stream is damaged.
+  bool damaged();
 
   struct Index;
   std::string path_;
@@ -59,6 +61,7 @@ class VcfReader {
   std::unique_ptr<Index> index_;
   std::vector<std::string> samples_;
   long long fileSize_ = 0;
+  std::string last_;  // CHR:POS of the last record read
   bool failed_ = false;
 };
 

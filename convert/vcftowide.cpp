@@ -145,6 +145,11 @@ int convert(const VcfToWideSettings& s) {
   while (in.next()) {
     bcf1_t* rec = in.record();
     const char* chr = in.chromosome();
+    if (rec->pos < 0) {
+      consoleLine("\nERROR: A record of " + s.input + " on chromosome " + chr +
+                  " has no valid position (POS must be a whole number from 1).");
+      return kExitError;
+    }
     if (!order.accept(in, rec->rid, rec->pos, chr)) return kExitError;
     if ((++records & 1023) == 0) bar.show(in.progress());
     const RecordKind kind = classifyRecord(rec);

@@ -4,7 +4,11 @@
 # A case is a folder holding:
 #   cmd            the arguments after "Tavix", one per line (an empty line is an empty argument)
 #   in/            input files, copied into the working directory first (optional)
-#   out/           every file the run must leave besides the unchanged inputs, byte for byte
+#   setup          bash commands run in the working directory after in/ is copied, to make
+#                  inputs that are not committed, such as compressed or indexed files; the
+#                  build folder of the binary is in $TAVIX_BUILD_DIR (optional)
+#   out/           every file the run must leave besides the unchanged inputs, byte for byte;
+#                  a NAME.gz is compared by its decompressed contents (zcat)
 #   exit           expected exit status (default 0)
 #   console        lines that must appear in standard output, in this order (optional)
 #   console.exact  the whole expected standard output (optional)
@@ -22,6 +26,14 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir "$tmp/work"
 [ -d "$case_dir/in" ] && cp -a "$case_dir/in/." "$tmp/work/"
+if [ -f "$case_dir/setup" ]; then
+  if ! (cd "$tmp/work" && TAVIX_BUILD_DIR=$(dirname "$bin") bash -e "$case_dir/setup" > "$tmp/setup.log" 2>&1); then
+    echo "FAIL: setup failed:"; cat "$tmp/setup.log"; exit 1
+  fi
+fi
+# The inputs as the command finds them.
+mkdir "$tmp/before"
+cp -a "$tmp/work/." "$tmp/before/"
 args=()
 [ -f "$case_dir/cmd" ] && mapfile -t args < "$case_dir/cmd"
 (cd "$tmp/work" && "$bin" "${args[@]}" > "$tmp/stdout" 2> "$tmp/stderr")
@@ -31,7 +43,7 @@ status=$?
 produced=()
 while IFS= read -r -d '' f; do
   rel=${f#"$tmp/work/"}
-  if [ ! -f "$case_dir/in/$rel" ] || ! cmp -s "$f" "$case_dir/in/$rel"; then produced+=("$rel"); fi
+  if [ ! -f "$tmp/before/$rel" ] || ! cmp -s "$f" "$tmp/before/$rel"; then produced+=("$rel"); fi
 done < <(find "$tmp/work" -type f -print0 | sort -z)
 
 points=$(dirname "$0")/svg_points.sh
@@ -66,6 +78,13 @@ if [ -d "$case_dir/out" ]; then
     rel=${f#"$case_dir/out/"}
     if [ ! -f "$tmp/work/$rel" ]; then
       report "missing output file $rel"
+    elif [[ "$rel" == *.gz ]]; then
+      if ! gzip -dc "$tmp/work/$rel" > "$tmp/actual.txt" 2> "$tmp/zcat.err"; then
+        report "output file $rel cannot be read by zcat: $(cat "$tmp/zcat.err")"
+      elif ! cmp -s <(gzip -dc "$f") "$tmp/actual.txt"; then
+        report "output file $rel differs after decompression:"
+        diff <(gzip -dc "$f" | od -c) <(od -c "$tmp/actual.txt") | head -20
+      fi
     elif ! cmp -s "$f" "$tmp/work/$rel"; then
       report "output file $rel differs:"
       diff <(od -c "$f") <(od -c "$tmp/work/$rel") | head -20
