@@ -3,6 +3,28 @@
 #include "util/console.h"
 #include "util/linereader.h"
 
+bool isBedValue(std::string_view f) {
+  size_t i = 0;
+  const auto digits = [&] {
+    size_t n = 0;
+    while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i, ++n;
+    return n;
+  };
+  if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
+  size_t mantissa = digits();
+  if (i < f.size() && f[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < f.size() && (f[i] == 'e' || f[i] == 'E')) {
+    ++i;
+    if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == f.size();
+}
+
 bool isBedHeader(std::string_view line) {
   if (line.size() < 4 || line[0] != '#') return false;
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };

@@ -11,6 +11,10 @@
 // Columns in front of the sample values.
 constexpr int kBedLeadingColumns = 4;
 
+// True when a value field is a decimal number as a whole: digits with an optional
+// sign, point and exponent. NA, empty fields, nan and inf are not numbers.
+bool isBedValue(std::string_view field);
+
 // True when a header line opens a BED expression table.
 bool isBedHeader(std::string_view line);
 

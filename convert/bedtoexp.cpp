@@ -17,28 +17,6 @@
 
 namespace {
 
-// A decimal number, as a whole field: digits with an optional sign, point and exponent.
-// NA, empty fields, nan and inf are not numbers.
-bool isNumber(std::string_view f) {
-  size_t i = 0;
-  if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i, ++digits;
-  if (i < f.size() && f[i] == '.') {
-    ++i;
-    while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < f.size() && (f[i] == 'e' || f[i] == 'E')) {
-    ++i;
-    if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
-    size_t exp = 0;
-    while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i, ++exp;
-    if (exp == 0) return false;
-  }
-  return i == f.size();
-}
-
 // A coordinate: a plain non-negative integer that fits a position.
 bool readCoordinate(std::string_view f, long long& v) {
   if (f.empty() || f.size() > 10) return false;
@@ -123,7 +101,7 @@ class BedConverter {
     exp += gene;
     for (int c : columns_) {
       const std::string_view v = fields_[kBedLeadingColumns + c];
-      if (!isNumber(v))
+      if (!isBedValue(v))
         return error(in, "has the value '" + std::string(v) + "' for gene " + std::string(gene) +
                              " and sample " + source_.names[c] + ", which is not a number.");
       exp += '\t';
