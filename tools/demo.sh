@@ -2,13 +2,16 @@
 # Builds Tavix and runs the example pipeline on examples/ in scratch/demo (made
 # anew on every run), then compares what it found with the planted effects, draws
 # the plots of the results and writes scratch/demo/report.html (the summary and the plots).
+# A second pipeline starts from the same data as a bgzipped VCF and BED table, in
+# scratch/demo/vcf.
 #
 #   tools/demo.sh           run the pipeline and print the summary
 #   tools/demo.sh --check   also fail unless examples/ is what simulate_example
 #                           writes, at least 90 % of the planted cis genes are
-#                           significant and at most 10 % of the significant genes
-#                           are not planted, and the report page, seen through
-#                           headless Chromium, shows every plot
+#                           significant, at most 10 % of the significant genes
+#                           are not planted, the report page, seen through
+#                           headless Chromium, shows every plot, and the VCF/BED
+#                           pipeline's results equal the first pipeline's
 #
 # Each step's console output is kept in scratch/demo/logs/; the first step that
 # exits non-zero stops the pipeline.
@@ -36,10 +39,14 @@ mkdir -p "$work/logs"
 cp examples/expression.exp examples/genes.gen examples/network.gra examples/samples.txt \
    examples/planted_cis.tsv examples/planted_trans.tsv "$work/"
 xz -dc examples/genotypes.long.xz > "$work/genotypes.long"
+# The files a study keeps: bgzip-compressed VCF genotypes and BED expression.
+xz -dc examples/genotypes.vcf.xz | bgzip > "$work/genotypes.vcf.gz"
+bgzip -c examples/expression.bed > "$work/expression.bed.gz"
 cd "$work"
+mkdir vcf
 
 now() { date +%s.%N; }
-steps=15
+steps=26
 n=0
 start_all=$(now)
 
@@ -82,6 +89,20 @@ step htranseqtl -min genotypes.lmar -ein expression.exp -gin genes.gen -graph ne
 step mtcorr -in htrans.res -out htrans.cres -method F
 
 elapsed=$(awk -v a="$start_all" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }')
+
+# The same pipeline from the VCF and BED files: samples matched by name, columns in
+# the VCF's order, then the steps above with the same options.
+step vcftowide -in genotypes.vcf.gz -out vcf/genotypes.mar -match expression.bed.gz
+step bedtoexp -in expression.bed.gz -exp vcf/expression.exp -gen vcf/genes.gen -match genotypes.vcf.gz
+step ldloci -in vcf/genotypes.mar -out vcf/genotypes.lmar -cutoff 0.8 -measure R -bplim 100000
+step ciseqtl -min vcf/genotypes.lmar -ein vcf/expression.exp -gin vcf/genes.gen -out vcf/cis.res
+step ldcorr -in vcf/cis.res -out vcf/cis.lres
+step mtcorr -in vcf/cis.lres -out vcf/cis.cres -method F
+step transeqtl -min vcf/genotypes.lmar -ein vcf/expression.exp -gin vcf/genes.gen -out vcf/trans.res
+step ldcorr -in vcf/trans.res -out vcf/trans.lres
+step amtcorr -in vcf/trans.lres -out vcf/trans.cres -method F -pcutoff 0.01
+step htranseqtl -min vcf/genotypes.lmar -ein vcf/expression.exp -gin vcf/genes.gen -graph network.gra -out vcf/htrans.res
+step mtcorr -in vcf/htrans.res -out vcf/htrans.cres -method F
 
 # Significant: an FDR value below 0.05 (rows whose test failed carry NA).
 summary=$(awk -F'\t' '
@@ -148,16 +169,24 @@ step plot -in trans.lres -type cistrans -gin genes.gen -out plots/cistrans.svg -
 "$root/tools/report.sh" . summary.txt
 echo "Results are in scratch/demo: cis.cres, trans.cres, htrans.cres (console output in logs/);"
 echo "the plots are in scratch/demo/plots, shown with the summary in scratch/demo/report.html."
+vcf_same=1
+for f in genotypes.lmar cis.res cis.cres trans.cres htrans.cres; do cmp -s "$f" "vcf/$f" || vcf_same=0; done
+if [ "$vcf_same" = 1 ]; then
+  echo "  VCF/BED: the pipeline from genotypes.vcf.gz and expression.bed.gz (scratch/demo/vcf) gives the same located markers and results"
+else
+  echo "  VCF/BED: the pipeline from genotypes.vcf.gz and expression.bed.gz (scratch/demo/vcf) gives DIFFERENT results"
+fi
 
 if [ "$check" = 1 ]; then
   passed=0 failed=0
   mkdir regenerated
   "$root/build/release/simulate_example" regenerated > /dev/null
   same=1
-  for f in expression.exp genes.gen network.gra samples.txt planted_cis.tsv planted_trans.tsv; do
+  for f in expression.exp expression.bed genes.gen network.gra samples.txt planted_cis.tsv planted_trans.tsv; do
     cmp -s "regenerated/$f" "$root/examples/$f" || same=0
   done
   cmp -s regenerated/genotypes.long genotypes.long || same=0
+  xz -dc "$root/examples/genotypes.vcf.xz" | cmp -s regenerated/genotypes.vcf - || same=0
   rm -rf regenerated
   if [ "$same" = 1 ]; then
     passed=$((passed + 1))
@@ -179,6 +208,11 @@ if [ "$check" = 1 ]; then
   else
     failed=$((failed + 1)); echo "CHECK FAILED: the report page does not show every plot:"
     sed 's/^/        /' logs/report_check.log
+  fi
+  if [ "$vcf_same" = 1 ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); echo "CHECK FAILED: the VCF/BED pipeline's cis results differ from the first pipeline's"
   fi
   echo "demo: $passed passed, $failed failed"
   [ "$failed" = 0 ]

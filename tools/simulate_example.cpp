@@ -16,6 +16,10 @@
 //   planted_cis.tsv    the genes given a cis effect, with their causal marker
 //   planted_trans.tsv  the network pairs given a trans effect: the causal marker of
 //                      the window gene's cis effect also shifts the partner gene
+//   genotypes.vcf      the called genotypes as VCF (samples in expression order,
+//                      markers by position, REF and ALT per marker, "./." missing)
+//   expression.bed     the expression values as a BED table (0-based starts, samples
+//                      in plate order, so that vcftowide/bedtoexp -match reorders them)
 //
 // The model. Three chromosomes carry markers in haplotype blocks: each block has a
 // few founder haplotypes with unequal frequencies, each marker of the block splits
@@ -389,11 +393,14 @@ int main(int argc, char** argv) {
     exp += s;
   }
   exp += "\n";
-  for (const auto& g : genes) {
+  std::vector<std::vector<std::string>> values(genes.size());
+  for (size_t gi = 0; gi < genes.size(); ++gi) {
+    const Gene& g = genes[gi];
     exp += g.id;
     for (int s = 0; s < kSamples; ++s) {
+      values[gi].push_back(fixed(g.mean + g.sd * (rng.normal() + g.effect[s]), 3));
       exp += '\t';
-      exp += fixed(g.mean + g.sd * (rng.normal() + g.effect[s]), 3);
+      exp += values[gi].back();
     }
     exp += "\n";
   }
@@ -463,7 +470,36 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  bool ok = writeFile(dir + "/expression.exp", exp) && writeFile(dir + "/genes.gen", gen) &&
+  // The same data as VCF and BED, drawing no random numbers, so that every other file
+  // stays as it was.
+  std::string vcf = "##fileformat=VCFv4.2\n##source=simulate_example\n";
+  for (int c = 1; c <= kChromosomes; ++c) vcf += "##contig=<ID=" + std::to_string(c) + ">\n";
+  vcf += "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">\n";
+  vcf += "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT";
+  for (const auto& s : samples) vcf += "\t" + s;
+  vcf += "\n";
+  for (const Marker& m : markers) {
+    vcf += std::to_string(m.chr) + "\t" + std::to_string(m.pos) + "\t" + m.id + "\t" + m.ref + "\t" +
+           m.alt + "\t.\tPASS\t.\tGT";
+    static const char* const kCalls[] = {"0/0", "0/1", "1/1"};
+    for (int c : m.called) {
+      vcf += '\t';
+      vcf += c < 0 ? "./." : kCalls[c];
+    }
+    vcf += "\n";
+  }
+  std::string bed = "#chr\tstart\tend\tgene_id";
+  for (int s : plate) bed += "\t" + samples[s];
+  bed += "\n";
+  for (size_t gi = 0; gi < genes.size(); ++gi) {
+    const Gene& g = genes[gi];
+    bed += std::to_string(g.chr) + "\t" + std::to_string(g.start - 1) + "\t" + std::to_string(g.end) + "\t" + g.id;
+    for (int s : plate) bed += "\t" + values[gi][s];
+    bed += "\n";
+  }
+
+  bool ok = writeFile(dir + "/expression.exp", exp) && writeFile(dir + "/genotypes.vcf", vcf) &&
+            writeFile(dir + "/expression.bed", bed) && writeFile(dir + "/genes.gen", gen) &&
             writeFile(dir + "/network.gra", gra) && writeFile(dir + "/samples.txt", sampleList) &&
             writeFile(dir + "/planted_cis.tsv", plantedCis) && writeFile(dir + "/planted_trans.tsv", plantedTrans);
   if (!ok) return 1;
