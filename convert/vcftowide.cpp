@@ -9,6 +9,7 @@
 #include "convert/samplechoice.h"
 #include "convert/vcfgeno.h"
 #include "convert/vcfinput.h"
+#include "convert/vcforder.h"
 #include "util/console.h"
 #include "util/fmtnum.h"
 #include "util/outfile.h"
@@ -35,47 +36,6 @@ class ShareBar {
   static constexpr int kSteps = 1000;
   ProgressBar bar_;
   int shown_ = 0;
-};
-
-// Chromosomes must come in blocks and positions ascend within each: ldloci and the
-// mapping commands rely on it.
-class OrderCheck {
- public:
-  // False after a printed error.
-  bool accept(const VcfReader& in, int rid, long long pos, const char* chr) {
-    if (rid == rid_) {
-      if (pos >= pos_) {
-        pos_ = pos;
-        return true;
-      }
-      return report(in, std::string(chr) + ":" + std::to_string(pos + 1) + " comes after " + chr +
-                            ":" + std::to_string(pos_ + 1));
-    }
-    if (rid_ >= 0) done(rid_);
-    if (rid < static_cast<int>(done_.size()) && done_[rid])
-      return report(in, "chromosome " + std::string(chr) + " appears again after " + last_ +
-                            " (at " + chr + ":" + std::to_string(pos + 1) + ")");
-    rid_ = rid;
-    pos_ = pos;
-    last_ = chr;
-    return true;
-  }
-
- private:
-  void done(int rid) {
-    if (rid >= static_cast<int>(done_.size())) done_.resize(rid + 1, 0);
-    done_[rid] = 1;
-  }
-  bool report(const VcfReader& in, const std::string& what) {
-    consoleLine("\nERROR: " + in.path() + " is not sorted by position: " + what +
-                ". Sort it first (markers of a chromosome must stand together in ascending "
-                "position).");
-    return false;
-  }
-  int rid_ = -1;
-  long long pos_ = 0;
-  std::string last_;
-  std::vector<char> done_;
 };
 
 bool chooseSamples(const VcfToWideSettings& s, const VcfReader& in, std::vector<int>& columns) {
@@ -137,7 +97,7 @@ int convert(const VcfToWideSettings& s) {
   consoleText("\nConverting records\n");
   consoleLine(kProgressScale);
   ShareBar bar;
-  OrderCheck order;
+  OrderCheck order(s.input);
   Counts counts;
   std::string problem;
   const bcf_hdr_t* hdr = in.header();
@@ -150,7 +110,7 @@ int convert(const VcfToWideSettings& s) {
                   " has no valid position (POS must be a whole number from 1).");
       return kExitError;
     }
-    if (!order.accept(in, rec->rid, rec->pos, chr)) return kExitError;
+    if (!order.accept(rec->rid, rec->pos, chr)) return kExitError;
     if ((++records & 1023) == 0) bar.show(in.progress());
     const RecordKind kind = classifyRecord(rec);
     if (kind == RecordKind::kMultiAllelic) {
