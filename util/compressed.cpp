@@ -73,6 +73,48 @@ BGZF* openBgzfReader(int fd, std::string& reason) {
   return f;
 }
 
+bool wantsCompression(const std::string& name) {
+  return name.size() > 3 && name.compare(name.size() - 3, 3, ".gz") == 0;
+}
+
+bool BgzfWriter::open(int fd) {
+  silenceHtslib();
+  abandon();
+  const int own = ::dup(fd);
+  if (own < 0) return false;
+  hFILE* h = hdopen(own, "w");
+  if (!h) {
+    ::close(own);
+    return false;
+  }
+  f_ = bgzf_hopen(h, "w");
+  if (!f_) {
+    hclose_abruptly(h);
+    return false;
+  }
+  const int threads = decompressionThreads();
+  if (threads > 1) bgzf_mt(f_, threads, 256);
+  return true;
+}
+
+bool BgzfWriter::write(const char* data, size_t size) {
+  return f_ && bgzf_write(f_, data, size) == static_cast<ssize_t>(size);
+}
+
+bool BgzfWriter::close() {
+  if (!f_) return false;
+  const int r = bgzf_close(f_);
+  f_ = nullptr;
+  return r == 0;
+}
+
+void BgzfWriter::abandon() {
+  if (!f_) return;
+  // Closing also flushes; what it writes no longer matters to the caller.
+  (void)bgzf_close(f_);
+  f_ = nullptr;
+}
+
 std::string bgzfReadProblem(BGZF* f, long long lastRead) {
   // A truncated block read by the worker threads ends like a clean end, so the
   // error code is checked as well as the result.

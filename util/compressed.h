@@ -27,5 +27,31 @@ void silenceHtslib();
 // returns null with `reason` set, and the descriptor is closed.
 BGZF* openBgzfReader(int fd, std::string& reason);
 
+// True when a file name asks for bgzip-compressed output (it ends in ".gz").
+bool wantsCompression(const std::string& name);
+
+// BGZF (bgzip) writing onto a descriptor this program opened, compressed on the
+// decompression threads' count; the bytes are the same whatever the thread count.
+class BgzfWriter {
+ public:
+  BgzfWriter() = default;
+  ~BgzfWriter() { abandon(); }
+  BgzfWriter(const BgzfWriter&) = delete;
+  BgzfWriter& operator=(const BgzfWriter&) = delete;
+
+  // Starts writing on a duplicate of fd (the caller keeps fd); false on failure.
+  bool open(int fd);
+  bool isOpen() const { return f_ != nullptr; }
+  // False when the data could not be written.
+  bool write(const char* data, size_t size);
+  // Writes what is pending and the end-of-file block; false on failure.
+  bool close();
+  // Stops without caring what reached the file.
+  void abandon();
+
+ private:
+  BGZF* f_ = nullptr;
+};
+
 // After a BGZF read ended or failed: the reason it is not a clean end, or empty.
 std::string bgzfReadProblem(BGZF* f, long long lastRead);
