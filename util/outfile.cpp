@@ -82,6 +82,7 @@ bool OutFile::open(const std::string& path) {
     if (!file_ && fd >= 0) std::remove(tempPath_.c_str());
     if (!file_) tempPath_.clear();
   }
+  if (file_ && wantsCompression(path) && !gz_.open(fileno(file_))) discard();
   if (!file_) {
     consoleLine("ERROR: Cannot open output file " + path + " for writing.");
     return false;
@@ -92,13 +93,18 @@ bool OutFile::open(const std::string& path) {
 
 void OutFile::flush() {
   if (!file_ || buf_.empty()) return;
-  if (!failed_ && std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size()) failed_ = true;
+  if (!failed_) {
+    const bool written = gz_.isOpen() ? gz_.write(buf_.data(), buf_.size())
+                                      : std::fwrite(buf_.data(), 1, buf_.size(), file_) == buf_.size();
+    if (!written) failed_ = true;
+  }
   buf_.clear();
 }
 
 bool OutFile::close() {
   if (!file_) return false;
   flush();
+  if (gz_.isOpen() && !gz_.close()) failed_ = true;  // the end-of-file block goes last
   if (std::fflush(file_) != 0 || std::ferror(file_)) failed_ = true;
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
@@ -116,6 +122,7 @@ bool OutFile::close() {
 
 void OutFile::discard() {
   if (!file_) return;
+  gz_.abandon();
   std::fclose(file_);
   file_ = nullptr;
   buf_.clear();

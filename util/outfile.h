@@ -1,12 +1,15 @@
 // The one way engines write an output file: opened before any work, written
 // through a large buffer under a temporary name beside the target, and renamed into
-// place only when complete, so that a stopped run leaves the old file or none.
+// place only when complete, so that a stopped run leaves the old file or none. A name
+// ending in ".gz" is written bgzip-compressed.
 #pragma once
 
 #include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "util/compressed.h"
 
 // True (after printing "ERROR: Output file OUT is the same file as input file IN.") when
 // `output` already exists as one of the named inputs, which writing it would destroy.
@@ -21,8 +24,8 @@ class OutFile {
   OutFile& operator=(const OutFile&) = delete;
 
   // Starts the file (a target that is no regular file, such as a device, is written
-  // directly); on failure prints "ERROR: Cannot open output file NAME for writing." and
-  // returns false.
+  // directly; a name ending in ".gz" is compressed); on failure prints "ERROR: Cannot
+  // open output file NAME for writing." and returns false.
   bool open(const std::string& path);
 
   // Buffer to append text to directly; call flushIfFull() after each row.
@@ -56,4 +59,5 @@ class OutFile {
   std::FILE* file_ = nullptr;
   std::string buf_;
   bool failed_ = false;
+  BgzfWriter gz_;  // open when the output is compressed
 };

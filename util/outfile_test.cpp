@@ -12,7 +12,10 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include "util/capture_testutil.h"
+#include "util/linereader.h"
 #include "util/routinefun.h"
 
 namespace {
@@ -39,6 +42,41 @@ TEST(OutFile, WritesEverythingOnClose) {
   EXPECT_TRUE(out.close());
   EXPECT_EQ(slurp(path), expected);
   std::remove(path.c_str());
+}
+
+// A name ending in ".gz" gets a bgzip file that reads back as the text; any other
+// name gets the text itself.
+TEST(OutFile, GzNamesAreWrittenCompressed) {
+  std::string text = "Header";
+  for (int i = 0; i < 300000; ++i) text += "\nrow\t" + std::to_string(i);
+  for (const char* name : {"out_z.res.gz", "out_z.gz.txt"}) {
+    const std::string path = testing::TempDir() + name;
+    OutFile out;
+    ASSERT_TRUE(out.open(path));
+    for (size_t at = 0; at < text.size(); at += 1000) {
+      out.buf().append(text, at, 1000);
+      out.flushIfFull();
+    }
+    EXPECT_TRUE(out.close());
+    const std::string bytes = slurp(path);
+    const bool compressed = std::string(name).ends_with(".gz");
+    EXPECT_EQ(bytes.substr(0, 2) == "\x1f\x8b", compressed) << name;
+    if (!compressed) {
+      EXPECT_EQ(bytes, text);
+      continue;
+    }
+    EXPECT_LT(bytes.size(), text.size() / 2);
+    LineReader in(path);
+    std::string back;
+    std::string_view line;
+    while (in.next(line)) {
+      if (!back.empty()) back += '\n';
+      back.append(line);
+    }
+    EXPECT_FALSE(in.failed());
+    EXPECT_EQ(back, text);
+    std::remove(path.c_str());
+  }
 }
 
 TEST(OutFile, CannotOpenIsReported) {
@@ -74,6 +112,17 @@ TEST(OutFile, FailedWriteIsReported) {
   std::string msg = captureCout([&] { EXPECT_FALSE(out.close()); });
   EXPECT_EQ(msg, "ERROR: Failed writing output file /dev/full.\n");
   EXPECT_TRUE(fileExists("/dev/full"));
+
+  // The same through the compressor.
+  const std::string link = testing::TempDir() + "full_link.res.gz";
+  std::remove(link.c_str());
+  ASSERT_EQ(symlink("/dev/full", link.c_str()), 0);
+  OutFile gz;
+  ASSERT_TRUE(gz.open(link));
+  gz.write("data");
+  msg = captureCout([&] { EXPECT_FALSE(gz.close()); });
+  EXPECT_EQ(msg, "ERROR: Failed writing output file " + link + ".\n");
+  std::remove(link.c_str());
 }
 
 TEST(OutFile, OutputNamingAnInputIsRefused) {
