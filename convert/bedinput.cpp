@@ -1,6 +1,7 @@
 #include "convert/bedinput.h"
 
 #include "util/console.h"
+#include "util/inputerror.h"
 #include "util/linereader.h"
 
 bool isBedValue(std::string_view f) {
@@ -47,16 +48,10 @@ std::vector<std::string> bedSampleNames(std::string_view line) {
 bool readBedSamples(const std::string& path, SampleSource& source) {
   LineReader in(path);
   source.file = path;
-  if (!in.isOpen()) {
-    consoleLine("\nERROR: Cannot open input file " + path + ".");
-    return false;
-  }
+  if (reportOpenFailure(in)) return false;
   std::string_view line;
   const bool got = in.next(line);
-  if (in.failed()) {
-    printReadFailure(in);
-    return false;
-  }
+  if (reportReadFailure(in)) return false;
   if (!got || !isBedHeader(line)) {
     consoleLine("\nERROR: Line 1 of " + path +
                 " is not the header of a BED expression table (it must start with #chr).");

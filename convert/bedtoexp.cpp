@@ -10,6 +10,7 @@
 #include "convert/samplechoice.h"
 #include "convert/vcfinput.h"
 #include "util/console.h"
+#include "util/inputerror.h"
 #include "util/fmtnum.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
@@ -58,10 +59,7 @@ class BedConverter {
       gen.flushIfFull();
       ++genes_;
     }
-    if (in.failed()) {
-      printReadFailure(in);
-      return false;
-    }
+    if (reportReadFailure(in)) return false;
     return true;
   }
   long long genes() const { return genes_; }

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "util/console.h"
+#include "util/inputerror.h"
 #include "util/linereader.h"
 
 namespace {
@@ -70,10 +71,7 @@ bool readSampleList(const std::string& path, std::vector<std::string>& ids) {
       ids.emplace_back(id);
     }
   }
-  if (in.failed()) {
-    printReadFailure(in);
-    return false;
-  }
+  if (reportReadFailure(in)) return false;
   if (ids.empty()) {
     consoleLine("\nERROR: Sample list " + path + " names no sample (its first line is a header).");
     return false;

@@ -16,6 +16,7 @@
 
 #include "util/compressed.h"
 #include "util/console.h"
+#include "util/inputerror.h"
 
 namespace {
 
@@ -79,13 +80,15 @@ bool VcfReader::damaged() {
   // may be met while the header is read or later: the error code tells, the same way.
   BGZF* z = fp_->is_bgzf ? hts_get_bgzfp(fp_) : nullptr;
   if (!z || z->errcode == 0) return false;
-  fail("Failed reading input file " + path_ + " (" + bgzfReadProblem(z, -1) + ").");
+  failLine(readInputError(path_, bgzfReadProblem(z, -1)));
   return true;
 }
 
-bool VcfReader::fail(const std::string& what) {
+bool VcfReader::fail(const std::string& what) { return failLine("ERROR: " + what); }
+
+bool VcfReader::failLine(const std::string& line) {
   failed_ = true;
-  consoleLine("\nERROR: " + what);
+  consoleBreakLine(line);
   return false;
 }
 
@@ -95,13 +98,13 @@ bool VcfReader::open(const std::string& path) {
   silenceHtslib();
   path_ = path;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail("Cannot open input file " + path + ".");
+  if (fd < 0) return failLine(openInputError(path));
   struct stat st;
   if (fstat(fd, &st) == 0) fileSize_ = st.st_size;
   hFILE* h = hdopen(fd, "r");
   if (!h) {
     ::close(fd);
-    return fail("Cannot open input file " + path + ".");
+    return failLine(openInputError(path));
   }
   fp_ = hts_hopen(h, path.c_str(), "r");
   if (!fp_) {
@@ -112,8 +115,7 @@ bool VcfReader::open(const std::string& path) {
   if (format->format != vcf && format->format != bcf)
     return fail(path + " is not a VCF or BCF file.");
   if (hts_check_EOF(fp_) == 0)
-    return fail("Failed reading input file " + path +
-                " (truncated compressed file (the BGZF end-of-file block is missing)).");
+    return failLine(readInputError(path, kMissingEofBlock));
   if (format->compression == bgzf && decompressionThreads() > 1)
     hts_set_threads(fp_, decompressionThreads());
   hdr_ = bcf_hdr_read(fp_);

@@ -49,7 +49,9 @@ class VcfReader {
   double progress() const;
 
  private:
+  // Print "\nERROR: " + what, or a whole error line; false.
   bool fail(const std::string& what);
+  bool failLine(const std::string& line);
   // True after a printed error when the compressed stream is damaged.
   bool damaged();
 

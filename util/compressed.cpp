@@ -64,7 +64,7 @@ BGZF* openBgzfReader(int fd, std::string& reason) {
     // A BGZF file ends with an empty block; without it the file was cut short.
     if (bgzf_check_EOF(f) == 0) {
       bgzf_close(f);
-      reason = "truncated compressed file (the BGZF end-of-file block is missing)";
+      reason = kMissingEofBlock;
       return nullptr;
     }
     const int threads = decompressionThreads();

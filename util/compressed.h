@@ -53,5 +53,9 @@ class BgzfWriter {
   BGZF* f_ = nullptr;
 };
 
+// Why a BGZF file without its end-of-file block is refused.
+constexpr const char* kMissingEofBlock =
+    "truncated compressed file (the BGZF end-of-file block is missing)";
+
 // After a BGZF read ended or failed: the reason it is not a clean end, or empty.
 std::string bgzfReadProblem(BGZF* f, long long lastRead);
