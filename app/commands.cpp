@@ -4,6 +4,7 @@ const std::vector<Command>& allCommands() {
   static const std::vector<Command> commands = {
       longToWideCommand(), vcfToWideCommand(), bedToExpCommand(), ldLociCommand(), cisEQTLCommand(), htransEQTLCommand(),
       transEQTLCommand(),  ldCorrCommand(), mtCorrCommand(),  amtCorrCommand(),
+      mergeCommand(),
       plotCommand(),
   };
   return commands;

@@ -17,6 +17,7 @@ Command transEQTLCommand();
 Command ldCorrCommand();
 Command mtCorrCommand();
 Command amtCorrCommand();
+Command mergeCommand();
 Command plotCommand();
 
 // Every command, in usage order.

@@ -1,0 +1,216 @@
+#include "mapping/merge.h"
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "mapping/chunkside.h"
+#include "util/console.h"
+#include "util/hash64.h"
+#include "util/linereader.h"
+#include "util/outfile.h"
+#include "util/routinefun.h"
+
+namespace tavix {
+
+namespace {
+
+struct Listed {
+  std::string table;
+  long long line = 0;  // in the list file
+  ChunkSide side;
+};
+
+// Errors start a line of their own: they may follow a step line or progress stars.
+bool fail(const std::string& message) {
+  std::cout << "\nERROR: " << message << std::endl;
+  return false;
+}
+
+// The names of the list file, one a line; false after a printed error.
+bool readList(const std::string& listFile, std::vector<Listed>& listed) {
+  LineReader in(listFile);
+  if (!in.isOpen()) return fail("Cannot open input file " + listFile + ".");
+  std::string_view line;
+  while (in.next(line)) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    listed.push_back({std::string(line), in.lineNumber(), {}});
+  }
+  if (in.failed()) return fail("Failed reading input file " + listFile + ".");
+  if (listed.empty()) return fail("Chunk list " + listFile + " names no chunk table.");
+  return true;
+}
+
+std::string chunkName(const ChunkSide& s) {
+  return "chunk " + std::to_string(s.chunk) + " of " + std::to_string(s.nchunks);
+}
+
+// Every chunk 1..N once, all from one run, genes contiguous; fills `order` with the
+// listed chunks by chunk index. False after a printed error.
+bool checkChunks(const std::string& listFile, std::vector<Listed>& listed,
+                 std::vector<const Listed*>& order) {
+  for (Listed& c : listed) {
+    const std::string where = " (line " + std::to_string(c.line) + " of " + listFile + ")";
+    if (!fileExists(c.table)) return fail("Chunk table " + c.table + where + " does not exist.");
+    std::string error;
+    if (!readChunkSide(chunkSidePath(c.table), c.side, error))
+      return fail("Chunk table " + c.table + where + " has no valid side file: " + error +
+                  ". The chunk did not finish, or the file is not a chunk table.");
+  }
+  const Listed& first = listed.front();
+  for (const Listed& c : listed) {
+    const ChunkSide& s = c.side;
+    std::string differs;
+    if (s.command != first.side.command)
+      differs = "was written by " + s.command + ", " + first.table + " by " + first.side.command;
+    else if (s.nchunks != first.side.nchunks)
+      differs = "is " + chunkName(s) + ", " + first.table + " is " + chunkName(first.side);
+    else if (s.fingerprint != first.side.fingerprint || s.genesTotal != first.side.genesTotal)
+      differs = "was made from other inputs or options than " + first.table;
+    if (!differs.empty())
+      return fail("Chunk table " + c.table + " is foreign: it " + differs + ".");
+  }
+  order.assign(static_cast<size_t>(first.side.nchunks), nullptr);
+  for (const Listed& c : listed) {
+    const Listed*& slot = order[static_cast<size_t>(c.side.chunk) - 1];
+    if (slot)
+      return fail("Chunk table " + c.table + " repeats " + chunkName(c.side) + " of " +
+                  slot->table + ".");
+    slot = &c;
+  }
+  for (size_t k = 0; k < order.size(); ++k)
+    if (!order[k])
+      return fail("Chunk " + std::to_string(k + 1) + " of " + std::to_string(order.size()) +
+                  " is missing from " + listFile + ".");
+  uint64_t next = 0;
+  for (const Listed* c : order) {
+    if (c->side.genesBegin != next)
+      return fail("Chunk table " + c->table + " is foreign: its genes do not follow those of "
+                  "the chunk before it.");
+    next = c->side.genesEnd;
+  }
+  if (next != first.side.genesTotal)
+    return fail("Chunk table " + order.back()->table + " is foreign: its genes do not end at "
+                "the last gene.");
+  for (const Listed* c : order) {
+    struct stat st;
+    const long long size = stat(c->table.c_str(), &st) == 0 ? st.st_size : -1;
+    if (size < 0 || static_cast<uint64_t>(size) != c->side.tableBytes)
+      return fail("Chunk table " + c->table + " is truncated or changed: it holds " +
+                  std::to_string(size) + " bytes, its side file records " +
+                  std::to_string(c->side.tableBytes) + ".");
+  }
+  return true;
+}
+
+// Copies the table's rows (and, for the first, its header) to out while checking its
+// checksum and header; false after a printed error.
+bool appendChunk(const Listed& c, bool first, std::string& header, OutFile& out) {
+  std::FILE* f = std::fopen(c.table.c_str(), "rb");
+  if (!f) return fail("Cannot open input file " + c.table + ".");
+  constexpr size_t kBlock = 1 << 20;
+  std::unique_ptr<char[]> buf(new char[kBlock]);
+  Hash64 h;
+  std::string head;  // the header line until its end is seen
+  bool inHeader = true;
+  size_t got;
+  while ((got = std::fread(buf.get(), 1, kBlock, f)) > 0) {
+    h.update(buf.get(), got);
+    std::string_view block(buf.get(), got);
+    if (inHeader) {
+      const size_t nl = block.find('\n');
+      head.append(block.substr(0, nl));
+      if (nl == std::string_view::npos) continue;
+      inHeader = false;
+      block.remove_prefix(nl);
+      if (first) {
+        header = head;
+        out.write(header);
+      } else if (head != header) {
+        std::fclose(f);
+        return fail("Chunk table " + c.table + " is foreign: its header differs from that of "
+                    "chunk 1.");
+      }
+    }
+    out.write(block);
+  }
+  const bool readError = std::ferror(f);
+  std::fclose(f);
+  if (readError) return fail("Failed reading input file " + c.table + ".");
+  if (inHeader) {  // a table of its header alone
+    if (first) {
+      header = head;
+      out.write(header);
+    } else if (head != header) {
+      return fail("Chunk table " + c.table + " is foreign: its header differs from that of "
+                  "chunk 1.");
+    }
+  }
+  if (h.size() != c.side.tableBytes || h.digest() != c.side.tableChecksum)
+    return fail("Chunk table " + c.table + " is truncated or changed: its checksum differs from "
+                "the one its side file records.");
+  return true;
+}
+
+}  // namespace
+
+std::string ntestsPath(const std::string& table) { return table + ".ntests"; }
+
+int mergeChunks(const std::string& listFile, const std::string& outFile) {
+  try {
+    if (!fileExists(listFile) || !fextch(outFile, "res")) {
+      printFileCheckError();
+      return kExitError;
+    }
+    std::vector<Listed> listed;
+    std::cout << "\nMERGING CHUNK TABLES\n";
+    printStepLine("Reading chunk list");
+    if (!readList(listFile, listed)) return kExitError;
+    printStepDone();
+    if (outputClobbersInput(outFile, {listFile})) return kExitError;
+    for (const Listed& c : listed)
+      if (outputClobbersInput(outFile, {c.table})) return kExitError;
+    printStepLine("Checking chunks");
+    std::cout.flush();
+    std::vector<const Listed*> order;
+    if (!checkChunks(listFile, listed, order)) return kExitError;
+    printStepDone();
+
+    OutFile out, ntests;
+    if (!out.open(outFile) || !ntests.open(ntestsPath(outFile))) return kExitError;
+    std::cout << "\nJoining chunk tables\n" << kProgressScale << "\n";
+    ProgressBar bar(static_cast<float>(order.size()));
+    std::string header;
+    uint64_t tests = 0, failed = 0, rows = 0;
+    for (const Listed* c : order) {
+      bar.advance();
+      std::cout.flush();
+      if (!appendChunk(*c, c == order.front(), header, out)) return kExitError;
+      tests += c->side.tests;
+      failed += c->side.failed;
+      rows += c->side.rows;
+    }
+    ProgressBar::finish();
+    ntests.write(std::to_string(tests));
+    if (!out.close()) return kExitError;
+    if (!ntests.close()) {
+      std::remove(outFile.c_str());
+      return kExitError;
+    }
+    std::cout << "Chunks: " << order.size() << ", tests: " << tests << ", failed tests: " << failed
+              << ", rows: " << rows << "\n";
+    std::cout << "Results were stored in " << outFile << "\n";
+    std::cout << "Number of tests stored in " << ntestsPath(outFile) << "\n" << std::endl;
+    return kExitOk;
+  } catch (const std::exception& e) {
+    printException(e);
+    return kExitError;
+  }
+}
+
+}  // namespace tavix
