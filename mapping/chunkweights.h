@@ -1,0 +1,33 @@
+// Tests per gene of each mapping command, in the order its engine visits the genes:
+// the weights the chunk planner balances.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "mapping/markerindex.h"
+#include "mapping/transkernel.h"
+#include "model/gene.h"
+#include "model/marker.h"
+
+namespace tavix {
+
+// cis: the passing markers the gene's cis scan reaches.
+std::vector<uint64_t> cisTestCounts(const std::vector<Gene>& genes,
+                                    const std::vector<Marker2>& markers,
+                                    const StartMarkerIndex& index, const std::vector<char>& passes,
+                                    int window);
+
+// trans: the passing markers outside the gene's cis window, counted without visiting
+// them (binary search in each chromosome's sorted positions).
+std::vector<uint64_t> transTestCounts(const std::vector<Gene>& genes, const StartMarkerIndex& chrs,
+                                      const PassingMarkers& passing, int window);
+
+// htrans: the window gene's markers times one test for itself and one per partner.
+std::vector<uint64_t> htransTestCounts(const std::vector<const Gene*>& genes,
+                                       const std::vector<Marker2>& markers,
+                                       const StartMarkerIndex& index,
+                                       const std::vector<char>& passes, int window,
+                                       const std::vector<std::vector<uint32_t>>& partners);
+
+}  // namespace tavix
