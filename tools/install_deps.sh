@@ -13,6 +13,8 @@ command -v chromium >/dev/null || missing+=(chromium)
 [ -f /usr/include/htslib/vcf.h ] || missing+=(libhts-dev)
 # bgzip and tabix: the tests compress and index their fixtures at run time.
 command -v bgzip >/dev/null && command -v tabix >/dev/null || missing+=(tabix)
+# The chunked workflow runs under Snakemake.
+command -v snakemake >/dev/null || missing+=(snakemake)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   SUDO=""
