@@ -7,7 +7,7 @@ namespace {
 std::vector<Option> mergeOptions(tavix::MergeSettings& s) {
   return {
       required(textOption("-list", s.listFile, "chunk tables to join, one name a line")),
-      textOption("-out", s.resultFile, "result table to write, .res; its tests go to FILE.ntests"),
+      textOption("-out", s.resultFile, "merged result table to write, .res (its test count: FILE.ntests)"),
   };
 }
 

@@ -1,9 +1,13 @@
 #include "mapping/chunkside.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <memory>
 #include <string_view>
 
+#include "correction/corrcommon.h"
 #include "util/hash64.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
@@ -43,10 +47,58 @@ bool parseCount(std::string_view s, uint64_t& v) {
 
 std::string chunkSidePath(const std::string& table) { return table + ".chunk"; }
 
-bool writeChunkSide(const std::string& table, ChunkSide& side) {
-  if (!hashFile(table, side.tableChecksum, side.tableBytes)) {
+bool measureTable(const std::string& table, ChunkSide& side) {
+  std::FILE* f = std::fopen(table.c_str(), "rb");
+  if (!f) return false;
+  constexpr size_t kBlock = 1 << 20;
+  std::unique_ptr<char[]> buf(new char[kBlock]);
+  Hash64 h;
+  uint64_t lines = 0, tests = 0, failed = 0;
+  std::string partial;  // a line cut by the block's end
+  auto line = [&](std::string_view l) {
+    if (lines++ == 0) return;  // the header
+    const std::string_view field = splitAtLastTab(dropCarriageReturn(l)).field;
+    double p;
+    if (readTestPValue(field, p)) ++tests;
+    else if (field == "-1") ++failed;
+  };
+  size_t got;
+  while ((got = std::fread(buf.get(), 1, kBlock, f)) > 0) {
+    h.update(buf.get(), got);
+    const char* at = buf.get();
+    const char* end = at + got;
+    while (const char* nl = static_cast<const char*>(std::memchr(at, '\n', end - at))) {
+      if (partial.empty()) {
+        line(std::string_view(at, nl - at));
+      } else {
+        partial.append(at, nl);
+        line(partial);
+        partial.clear();
+      }
+      at = nl + 1;
+    }
+    partial.append(at, end);
+  }
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (h.size() > 0) line(partial);  // the last line has no line feed
+  side.tableBytes = h.size();
+  side.tableChecksum = h.digest();
+  side.rows = lines > 0 ? lines - 1 : 0;
+  side.tests = tests;
+  side.failed = failed;
+  return ok;
+}
+
+bool writeChunkSide(const std::string& table, ChunkSide& side, bool countTests) {
+  const ChunkSide given = side;
+  if (!measureTable(table, side)) {
     std::cout << "ERROR: Failed reading output file " << table << "." << std::endl;
     return false;
+  }
+  if (!countTests) {
+    side.tests = given.tests;
+    side.failed = given.failed;
   }
   std::string buf = std::string(kMagic) + '\t' + kVersion;
   appendField(buf, kKeyNames[kCommand], side.command);

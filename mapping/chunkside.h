@@ -26,9 +26,14 @@ struct ChunkSide {
 // TABLE.chunk.
 std::string chunkSidePath(const std::string& table);
 
-// Measures the closed table (size and checksum into side), then writes its side file;
+// Size, checksum, rows, and the tests and failed tests among the rows' last fields (the
+// field the corrections read) of a result table; false when it cannot be read.
+bool measureTable(const std::string& table, ChunkSide& side);
+
+// Measures the closed table into side (keeping side's test counts when countTests is
+// false: a thresholded table holds fewer rows than tests), then writes its side file;
 // false after a printed error.
-bool writeChunkSide(const std::string& table, ChunkSide& side);
+bool writeChunkSide(const std::string& table, ChunkSide& side, bool countTests = true);
 
 // Reads a side file; false with a message naming the file and line (no "ERROR: ").
 bool readChunkSide(const std::string& path, ChunkSide& side, std::string& error);

@@ -44,7 +44,7 @@ TEST(ChunkSide, WriteMeasuresTheTableAndReadsBack) {
   writeText(table, body);
   ChunkSide s = sample();
   testing::internal::CaptureStdout();
-  ASSERT_TRUE(writeChunkSide(table, s));
+  ASSERT_TRUE(writeChunkSide(table, s, false));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   Hash64 h;
   h.update(body);
@@ -61,11 +61,43 @@ TEST(ChunkSide, WriteMeasuresTheTableAndReadsBack) {
   std::remove(chunkSidePath(table).c_str());
 }
 
+TEST(ChunkSide, MeasureCountsRowsTestsAndFailedTests) {
+  struct Case {
+    std::string text;
+    uint64_t rows, tests, failed;
+  };
+  const std::string h = "Gene\tGChr\tMarker\tMChr\tPosition\tLocus\tPval";
+  // One row long enough to straddle the reader's 1 MB blocks.
+  const std::string longRow = "\n" + std::string(1 << 20, 'G') + "\t1\tm\t1\t5\t1\t0.25";
+  const Case cases[] = {
+      {"", 0, 0, 0},
+      {h, 0, 0, 0},
+      {h + "\nG\t1\tm\t1\t5\t1\t0.5\nG\t1\tm\t1\t5\t1\t-1\nG\t1\tm\t1\t5\t1\t1e-300", 3, 2, 1},
+      {h + "\nG\t1\tm\t1\t5\t1\tnan\nG\t1\tm\t1\t5\t1\t0\r", 2, 1, 0},
+      {h + longRow + "\nG\t1\tm\t1\t5\t1\t-1" + longRow, 3, 2, 1},
+      // Ten columns: the last one (the partner's p-value) is the one counted.
+      {"IGene\tIPval\nP\t1\tW\t1\tm\t1\t5\t1\t-1\t0.5\nP\t1\tW\t1\tm\t1\t5\t1\t0.5\t-1", 2, 1, 1},
+  };
+  const std::string table = tmpPath("m.res");
+  for (const Case& c : cases) {
+    writeText(table, c.text);
+    ChunkSide s;
+    ASSERT_TRUE(measureTable(table, s));
+    EXPECT_EQ(s.rows, c.rows) << c.text.substr(0, 80);
+    EXPECT_EQ(s.tests, c.tests) << c.text.substr(0, 80);
+    EXPECT_EQ(s.failed, c.failed) << c.text.substr(0, 80);
+    EXPECT_EQ(s.tableBytes, c.text.size());
+  }
+  std::remove(table.c_str());
+  ChunkSide s;
+  EXPECT_FALSE(measureTable(table, s));
+}
+
 TEST(ChunkSide, RefusesDamagedSideFiles) {
   const std::string table = tmpPath("d.res");
   writeText(table, "Gene\tPval");
   ChunkSide s = sample();
-  ASSERT_TRUE(writeChunkSide(table, s));
+  ASSERT_TRUE(writeChunkSide(table, s, false));
   const std::string good = readText(chunkSidePath(table));
   auto replaced = [&](const std::string& from, const std::string& to) {
     std::string t = good;

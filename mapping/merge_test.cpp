@@ -50,8 +50,6 @@ std::string writeChunk(int k, int n = 3, uint64_t fingerprint = 42,
   s.genesBegin = static_cast<uint64_t>(k - 1) * 2;
   s.genesEnd = static_cast<uint64_t>(k) * 2;
   s.genesTotal = static_cast<uint64_t>(n) * 2;
-  s.rows = rows.size();
-  for (const std::string& r : rows) (r.back() == '1' && r[r.size() - 2] == '-' ? s.failed : s.tests)++;
   s.fingerprint = fingerprint;
   EXPECT_TRUE(writeChunkSide(table, s));
   return table;
