@@ -24,8 +24,24 @@ std::vector<Option> mappingOptions(MappingSettings& s, const char* windowHelp, b
                      floatOption("-crmin", s.crmin, "smallest marker call rate"),
                      floatOption("-mafmin", s.mafmin, "smallest minor-allele frequency"),
                      floatOption("-hwchi2max", s.hwchi2max, "largest Hardy-Weinberg chi-square"),
+                     intOption("-chunk", s.chunking.chunk,
+                               "chunk to run, 1 to -nchunks; 0: the whole run"),
+                     intOption("-nchunks", s.chunking.nchunks,
+                               "number of chunks (genes split by tests); 0: no chunks"),
                  });
   return options;
+}
+
+// Options that never change a result table's rows.
+const std::vector<std::string> kNotInFingerprint = {"-out", "-chunk", "-nchunks"};
+
+// The settings with what a chunk's fingerprint covers, read off the command's table.
+MappingSettings described(const MappingSettings& s, std::vector<Option> (*table)(MappingSettings&)) {
+  MappingSettings d = s;
+  const RunDescription run = describeRun(table(d), kNotInFingerprint);
+  d.chunking.inputs = run.inputs;
+  d.chunking.settings = run.settings;
+  return d;
 }
 
 std::vector<Option> cisOptions(MappingSettings& s) {
@@ -38,9 +54,9 @@ std::vector<Option> transOptions(MappingSettings& s) {
   return mappingOptions(s, "cis window left out, in base pairs", false);
 }
 
-int runCis(const MappingSettings& s) { return ciseqtlProcess(s); }
-int runHTrans(const MappingSettings& s) { return transeqtlProcessH(s); }
-int runTrans(const MappingSettings& s) { return transeqtlProcess(s); }
+int runCis(const MappingSettings& s) { return ciseqtlProcess(described(s, cisOptions)); }
+int runHTrans(const MappingSettings& s) { return transeqtlProcessH(described(s, htransOptions)); }
+int runTrans(const MappingSettings& s) { return transeqtlProcess(described(s, transOptions)); }
 
 constexpr const char* kSupplyInputs = "ERROR: Supply input filenames.";
 

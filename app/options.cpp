@@ -69,6 +69,22 @@ const Option* firstMissing(const std::vector<Option>& options) {
   return nullptr;
 }
 
+RunDescription describeRun(const std::vector<Option>& options,
+                           const std::vector<std::string>& ignore) {
+  RunDescription d;
+  for (const Option& o : options) {
+    bool ignored = false;
+    for (const std::string& name : ignore) ignored = ignored || name == o.name;
+    if (ignored) continue;
+    if (std::strcmp(o.placeholder, "FILE") == 0) {
+      d.inputs.push_back(o.show());
+    } else {
+      d.settings += std::string(o.name) + "=" + o.show() + "\n";
+    }
+  }
+  return d;
+}
+
 std::string optionHelp(const std::vector<Option>& options) {
   constexpr size_t kHelpColumn = 18;
   std::string text;

@@ -42,6 +42,16 @@ bool scanOptions(int argc, char** argv, int first, const std::vector<Option>& op
 // The first must-be-set option whose value is empty; nullptr when there is none.
 const Option* firstMissing(const std::vector<Option>& options);
 
+// What a run's results depend on, read off its option table: the files of the FILE
+// options (by name; their contents are what counts) and "name=value" lines of the
+// others, leaving out the options named in `ignore`.
+struct RunDescription {
+  std::vector<std::string> inputs;
+  std::string settings;
+};
+RunDescription describeRun(const std::vector<Option>& options,
+                           const std::vector<std::string>& ignore);
+
 // One help line per option: "  -name PLACEHOLDER" padded to 18 columns, the help, then
 // " (required)" or " (default VALUE)".
 std::string optionHelp(const std::vector<Option>& options);

@@ -47,7 +47,7 @@ std::vector<uint64_t> transTestCounts(const std::vector<Gene>& genes, const Star
   return tests;
 }
 
-std::vector<uint64_t> htransTestCounts(const std::vector<const Gene*>& genes,
+std::vector<uint64_t> htransTestCounts(const std::vector<Gene>& genes,
                                        const std::vector<Marker2>& markers,
                                        const StartMarkerIndex& index,
                                        const std::vector<char>& passes, int window,
@@ -55,7 +55,7 @@ std::vector<uint64_t> htransTestCounts(const std::vector<const Gene*>& genes,
   std::vector<uint64_t> tests(genes.size());
   std::vector<uint32_t> candidates;
   for (size_t i = 0; i < genes.size(); ++i) {
-    cisCandidates(*genes[i], markers, index, passes, window, candidates);
+    cisCandidates(genes[i], markers, index, passes, window, candidates);
     tests[i] = candidates.size() * (1 + partners[i].size());
   }
   return tests;

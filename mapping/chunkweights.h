@@ -24,7 +24,7 @@ std::vector<uint64_t> transTestCounts(const std::vector<Gene>& genes, const Star
                                       const PassingMarkers& passing, int window);
 
 // htrans: the window gene's markers times one test for itself and one per partner.
-std::vector<uint64_t> htransTestCounts(const std::vector<const Gene*>& genes,
+std::vector<uint64_t> htransTestCounts(const std::vector<Gene>& genes,
                                        const std::vector<Marker2>& markers,
                                        const StartMarkerIndex& index,
                                        const std::vector<char>& passes, int window,

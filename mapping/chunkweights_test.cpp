@@ -58,14 +58,12 @@ TEST(ChunkWeights, CountsEqualTheCandidatesTheEnginesTest) {
     const PassingMarkers passing = passingMarkers(markers, index, passes);
     const std::vector<uint64_t> cis = cisTestCounts(genes, markers, index, passes, window);
     const std::vector<uint64_t> trans = transTestCounts(genes, index, passing, window);
-    std::vector<const Gene*> view;
     std::vector<std::vector<uint32_t>> partners(genes.size());
     for (size_t g = 0; g < genes.size(); ++g) {
-      view.push_back(&genes[g]);
       for (size_t p = 0; p < rng() % 4; ++p) partners[g].push_back(static_cast<uint32_t>(rng() % genes.size()));
     }
     const std::vector<uint64_t> htrans =
-        htransTestCounts(view, markers, index, passes, window, partners);
+        htransTestCounts(genes, markers, index, passes, window, partners);
     std::vector<uint32_t> candidates;
     for (size_t g = 0; g < genes.size(); ++g) {
       cisCandidates(genes[g], markers, index, passes, window, candidates);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "mapping/chunkweights.h"
 #include "mapping/ciskernel.h"
 #include "mapping/mapshell.h"
 #include "mapping/markerindex.h"
@@ -10,6 +11,7 @@ namespace {
 
 class CisKernel : public MappingKernel {
  public:
+  const char* command() const override { return "ciseqtl"; }
   const char* title() const override {
     return "\nRUNNING CIS-eQTL ANALYSIS USING\nKRUSKAL-WALLIS ONE-WAY ANALYSIS OF VARIANCE\n";
   }
@@ -23,6 +25,10 @@ class CisKernel : public MappingKernel {
   }
 
   std::unique_ptr<GeneTester> tester() override { return std::make_unique<Tester>(*this); }
+
+  std::vector<uint64_t> testsPerGene() const override {
+    return tavix::cisTestCounts(data_->genes, data_->markers, *index_, passes_, window_);
+  }
 
  private:
   class Tester : public GeneTester {

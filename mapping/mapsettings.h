@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "mapping/chunkrun.h"
+
 struct MappingSettings {
   std::string markerFile;                  // located marker table, .lmar
   std::string expressionFile;              // .exp
@@ -13,4 +15,5 @@ struct MappingSettings {
   float crmin = 0.95f;                     // smallest marker call rate
   float mafmin = 0.05f;                    // smallest minor-allele frequency
   float hwchi2max = 6.635f;                // largest Hardy-Weinberg chi-square
+  tavix::ChunkSettings chunking;           // -chunk K -nchunks N
 };

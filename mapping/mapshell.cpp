@@ -1,5 +1,6 @@
 #include "mapping/mapshell.h"
 
+#include "mapping/chunkrun.h"
 #include "util/console.h"
 #include "util/failure.h"
 #include "util/outfile.h"
@@ -34,25 +35,31 @@ bool load(const MappingSettings& s, MappingKernel& kernel, MappingData& data) {
 
 int runMapping(const MappingSettings& s, MappingKernel& kernel) {
   return failureBoundary([&] {
-    if (!checkFiles(s, kernel.inputs(s))) return kExitError;
+    if (!checkFiles(s, kernel.inputs(s)) || !tavix::checkChunkSettings(s.chunking))
+      return kExitError;
     OutFile out;
     if (!out.open(s.resultFile)) return kExitError;
     consoleText(kernel.title());
     MappingData data;
     if (!load(s, kernel, data)) return kExitError;
     kernel.index(data, s);
+    const tavix::GeneRange genes =
+        tavix::runGenes(s.chunking, data.genes.size(), [&] { return kernel.testsPerGene(); });
 
     printAnalysisHeading();
     out.buf() += kernel.header();
-    ProgressBar bar(static_cast<float>(data.genes.size()));
+    ProgressBar bar(static_cast<float>(genes.end - genes.begin));
     const std::unique_ptr<GeneTester> tester = kernel.tester();
-    for (size_t g = 0; g < data.genes.size(); ++g) {
+    for (size_t g = genes.begin; g < genes.end; ++g) {
       bar.advance();
       tester->appendRows(g, out.buf());
       out.flushIfFull();
     }
     ProgressBar::finish();
     if (!out.close()) return kExitError;
+    if (s.chunking.active() &&
+        !tavix::finishChunk(s.chunking, kernel.command(), s.resultFile, genes, data.genes.size()))
+      return kExitError;
     printResultsStored(s.resultFile);
     return kExitOk;
   });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ class MappingKernel {
 
   virtual ~MappingKernel() = default;
 
+  // Command word, recorded in a chunk's side file.
+  virtual const char* command() const = 0;
   // Title lines printed once the output is open.
   virtual const char* title() const = 0;
   // Header of the result table (no line feed follows it).
@@ -46,6 +49,9 @@ class MappingKernel {
   virtual void index(const MappingData& data, const MappingSettings& s) = 0;
   // A tester with fresh scratch, reading what index() built.
   virtual std::unique_ptr<GeneTester> tester() = 0;
+  // Tests per gene in gene order, counted without testing, from what index() built: the
+  // weights of the chunk plan.
+  virtual std::vector<uint64_t> testsPerGene() const = 0;
 };
 
 // Runs a mapping command; returns 0 on success, 1 after a reported error (the output

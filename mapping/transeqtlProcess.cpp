@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "mapping/chunkweights.h"
 #include "mapping/mapshell.h"
 #include "mapping/markerindex.h"
 #include "mapping/transkernel.h"
@@ -10,6 +11,7 @@ namespace {
 
 class TransKernel : public MappingKernel {
  public:
+  const char* command() const override { return "transeqtl"; }
   const char* title() const override {
     return "\nRUNNING TRANS-eQTL ANALYSIS USING\nKRUSKAL-WALLIS ONE-WAY ANALYSIS OF VARIANCE\n";
   }
@@ -24,6 +26,10 @@ class TransKernel : public MappingKernel {
   }
 
   std::unique_ptr<GeneTester> tester() override { return std::make_unique<Tester>(*this); }
+
+  std::vector<uint64_t> testsPerGene() const override {
+    return tavix::transTestCounts(data_->genes, *chrs_, passing_, window_);
+  }
 
  private:
   class Tester : public GeneTester {

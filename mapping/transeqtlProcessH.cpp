@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "mapping/chunkweights.h"
 #include "mapping/htranskernel.h"
 #include "mapping/mapshell.h"
 #include "mapping/markerindex.h"
@@ -12,6 +13,7 @@ namespace {
 
 class HTransKernel : public MappingKernel {
  public:
+  const char* command() const override { return "htranseqtl"; }
   const char* title() const override {
     return "\nRUNNING HYPOTHESIS DRIVEN TRANS-eQTL ANALYSIS USING\n"
            "KRUSKAL-WALLIS ONE-WAY ANALYSIS OF VARIANCE\n";
@@ -38,6 +40,11 @@ class HTransKernel : public MappingKernel {
   }
 
   std::unique_ptr<GeneTester> tester() override { return std::make_unique<Tester>(*this); }
+
+  std::vector<uint64_t> testsPerGene() const override {
+    return tavix::htransTestCounts(*x_.genes, *x_.markers, *x_.index, *x_.passes, x_.window,
+                                   *x_.partners);
+  }
 
  private:
   class Tester : public GeneTester {

@@ -1,0 +1,41 @@
+// A mapping run as chunk K of N: which genes it maps, and the record it leaves for
+// merge beside its result table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mapping/chunkplan.h"
+
+namespace tavix {
+
+struct ChunkSettings {
+  int chunk = 0;    // 1-based; 0 together with nchunks 0: an ordinary run
+  int nchunks = 0;
+  std::vector<std::string> inputs;  // files whose contents the fingerprint covers
+  std::string settings;             // the values of the options that change results
+  bool active() const { return chunk != 0 || nchunks != 0; }
+};
+
+// Largest number of chunks: far beyond any cluster, small enough for any count.
+constexpr int kMaxChunks = 1000000;
+
+// True for an ordinary run or 1 <= chunk <= nchunks <= kMaxChunks; otherwise prints an
+// error line.
+bool checkChunkSettings(const ChunkSettings& c);
+
+// The genes of this run among `genes` in visiting order; tests() gives the tests per
+// gene and is called only when there is more than one chunk.
+template <typename Tests>
+GeneRange runGenes(const ChunkSettings& c, size_t genes, Tests tests) {
+  if (!c.active() || c.nchunks == 1) return {0, genes};
+  return chunkGenes(tests(), c.chunk, c.nchunks);
+}
+
+// After the table is closed: writes its side file and prints the chunk's figures; false
+// after a printed error (the table is then removed, since merge could not use it).
+bool finishChunk(const ChunkSettings& c, const std::string& command, const std::string& table,
+                 GeneRange genes, size_t totalGenes);
+
+}  // namespace tavix
