@@ -78,9 +78,12 @@ bool checkChunks(const std::string& listFile, std::vector<Listed>& listed,
   order.assign(static_cast<size_t>(first.side.nchunks), nullptr);
   for (const Listed& c : listed) {
     const Listed*& slot = order[static_cast<size_t>(c.side.chunk) - 1];
+    if (slot && slot->table == c.table)
+      return fail("Chunk table " + c.table + " is listed twice in " + listFile + " (lines " +
+                  std::to_string(slot->line) + " and " + std::to_string(c.line) + ").");
     if (slot)
-      return fail("Chunk table " + c.table + " repeats " + chunkName(c.side) + " of " +
-                  slot->table + ".");
+      return fail("Chunk table " + c.table + " repeats " + chunkName(c.side) + ", which " +
+                  slot->table + " holds already.");
     slot = &c;
   }
   for (size_t k = 0; k < order.size(); ++k)

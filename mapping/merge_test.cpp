@@ -113,7 +113,16 @@ TEST(Merge, RefusesBadChunkSets) {
       {"missing chunk", [&] { fresh(); return std::vector{c1, c3}; },
        "ERROR: Chunk 2 of 3 is missing from "},
       {"repeated chunk", [&] { fresh(); return std::vector{c1, c2, c3, c2}; },
-       "ERROR: Chunk table " + c2 + " repeats chunk 2 of 3 of " + c2 + "."},
+       "ERROR: Chunk table " + c2 + " is listed twice in " + tmp("list.txt") + " (lines 3 and 7)."},
+      {"two tables of one chunk",
+       [&] {
+         fresh();
+         writeText(tmp("copy.res"), readText(c2));
+         writeText(chunkSidePath(tmp("copy.res")), readText(chunkSidePath(c2)));
+         return std::vector{c1, c2, c3, tmp("copy.res")};
+       },
+       "ERROR: Chunk table " + tmp("copy.res") + " repeats chunk 2 of 3, which " + c2 +
+           " holds already."},
       {"absent table", [&] { fresh(); return std::vector{c1, c2, c3, tmp("nope.res")}; },
        "ERROR: Chunk table " + tmp("nope.res") + " (line 7 of "},
       {"killed before its side file",
