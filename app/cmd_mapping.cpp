@@ -33,7 +33,7 @@ std::vector<Option> mappingOptions(MappingSettings& s, const char* windowHelp, b
 }
 
 // Options that never change a result table's rows.
-const std::vector<std::string> kNotInFingerprint = {"-out", "-chunk", "-nchunks"};
+const std::vector<std::string> kNotInFingerprint = {"-out", "-chunk", "-nchunks", "-mblock"};
 
 // The settings with what a chunk's fingerprint covers, read off the command's table.
 MappingSettings described(const MappingSettings& s, std::vector<Option> (*table)(MappingSettings&)) {
@@ -51,7 +51,10 @@ std::vector<Option> htransOptions(MappingSettings& s) {
   return mappingOptions(s, "cis window in base pairs", true);
 }
 std::vector<Option> transOptions(MappingSettings& s) {
-  return mappingOptions(s, "cis window left out, in base pairs", false);
+  std::vector<Option> options = mappingOptions(s, "cis window left out, in base pairs", false);
+  options.push_back(intOption("-mblock", s.markerBlock,
+                              "markers held in memory at once, read in two passes; 0: all"));
+  return options;
 }
 
 int runCis(const MappingSettings& s) { return ciseqtlProcess(described(s, cisOptions)); }

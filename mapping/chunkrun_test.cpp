@@ -100,6 +100,18 @@ MappingSettings makeInputs(std::mt19937& rng, int genes) {
 
 using Engine = int (*)(const MappingSettings&);
 
+// transeqtl holding few markers at a time.
+int transBlocksOf13(const MappingSettings& s) {
+  MappingSettings b = s;
+  b.markerBlock = 13;
+  return transeqtlProcess(b);
+}
+int transBlocksOf7(const MappingSettings& s) {
+  MappingSettings b = s;
+  b.markerBlock = 7;
+  return transeqtlProcess(b);
+}
+
 int quietly(Engine engine, const MappingSettings& s) {
   testing::internal::CaptureStdout();
   const int status = engine(s);
@@ -111,10 +123,15 @@ TEST(ChunkRun, JoinedChunksEqualTheWholeRun) {
   const struct {
     const char* name;
     Engine engine;
-  } engines[] = {{"ciseqtl", ciseqtlProcess}, {"transeqtl", transeqtlProcess},
-                 {"htranseqtl", transeqtlProcessH}};
+    Engine chunked;
+  } engines[] = {{"ciseqtl", ciseqtlProcess, ciseqtlProcess},
+                 {"transeqtl", transeqtlProcess, transeqtlProcess},
+                 {"transeqtl -mblock 13", transeqtlProcess, transBlocksOf13},
+                 {"transeqtl -mblock 7", transeqtlProcess, transBlocksOf7},
+                 {"htranseqtl", transeqtlProcessH, transeqtlProcessH}};
   std::mt19937 rng(2014);
   for (int genes : {0, 1, 9, 40}) {
+    SCOPED_TRACE(genes);
     const MappingSettings base = makeInputs(rng, genes);
     for (const auto& e : engines) {
       MappingSettings whole = base;
@@ -129,7 +146,7 @@ TEST(ChunkRun, JoinedChunksEqualTheWholeRun) {
           s.resultFile = tmp(tag("part", k) + ".res");
           s.chunking.chunk = k;
           s.chunking.nchunks = n;
-          ASSERT_EQ(quietly(e.engine, s), kExitOk) << e.name << " " << k << " of " << n;
+          ASSERT_EQ(quietly(e.chunked, s), kExitOk) << e.name << " " << k << " of " << n;
           list += s.resultFile + "\n";
         }
         writeText(tmp("list.txt"), list);

@@ -20,7 +20,8 @@ std::vector<uint64_t> cisTestCounts(const std::vector<Gene>& genes,
   return tests;
 }
 
-std::vector<uint64_t> transTestCounts(const std::vector<Gene>& genes, const StartMarkerIndex& chrs,
+std::vector<uint64_t> transTestCounts(const std::vector<Gene>& genes,
+                                      const std::function<int(const std::string&)>& chrId,
                                       const PassingMarkers& passing, int window) {
   std::vector<std::vector<int>> positions;
   for (size_t j = 0; j < passing.index.size(); ++j) {
@@ -31,7 +32,7 @@ std::vector<uint64_t> transTestCounts(const std::vector<Gene>& genes, const Star
   for (std::vector<int>& p : positions) std::sort(p.begin(), p.end());
   std::vector<uint64_t> tests(genes.size());
   for (size_t i = 0; i < genes.size(); ++i) {
-    const int chr = chrs.chrId(genes[i].geneChrRef());
+    const int chr = chrId(genes[i].geneChrRef());
     uint64_t cis = 0;
     if (chr >= 0 && static_cast<size_t>(chr) < positions.size()) {
       const std::vector<int>& p = positions[static_cast<size_t>(chr)];

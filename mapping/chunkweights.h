@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "mapping/markerindex.h"
@@ -19,8 +21,10 @@ std::vector<uint64_t> cisTestCounts(const std::vector<Gene>& genes,
                                     int window);
 
 // trans: the passing markers outside the gene's cis window, counted without visiting
-// them (binary search in each chromosome's sorted positions).
-std::vector<uint64_t> transTestCounts(const std::vector<Gene>& genes, const StartMarkerIndex& chrs,
+// them (binary search in each chromosome's sorted positions). chrId gives the number
+// passing.chr uses for a chromosome text, -1 for one no marker carries.
+std::vector<uint64_t> transTestCounts(const std::vector<Gene>& genes,
+                                      const std::function<int(const std::string&)>& chrId,
                                       const PassingMarkers& passing, int window);
 
 // htrans: the window gene's markers times one test for itself and one per partner.

@@ -57,7 +57,8 @@ TEST(ChunkWeights, CountsEqualTheCandidatesTheEnginesTest) {
     const std::vector<char> passes = filterMarkers(markers, 0.5f, 0.05f, 100.0f);
     const PassingMarkers passing = passingMarkers(markers, index, passes);
     const std::vector<uint64_t> cis = cisTestCounts(genes, markers, index, passes, window);
-    const std::vector<uint64_t> trans = transTestCounts(genes, index, passing, window);
+    const std::vector<uint64_t> trans = transTestCounts(
+        genes, [&](const std::string& c) { return index.chrId(c); }, passing, window);
     std::vector<std::vector<uint32_t>> partners(genes.size());
     for (size_t g = 0; g < genes.size(); ++g) {
       for (size_t p = 0; p < rng() % 4; ++p) partners[g].push_back(static_cast<uint32_t>(rng() % genes.size()));

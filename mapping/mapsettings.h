@@ -16,4 +16,5 @@ struct MappingSettings {
   float mafmin = 0.05f;                    // smallest minor-allele frequency
   float hwchi2max = 6.635f;                // largest Hardy-Weinberg chi-square
   tavix::ChunkSettings chunking;           // -chunk K -nchunks N
+  int markerBlock = 0;                     // transeqtl: markers held at once, 0 all
 };

@@ -4,6 +4,7 @@
 
 #include "mapping/chunkweights.h"
 #include "mapping/mapshell.h"
+#include "mapping/transblocks.h"
 #include "mapping/markerindex.h"
 #include "mapping/transkernel.h"
 
@@ -12,9 +13,7 @@ namespace {
 class TransKernel : public MappingKernel {
  public:
   const char* command() const override { return "transeqtl"; }
-  const char* title() const override {
-    return "\nRUNNING TRANS-eQTL ANALYSIS USING\nKRUSKAL-WALLIS ONE-WAY ANALYSIS OF VARIANCE\n";
-  }
+  const char* title() const override { return kTransTitle; }
   const char* header() const override { return kResultHeader; }
 
   void index(const MappingData& data, const MappingSettings& s) override {
@@ -28,7 +27,8 @@ class TransKernel : public MappingKernel {
   std::unique_ptr<GeneTester> tester() override { return std::make_unique<Tester>(*this); }
 
   std::vector<uint64_t> testsPerGene() const override {
-    return tavix::transTestCounts(data_->genes, *chrs_, passing_, window_);
+    return tavix::transTestCounts(
+        data_->genes, [&](const std::string& c) { return chrs_->chrId(c); }, passing_, window_);
   }
 
  private:
@@ -54,6 +54,7 @@ class TransKernel : public MappingKernel {
 }  // namespace
 
 int transeqtlProcess(const MappingSettings& s) {
+  if (s.markerBlock != 0) return tavix::transeqtlInBlocks(s);
   TransKernel kernel;
   return runMapping(s, kernel);
 }

@@ -14,6 +14,10 @@
 #include "util/console.h"
 #include "util/outfile.h"
 
+// Title lines of transeqtl.
+constexpr const char* kTransTitle =
+    "\nRUNNING TRANS-eQTL ANALYSIS USING\nKRUSKAL-WALLIS ONE-WAY ANALYSIS OF VARIANCE\n";
+
 // The markers that pass the filters, decided once: table index, chromosome number and
 // position side by side, so that a gene's walk touches no marker record.
 struct PassingMarkers {

@@ -104,6 +104,13 @@ void attachCoordinates(std::vector<Gene>& genes, const std::map<std::string, std
 }
 
 bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers) {
+  return forEachLocatedMarker(path, [&](Marker2&& m) {
+    markers.push_back(std::move(m));
+    return true;
+  });
+}
+
+bool forEachLocatedMarker(const std::string& path, const std::function<bool(Marker2&&)>& fn) {
   LineReader in(path);
   if (reportOpenFailure(in)) return false;
   std::string_view line;
@@ -119,8 +126,9 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers) 
       }
       if (id.empty()) continue;
       parseCodes(line, codes);
-      markers.emplace_back(std::vector<short>(codes), std::string(id), std::string(chr),
-                           fastToInt(position), fastToInt(locus));
+      if (!fn(Marker2(std::vector<short>(codes), std::string(id), std::string(chr),
+                      fastToInt(position), fastToInt(locus))))
+        return false;
     }
   }
   return !reportReadFailure(in);

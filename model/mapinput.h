@@ -31,3 +31,7 @@ void attachCoordinates(std::vector<Gene>& genes, const std::map<std::string, std
 
 // Appends one Marker2 per line of the located marker table, in file order.
 bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers);
+
+// Calls fn(marker) for each line of the located marker table, in file order, holding one
+// marker at a time; fn returns false to stop the reading (the reader then returns false).
+bool forEachLocatedMarker(const std::string& path, const std::function<bool(Marker2&&)>& fn);

@@ -1,0 +1,221 @@
+#include "mapping/transblocks.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "mapping/chunkrun.h"
+#include "mapping/chunkweights.h"
+#include "mapping/ciskernel.h"
+#include "mapping/mapcommon.h"
+#include "mapping/markerindex.h"
+#include "mapping/transkernel.h"
+#include "model/mapinput.h"
+#include "util/console.h"
+#include "util/failure.h"
+
+namespace tavix {
+
+namespace {
+
+// Every block's working file is open at once while the rows are joined.
+constexpr size_t kMaxMarkerBlocks = 500;
+
+// Working files removed however the run ends.
+struct WorkFiles {
+  std::vector<std::string> paths;
+  ~WorkFiles() {
+    for (const std::string& p : paths) std::remove(p.c_str());
+  }
+};
+
+// First pass: the passing markers' chromosome numbers and positions (table indices
+// over the whole table), checking every marker's sample count on the way.
+bool scanMarkers(const MappingSettings& s, const std::vector<Gene>& genes, PassingMarkers& passing,
+                 std::unordered_map<std::string, int>& chrIds, size_t& markers) {
+  if (!checkSampleCounts(genes, {})) return false;
+  std::vector<Marker2> first;  // the reference of the sample count when there is no gene
+  markers = 0;
+  const bool read = forEachLocatedMarker(s.markerFile, [&](Marker2&& m) {
+    const size_t want = genes.empty() ? (first.empty() ? m.returnGenotypes().size()
+                                                       : first[0].returnGenotypes().size())
+                                      : genes[0].returnGeneExp().size();
+    if (m.returnGenotypes().size() != want) {
+      std::vector<Marker2> pair = first;
+      pair.push_back(std::move(m));
+      return checkSampleCounts(genes, pair);  // prints the mismatch, as the whole-table run
+    }
+    if (genes.empty() && first.empty()) first.push_back(m);
+    const auto id = chrIds.emplace(m.markerChrRef(), static_cast<int>(chrIds.size())).first->second;
+    if (markerPasses(m, s.crmin, s.mafmin, s.hwchi2max)) {
+      passing.index.push_back(static_cast<uint32_t>(markers));
+      passing.chr.push_back(id);
+      passing.position.push_back(m.returnMarkerPosition());
+    }
+    ++markers;
+    return true;
+  });
+  return read;
+}
+
+// Rows of one block's working file, handed out a number of rows at a time. Every row
+// starts with its line feed.
+class BlockRows {
+ public:
+  explicit BlockRows(const std::string& path) : file_(std::fopen(path.c_str(), "rb")), buf_(1 << 16) {}
+  ~BlockRows() {
+    if (file_) std::fclose(file_);
+  }
+  bool ok() const { return file_ && !failed_; }
+
+  // Appends the next n rows to out.
+  void copy(uint64_t n, OutFile& out) {
+    while (n > 0) {
+      if (pos_ == end_ && !fill()) return;
+      // The row under way continues up to the next line feed after its own.
+      size_t at = pos_;
+      if (!inRow_) {
+        inRow_ = true;
+        ++at;  // its own line feed
+      }
+      const char* nl = static_cast<const char*>(std::memchr(buf_.data() + at, '\n', end_ - at));
+      const size_t stop = nl ? static_cast<size_t>(nl - buf_.data()) : end_;
+      out.write(std::string_view(buf_.data() + pos_, stop - pos_));
+      pos_ = stop;
+      if (nl) {
+        inRow_ = false;
+        --n;
+      } else if (!fill() && pos_ == end_) {
+        inRow_ = false;
+        --n;  // the file's last row
+      }
+    }
+  }
+
+ private:
+  bool fill() {
+    if (pos_ < end_) return true;
+    pos_ = 0;
+    end_ = file_ ? std::fread(buf_.data(), 1, buf_.size(), file_) : 0;
+    if (file_ && std::ferror(file_)) failed_ = true;
+    return end_ > 0;
+  }
+
+  std::FILE* file_;
+  std::vector<char> buf_;
+  size_t pos_ = 0, end_ = 0;
+  bool inRow_ = false, failed_ = false;
+};
+
+}  // namespace
+
+bool transInBlocks(const MappingSettings& s, const std::vector<Gene>& genes, OutFile& out,
+                   GeneRange& range) {
+  printStepLine("Reading genomic data");
+  PassingMarkers all;
+  std::unordered_map<std::string, int> chrIds;
+  size_t markers = 0;
+  if (!scanMarkers(s, genes, all, chrIds, markers)) return false;
+  printStepDone();
+  range = runGenes(s.chunking, genes.size(), [&] {
+    return transTestCounts(
+        genes,
+        [&](const std::string& c) {
+          const auto it = chrIds.find(c);
+          return it == chrIds.end() ? -1 : it->second;
+        },
+        all, s.window);
+  });
+  all = PassingMarkers();  // the plan is made: free it before the genotypes come
+
+  const size_t block = static_cast<size_t>(s.markerBlock);
+  const size_t blocks = (markers + block - 1) / block;
+  if (blocks > kMaxMarkerBlocks) {
+    consoleLine("ERROR: -mblock " + std::to_string(block) + " cuts the " + std::to_string(markers) +
+                " markers into more than " + std::to_string(kMaxMarkerBlocks) +
+                " blocks: give at least " + std::to_string((markers + kMaxMarkerBlocks - 1) / kMaxMarkerBlocks) + ".");
+    return false;
+  }
+  const size_t ngenes = range.end - range.begin;
+  printAnalysisHeading();
+  out.buf() += kResultHeader;
+  ProgressBar bar(static_cast<float>(ngenes * blocks));
+  WorkFiles work;
+  std::vector<uint64_t> rows(ngenes * blocks);  // rows of gene i in block b at b * ngenes + i
+  std::vector<Marker2> held;
+  held.reserve(block);
+  TransScratch scratch;
+  bool ok = true;
+  auto testBlock = [&] {
+    const size_t b = work.paths.size();
+    work.paths.push_back(s.resultFile + ".mblock" + std::to_string(b + 1) + ".tmp");
+    OutFile part;
+    if (!part.open(work.paths.back())) return false;
+    const StartMarkerIndex chrs(held);
+    const PassingMarkers passing =
+        passingMarkers(held, chrs, filterMarkers(held, s.crmin, s.mafmin, s.hwchi2max));
+    for (size_t i = 0; i < ngenes; ++i) {
+      bar.advance();
+      rows[b * ngenes + i] = transGeneRows(genes[range.begin + i], held, chrs, passing, s.window,
+                                           scratch, part.buf());
+      part.flushIfFull();
+    }
+    held.clear();
+    return part.close();
+  };
+  const bool read = forEachLocatedMarker(s.markerFile, [&](Marker2&& m) {
+    held.push_back(std::move(m));
+    if (held.size() == block) ok = testBlock();
+    return ok;
+  });
+  if (!read || !ok || (!held.empty() && !testBlock())) return false;
+  if (work.paths.size() != blocks) {
+    consoleLine("\nERROR: Input file " + s.markerFile + " changed while it was read.");
+    return false;
+  }
+  ProgressBar::finish();
+
+  printStepLine("Joining marker blocks");
+  std::vector<std::unique_ptr<BlockRows>> parts;
+  for (const std::string& p : work.paths) parts.push_back(std::make_unique<BlockRows>(p));
+  for (size_t i = 0; i < ngenes; ++i)
+    for (size_t b = 0; b < blocks; ++b) parts[b]->copy(rows[b * ngenes + i], out);
+  for (size_t b = 0; b < blocks; ++b)
+    if (!parts[b]->ok()) {
+      consoleLine("\nERROR: Failed reading working file " + work.paths[b] + ".");
+      return false;
+    }
+  printStepDone();
+  return true;
+}
+
+int transeqtlInBlocks(const MappingSettings& s) {
+  return failureBoundary([&] {
+    if (!checkMappingFiles(s.markerFile, s.expressionFile, s.coordinateFile, s.resultFile) ||
+        !checkChunkSettings(s.chunking))
+      return kExitError;
+    if (s.markerBlock < 0) {
+      consoleLine("ERROR: -mblock " + std::to_string(s.markerBlock) +
+                  " is no number of markers: give 1 or more, or 0 for all at once.");
+      return kExitError;
+    }
+    OutFile out;
+    if (!out.open(s.resultFile)) return kExitError;
+    consoleText(kTransTitle);
+    std::vector<Gene> genes;
+    GeneRange range;
+    if (!loadGenes(s.expressionFile, s.coordinateFile, GeneOrder::kTable, genes) ||
+        !transInBlocks(s, genes, out, range) || !out.close())
+      return kExitError;
+    if (s.chunking.active() && !finishChunk(s.chunking, "transeqtl", s.resultFile, range, genes.size()))
+      return kExitError;
+    printResultsStored(s.resultFile);
+    return kExitOk;
+  });
+}
+
+}  // namespace tavix
