@@ -54,6 +54,17 @@ for mode in cis trans; do
   done
   rm -f whole.res
 done
+# trans holding a tenth of the markers at a time, as one chunk and as chunk 2 of 4.
+read -r c m < <(cpu "$tavix" transeqtl -min sim.lmar -ein trans.exp -gin sim.gen -out whole.res)
+read -r cb mb < <(cpu "$tavix" transeqtl -min sim.lmar -ein trans.exp -gin sim.gen -out blocks.res \
+                  -mblock 20000)
+cmp -s blocks.res whole.res || { echo "-mblock table differs from the single run"; exit 1; }
+echo
+echo "trans, $tgenes genes: all markers at once $c s CPU, $((m / 1024)) MB; -mblock 20000 $cb s CPU, $((mb / 1024)) MB"
+read -r cb mb < <(cpu "$tavix" transeqtl -min sim.lmar -ein trans.exp -gin sim.gen -out blocks.res \
+                  -mblock 20000 -chunk 2 -nchunks 4)
+echo "trans chunk 2 of 4 with -mblock 20000: $cb s CPU, $((mb / 1024)) MB"
+rm -f whole.res blocks.res blocks.res.chunk
 read -r c m < <(cpu "$tavix" ciseqtl -min sim.lmar -ein load.exp -gin sim.gen -out load.res)
 echo
 echo "Loading alone (ciseqtl, one gene without coordinates): $c s CPU, $((m / 1024)) MB"

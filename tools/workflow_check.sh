@@ -25,7 +25,7 @@ expression: {exp: expression.exp, gen: genes.gen}
 network: network.gra
 ldloci: {cutoff: 0.8, measure: R, type: G, bplim: 100000}
 chunks: {cis: 3, trans: 4, htrans: 5}
-trans: {pmax: 0, pcutoff: 0.01, method: F}
+trans: {mblock: 700, pmax: 0, pcutoff: 0.01, method: F}
 cis: {method: F}
 htrans: {method: F}
 YAML
