@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "correction/corrcommon.h"
+#include "mapping/chunkrun.h"
 #include "util/hash64.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
@@ -165,8 +166,8 @@ bool readChunkSide(const std::string& path, ChunkSide& side, std::string& error)
     return false;
   }
   if (in.next(line)) return bad("is more than a side file holds");
-  if (values[kNChunks] < 1 || values[kNChunks] > 1000000 || values[kChunk] < 1 ||
-      values[kChunk] > values[kNChunks]) {
+  if (values[kNChunks] < 1 || values[kNChunks] > static_cast<uint64_t>(kMaxChunks) ||
+      values[kChunk] < 1 || values[kChunk] > values[kNChunks]) {
     error = "Side file " + path + " gives chunk " + std::to_string(values[kChunk]) + " of " +
             std::to_string(values[kNChunks]);
     return false;
