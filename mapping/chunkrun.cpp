@@ -1,9 +1,10 @@
 #include "mapping/chunkrun.h"
 
 #include <cstdio>
-#include <iostream>
+#include <string>
 
 #include "mapping/chunkside.h"
+#include "util/console.h"
 
 namespace tavix {
 
@@ -11,9 +12,9 @@ bool checkChunkSettings(const ChunkSettings& c) {
   if (!c.active() ||
       (c.nchunks >= 1 && c.nchunks <= kMaxChunks && c.chunk >= 1 && c.chunk <= c.nchunks))
     return true;
-  std::cout << "ERROR: -chunk " << c.chunk << " -nchunks " << c.nchunks
-            << " is no chunk: give -nchunks N from 1 to " << kMaxChunks
-            << " and -chunk K from 1 to N." << std::endl;
+  consoleLine("ERROR: -chunk " + std::to_string(c.chunk) + " -nchunks " +
+              std::to_string(c.nchunks) + " is no chunk: give -nchunks N from 1 to " +
+              std::to_string(kMaxChunks) + " and -chunk K from 1 to N.");
   return false;
 }
 
@@ -31,14 +32,13 @@ bool finishChunk(const ChunkSettings& c, const std::string& command, const std::
     std::remove(table.c_str());
     return false;
   }
-  std::cout << "Chunk " << c.chunk << " of " << c.nchunks << ": ";
-  if (genes.end > genes.begin)
-    std::cout << "genes " << genes.begin + 1 << " to " << genes.end;
-  else
-    std::cout << "no genes";
-  std::cout << " of " << totalGenes << ", " << side.tests << " tests, " << side.failed
-            << " failed tests\n"
-            << "Chunk record stored in " << chunkSidePath(table) << "\n";
+  const std::string which = genes.end > genes.begin ? "genes " + std::to_string(genes.begin + 1) +
+                                                          " to " + std::to_string(genes.end)
+                                                    : std::string("no genes");
+  consoleText("Chunk " + std::to_string(c.chunk) + " of " + std::to_string(c.nchunks) + ": " +
+              which + " of " + std::to_string(totalGenes) + ", " + std::to_string(side.tests) +
+              " tests, " + std::to_string(side.failed) + " failed tests\nChunk record stored in " +
+              chunkSidePath(table) + "\n");
   return true;
 }
 

@@ -19,7 +19,11 @@
 namespace tavix {
 namespace {
 
-std::string tmp(const std::string& name) { return ::testing::TempDir() + "chunkrun_" + name; }
+// Named after the running test: ctest runs the tests side by side.
+std::string tmp(const std::string& name) {
+  return ::testing::TempDir() + "chunkrun_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
 
 void writeText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;

@@ -3,12 +3,12 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <string_view>
 
 #include "correction/corrcommon.h"
 #include "mapping/chunkrun.h"
+#include "util/console.h"
 #include "util/hash64.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
@@ -94,7 +94,7 @@ bool measureTable(const std::string& table, ChunkSide& side) {
 bool writeChunkSide(const std::string& table, ChunkSide& side, bool countTests) {
   const ChunkSide given = side;
   if (!measureTable(table, side)) {
-    std::cout << "ERROR: Failed reading output file " << table << "." << std::endl;
+    consoleLine("ERROR: Failed reading output file " + table + ".");
     return false;
   }
   if (!countTests) {
@@ -198,7 +198,7 @@ bool runFingerprint(const std::string& command, const std::vector<std::string>& 
   for (const std::string& file : inputs) {
     uint64_t digest = 0, size = 0;
     if (!hashFile(file, digest, size)) {
-      std::cout << "ERROR: Failed reading input file " << file << "." << std::endl;
+      consoleLine("ERROR: Failed reading input file " + file + ".");
       return false;
     }
     h.updateNumber(size);

@@ -1,7 +1,6 @@
 #include "mapping/merge.h"
 
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -27,7 +26,7 @@ struct Listed {
 
 // Errors start a line of their own: they may follow a step line or progress stars.
 bool fail(const std::string& message) {
-  std::cout << "\nERROR: " << message << std::endl;
+  consoleLine("\nERROR: " + message);
   return false;
 }
 
@@ -171,7 +170,7 @@ int mergeChunks(const std::string& listFile, const std::string& outFile) {
       return kExitError;
     }
     std::vector<Listed> listed;
-    std::cout << "\nMERGING CHUNK TABLES\n";
+    consoleText("\nMERGING CHUNK TABLES\n");
     printStepLine("Reading chunk list");
     if (!readList(listFile, listed)) return kExitError;
     printStepDone();
@@ -179,20 +178,20 @@ int mergeChunks(const std::string& listFile, const std::string& outFile) {
     for (const Listed& c : listed)
       if (outputClobbersInput(outFile, {c.table})) return kExitError;
     printStepLine("Checking chunks");
-    std::cout.flush();
+    consoleStream().flush();
     std::vector<const Listed*> order;
     if (!checkChunks(listFile, listed, order)) return kExitError;
     printStepDone();
 
     OutFile out, ntests;
     if (!out.open(outFile) || !ntests.open(ntestsPath(outFile))) return kExitError;
-    std::cout << "\nJoining chunk tables\n" << kProgressScale << "\n";
+    consoleText(std::string("\nJoining chunk tables\n") + kProgressScale + "\n");
     ProgressBar bar(static_cast<float>(order.size()));
     std::string header;
     uint64_t tests = 0, failed = 0, rows = 0;
     for (const Listed* c : order) {
       bar.advance();
-      std::cout.flush();
+      consoleStream().flush();
       if (!appendChunk(*c, c == order.front(), header, out)) return kExitError;
       tests += c->side.tests;
       failed += c->side.failed;
@@ -205,10 +204,10 @@ int mergeChunks(const std::string& listFile, const std::string& outFile) {
       std::remove(outFile.c_str());
       return kExitError;
     }
-    std::cout << "Chunks: " << order.size() << ", tests: " << tests << ", failed tests: " << failed
-              << ", rows: " << rows << "\n";
-    std::cout << "Results were stored in " << outFile << "\n";
-    std::cout << "Number of tests stored in " << ntestsPath(outFile) << "\n" << std::endl;
+    consoleText("Chunks: " + std::to_string(order.size()) + ", tests: " + std::to_string(tests) +
+                ", failed tests: " + std::to_string(failed) + ", rows: " + std::to_string(rows) +
+                "\nResults were stored in " + outFile + "\n");
+    consoleLine("Number of tests stored in " + ntestsPath(outFile) + "\n");
     return kExitOk;
   } catch (const std::exception& e) {
     printException(e);

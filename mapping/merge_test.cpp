@@ -16,7 +16,11 @@ namespace {
 
 const std::string kHeader = "Gene\tGChr\tMarker\tMChr\tPosition\tLocus\tPval";
 
-std::string tmp(const std::string& name) { return ::testing::TempDir() + "merge_" + name; }
+// Named after the running test: ctest runs the tests side by side.
+std::string tmp(const std::string& name) {
+  return ::testing::TempDir() + "merge_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
 
 void writeText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
