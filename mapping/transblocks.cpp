@@ -37,7 +37,6 @@ struct WorkFiles {
 // over the whole table), checking every marker's sample count on the way.
 bool scanMarkers(const MappingSettings& s, const std::vector<Gene>& genes, PassingMarkers& passing,
                  std::unordered_map<std::string, int>& chrIds, size_t& markers) {
-  if (!checkSampleCounts(genes, {})) return false;
   std::vector<Marker2> first;  // the reference of the sample count when there is no gene
   markers = 0;
   const bool read = forEachLocatedMarker(s.markerFile, [&](Marker2&& m) {
@@ -47,6 +46,7 @@ bool scanMarkers(const MappingSettings& s, const std::vector<Gene>& genes, Passi
     if (m.returnGenotypes().size() != want) {
       std::vector<Marker2> pair = first;
       pair.push_back(std::move(m));
+      consoleText("\n");  // the error follows the step line
       return checkSampleCounts(genes, pair);  // prints the mismatch, as the whole-table run
     }
     if (genes.empty() && first.empty()) first.push_back(m);
@@ -115,6 +115,7 @@ class BlockRows {
 
 bool transInBlocks(const MappingSettings& s, const std::vector<Gene>& genes, OutFile& out,
                    GeneRange& range) {
+  if (!checkSampleCounts(genes, {})) return false;
   printStepLine("Reading genomic data");
   PassingMarkers all;
   std::unordered_map<std::string, int> chrIds;
