@@ -19,7 +19,7 @@ bool checkChunkSettings(const ChunkSettings& c) {
 }
 
 bool finishChunk(const ChunkSettings& c, const std::string& command, const std::string& table,
-                 GeneRange genes, size_t totalGenes) {
+                 GeneRange genes, size_t totalGenes, const TestCounts* counted) {
   ChunkSide side;
   side.command = command;
   side.chunk = c.chunk;
@@ -27,8 +27,12 @@ bool finishChunk(const ChunkSettings& c, const std::string& command, const std::
   side.genesBegin = genes.begin;
   side.genesEnd = genes.end;
   side.genesTotal = totalGenes;
+  if (counted) {
+    side.tests = counted->tests;
+    side.failed = counted->failed;
+  }
   if (!runFingerprint(command, c.inputs, c.settings, side.fingerprint) ||
-      !writeChunkSide(table, side)) {
+      !writeChunkSide(table, side, counted == nullptr)) {
     std::remove(table.c_str());
     return false;
   }

@@ -33,9 +33,16 @@ GeneRange runGenes(const ChunkSettings& c, size_t genes, Tests tests) {
   return chunkGenes(tests(), c.chunk, c.nchunks);
 }
 
+// Tests and failed tests an engine counted itself (a thresholded table holds only some).
+struct TestCounts {
+  uint64_t tests = 0;
+  uint64_t failed = 0;
+};
+
 // After the table is closed: writes its side file and prints the chunk's figures; false
-// after a printed error (the table is then removed, since merge could not use it).
+// after a printed error (the table is then removed, since merge could not use it). The
+// tests are counted in the table unless `counted` gives them.
 bool finishChunk(const ChunkSettings& c, const std::string& command, const std::string& table,
-                 GeneRange genes, size_t totalGenes);
+                 GeneRange genes, size_t totalGenes, const TestCounts* counted = nullptr);
 
 }  // namespace tavix
