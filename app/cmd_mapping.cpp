@@ -33,7 +33,8 @@ std::vector<Option> mappingOptions(MappingSettings& s, const char* windowHelp, b
 }
 
 // Options that never change a result table's rows.
-const std::vector<std::string> kNotInFingerprint = {"-out", "-chunk", "-nchunks", "-mblock"};
+// (No allocation before main: a failure there would escape every boundary.)
+constexpr const char* kNotInFingerprint[] = {"-out", "-chunk", "-nchunks", "-mblock"};
 
 // The settings with what a chunk's fingerprint covers, read off the command's table.
 MappingSettings described(const MappingSettings& s, std::vector<Option> (*table)(MappingSettings&)) {

@@ -70,11 +70,11 @@ const Option* firstMissing(const std::vector<Option>& options) {
 }
 
 RunDescription describeRun(const std::vector<Option>& options,
-                           const std::vector<std::string>& ignore) {
+                           std::span<const char* const> ignore) {
   RunDescription d;
   for (const Option& o : options) {
     bool ignored = false;
-    for (const std::string& name : ignore) ignored = ignored || name == o.name;
+    for (const char* name : ignore) ignored = ignored || std::strcmp(name, o.name) == 0;
     if (ignored) continue;
     if (std::strcmp(o.placeholder, "FILE") == 0) {
       d.inputs.push_back(o.show());

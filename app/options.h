@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ struct RunDescription {
   std::string settings;
 };
 RunDescription describeRun(const std::vector<Option>& options,
-                           const std::vector<std::string>& ignore);
+                           std::span<const char* const> ignore);
 
 // One help line per option: "  -name PLACEHOLDER" padded to 18 columns, the help, then
 // " (required)" or " (default VALUE)".
