@@ -9,6 +9,7 @@
 #include "correction/corrcommon.h"
 #include "mapping/chunkrun.h"
 #include "util/console.h"
+#include "util/fields.h"
 #include "util/hash64.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
@@ -58,7 +59,7 @@ bool measureTable(const std::string& table, ChunkSide& side) {
   std::string partial;  // a line cut by the block's end
   auto line = [&](std::string_view l) {
     if (lines++ == 0) return;  // the header
-    const std::string_view field = splitAtLastTab(dropCarriageReturn(l)).field;
+    const std::string_view field = splitAtLastTab(dropCR(l)).field;
     double p;
     if (readTestPValue(field, p)) ++tests;
     else if (field == "-1") ++failed;
