@@ -1,0 +1,7 @@
+#include "util/orderedwriter.h"
+
+int resolveThreads(int requested) {
+  if (requested > 0) return requested;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? static_cast<int>(cores) : 1;
+}
