@@ -13,19 +13,22 @@ void kwPrintFailure() {
   consoleText("\nERROR: Function error in Kruskal-Wallis one-way analysis of variance\n");
 }
 
-double kwPvalue(double S, double T, long long N, int k, bool report) {
-  if (k <= 1) {
-    if (report) kwPrintFailure();
-    return -1;
-  }
+bool kwStatistic(double S, double T, long long N, int k, double& H) {
+  if (k <= 1) return false;
   const double n = static_cast<double>(N);
   // Zero only when one tie holds every participating value; H has no finite value then.
   const double tieCorrection = 1 - T / (std::pow(n, 3) - n);
-  if (tieCorrection == 0) {
+  if (tieCorrection == 0) return false;
+  H = (12 * S / (n * n + n) - 3 * n - 3) / tieCorrection;
+  return true;
+}
+
+double kwPvalue(double S, double T, long long N, int k, bool report) {
+  double H;
+  if (!kwStatistic(S, T, N, k, H)) {
     if (report) kwPrintFailure();
     return -1;
   }
-  const double H = (12 * S / (n * n + n) - 3 * n - 3) / tieCorrection;
   return chisqCDF(H, k - 1);
 }
 

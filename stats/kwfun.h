@@ -16,5 +16,9 @@ double kruskalwallis(const std::vector<double>& values, const std::vector<short>
 // k <= 1 or all values tie. Shared by every variant so that results are bit-identical.
 double kwPvalue(double S, double T, long long N, int k, bool report = true);
 
+// The statistic H behind kwPvalue, with the same arithmetic; false (nothing printed)
+// where kwPvalue fails. The p-value is chisqCDF(H, k - 1).
+bool kwStatistic(double S, double T, long long N, int k, double& H);
+
 // Prints "\nERROR: Function error in Kruskal-Wallis one-way analysis of variance\n".
 void kwPrintFailure();

@@ -15,6 +15,7 @@ command -v chromium >/dev/null || missing+=(chromium)
 command -v bgzip >/dev/null && command -v tabix >/dev/null || missing+=(tabix)
 # The chunked workflow runs under Snakemake.
 command -v snakemake >/dev/null || missing+=(snakemake)
+ls /usr/lib/*/openblas-pthread/libopenblas.so >/dev/null 2>&1 || missing+=(libopenblas-dev)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   SUDO=""

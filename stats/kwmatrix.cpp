@@ -1,0 +1,231 @@
+#include "stats/kwmatrix.h"
+
+#include <cblas.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <utility>
+
+#include "stats/kwfun.h"
+
+namespace {
+
+// Tie sums t^3 - t stay exact integers (and T exact in double) below this many samples,
+// as kwTestRanked relies on.
+constexpr size_t kMaxSamples = (size_t{1} << 17) - 1;
+
+// We run one product per thread ourselves; OpenBLAS must not start threads of its own.
+void singleThreadedBlas() {
+  static std::once_flag once;
+  std::call_once(once, [] { openblas_set_num_threads(1); });
+}
+
+size_t wordsFor(size_t n) { return (n + 63) / 64; }
+
+int64_t tieTerm(int64_t t) { return t * t * t - t; }
+
+// popcount(a & b) over `words` words; cloned so that a popcnt instruction is used where
+// the processor has one.
+__attribute__((target_clones("popcnt", "default"))) uint32_t andCount(const uint64_t* a,
+                                                                     const uint64_t* b,
+                                                                     size_t words) {
+  uint32_t total = 0;
+  for (size_t w = 0; w < words; ++w) total += static_cast<uint32_t>(__builtin_popcountll(a[w] & b[w]));
+  return total;
+}
+
+}  // namespace
+
+void KwRankBlock::assign(const double* const* values, size_t count, size_t n) {
+  count_ = count;
+  n_ = n;
+  words_ = wordsFor(n);
+  const bool useFloat = n <= kKwFloatExactSamples;
+  usable_.assign(count, 0);
+  twiceF_.assign(useFloat ? count * n : 0, 0);
+  twiceD_.assign(useFloat ? 0 : count * n, 0);
+  tieSum_.assign(count, 0);
+  runOf_.assign(count * n, 0);
+  runSize_.assign(count * n, 0);
+  above_.assign(count * n * words_, 0);
+  if (n == 0 || n > kMaxSamples) return;
+  std::vector<std::pair<double, uint32_t>> keyed(n);
+  std::vector<uint64_t> seen(words_);
+  for (size_t v = 0; v < count; ++v) {
+    const double* x = values[v];
+    bool nan = false;
+    for (size_t i = 0; i < n; ++i) {
+      nan |= std::isnan(x[i]);
+      keyed[i] = {x[i], static_cast<uint32_t>(i)};
+    }
+    if (nan) continue;
+    usable_[v] = 1;
+    std::sort(keyed.begin(), keyed.end());
+    uint32_t* runOf = &runOf_[v * n];
+    uint32_t* runSize = &runSize_[v * n];
+    int64_t ties = 0;
+    uint32_t runs = 0;
+    for (size_t from = 0; from < n; ++runs) {
+      size_t to = from + 1;
+      while (to < n && keyed[to].first == keyed[from].first) ++to;
+      // Twice the mid-rank of positions from .. to - 1 (ranks from 1).
+      const uint32_t twice = static_cast<uint32_t>(2 * from + (to - from) + 1);
+      for (size_t p = from; p < to; ++p) {
+        const uint32_t i = keyed[p].second;
+        runOf[i] = runs;
+        if (useFloat) twiceF_[v * n + i] = static_cast<float>(twice);
+        else twiceD_[v * n + i] = static_cast<double>(twice);
+      }
+      runSize[runs] = static_cast<uint32_t>(to - from);
+      if (to - from > 1) ties += tieTerm(static_cast<int64_t>(to - from));
+      from = to;
+    }
+    tieSum_[v] = ties;
+    // From the top run down: a run's "above" set is every sample of the runs after it.
+    std::fill(seen.begin(), seen.end(), 0);
+    size_t p = n;
+    for (uint32_t r = runs; r-- > 0;) {
+      std::copy(seen.begin(), seen.end(), &above_[(v * n + r) * words_]);
+      for (uint32_t k = 0; k < runSize[r]; ++k) {
+        const uint32_t i = keyed[--p].second;
+        seen[i / 64] |= uint64_t{1} << (i % 64);
+      }
+    }
+  }
+}
+
+void KwMarkerBlock::assign(const short* const* codes, size_t count, size_t n) {
+  count_ = count;
+  n_ = n;
+  words_ = wordsFor(n);
+  info_.resize(count);
+  missing_.clear();
+  rows_ = 0;
+  for (size_t m = 0; m < count; ++m) {
+    Info& f = info_[m];
+    f = Info{};
+    f.missFrom = static_cast<uint32_t>(missing_.size());
+    uint32_t perCode[kKwMaxCode + 1] = {};
+    bool usable = n > 0 && n <= kMaxSamples;
+    for (size_t i = 0; i < n && usable; ++i) {
+      const int c = codes[m][i];
+      if (c < 0 || c > kKwMaxCode) usable = false;
+      else ++perCode[c];
+    }
+    f.usable = usable;
+    if (!usable) {
+      f.missEnd = f.missFrom;
+      continue;
+    }
+    for (int c = 1; c <= kKwMaxCode; ++c) {
+      if (perCode[c] == 0) continue;
+      f.code[f.classes] = static_cast<short>(c);
+      f.count[f.classes] = perCode[c];
+      f.participants += perCode[c];
+      ++f.classes;
+    }
+    for (size_t i = 0; i < n; ++i)
+      if (codes[m][i] == 0) missing_.push_back(static_cast<uint32_t>(i));
+    f.missEnd = static_cast<uint32_t>(missing_.size());
+    f.row = static_cast<uint32_t>(rows_);
+    if (f.classes >= 2) rows_ += static_cast<size_t>(f.classes - 1);
+  }
+  const bool useFloat = n <= kKwFloatExactSamples;
+  indicatorF_.assign(useFloat ? rows_ * n : 0, 0);
+  indicatorD_.assign(useFloat ? 0 : rows_ * n, 0);
+  classBits_.assign(rows_ * words_, 0);
+  for (size_t m = 0; m < count; ++m) {
+    const Info& f = info_[m];
+    if (!f.usable) continue;
+    // The last class needs no row: its sum is the total less the others.
+    for (int c = 0; c + 1 < f.classes; ++c) {
+      const size_t row = f.row + static_cast<size_t>(c);
+      for (size_t i = 0; i < n; ++i) {
+        if (codes[m][i] != f.code[c]) continue;
+        if (useFloat) indicatorF_[row * n + i] = 1;
+        else indicatorD_[row * n + i] = 1;
+        classBits_[row * words_ + i / 64] |= uint64_t{1} << (i % 64);
+      }
+    }
+  }
+}
+
+void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes, double* H) {
+  const size_t M = markers.size(), G = genes.size(), n = genes.samples();
+  const size_t rows = markers.rows_, words = genes.words_;
+  if (M == 0 || G == 0) return;
+  const bool useFloat = n <= kKwFloatExactSamples;
+  if (rows > 0 && n > 0) {
+    singleThreadedBlas();
+    const int r = static_cast<int>(rows), g = static_cast<int>(G), k = static_cast<int>(n);
+    if (useFloat) {
+      productF_.resize(rows * G);
+      cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, r, g, k, 1.0f,
+                  markers.indicatorF_.data(), k, genes.twiceF_.data(), k, 0.0f, productF_.data(), g);
+    } else {
+      productD_.resize(rows * G);
+      cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasTrans, r, g, k, 1.0,
+                  markers.indicatorD_.data(), k, genes.twiceD_.data(), k, 0.0, productD_.data(), g);
+    }
+  }
+  removed_.assign(n, 0);
+  const double failed = std::numeric_limits<double>::quiet_NaN();
+  for (size_t m = 0; m < M; ++m) {
+    const KwMarkerBlock::Info& f = markers.info_[m];
+    if (!f.usable) continue;
+    double* out = H + m * G;
+    if (f.classes < 2) {
+      for (size_t v = 0; v < G; ++v)
+        if (genes.usable(v)) out[v] = failed;
+      continue;
+    }
+    const int lastClass = f.classes - 1;
+    const int64_t N = f.participants;
+    const uint32_t* miss = markers.missing_.data() + f.missFrom;
+    const size_t nMiss = f.missEnd - f.missFrom;
+    const uint64_t* bits = markers.classBits_.data() + static_cast<size_t>(f.row) * words;
+    for (size_t v = 0; v < G; ++v) {
+      if (!genes.usable(v)) continue;
+      int64_t twice[kKwMaxCode];
+      int64_t others = 0;
+      for (int c = 0; c < lastClass; ++c) {
+        const size_t at = (f.row + static_cast<size_t>(c)) * G + v;
+        twice[c] = useFloat ? static_cast<int64_t>(productF_[at]) : static_cast<int64_t>(productD_[at]);
+      }
+      int64_t T = genes.tieSum_[v];
+      if (nMiss > 0) {
+        const uint32_t* runOf = &genes.runOf_[v * n];
+        const uint32_t* runSize = &genes.runSize_[v * n];
+        const uint64_t* above = &genes.above_[v * n * words];
+        for (size_t q = 0; q < nMiss; ++q) {
+          const uint32_t run = runOf[miss[q]];
+          const uint64_t* gt = above + static_cast<size_t>(run) * words;
+          // A missing sample alone in its run: "at least" is "above" plus itself.
+          const bool tied = runSize[run] > 1;
+          const uint64_t* ge = run > 0 ? above + static_cast<size_t>(run - 1) * words : nullptr;
+          for (int c = 0; c < lastClass; ++c) {
+            const uint64_t* cb = bits + static_cast<size_t>(c) * words;
+            const int64_t gtCount = andCount(cb, gt, words);
+            const int64_t geCount = !tied ? gtCount : ge ? andCount(cb, ge, words) : f.count[c];
+            twice[c] -= gtCount + geCount;
+          }
+          // Ties among participants: the run loses one member.
+          const int64_t t = static_cast<int64_t>(runSize[run]) - removed_[run]++;
+          T -= tieTerm(t) - tieTerm(t - 1);
+        }
+        for (size_t q = 0; q < nMiss; ++q) removed_[runOf[miss[q]]] = 0;
+      }
+      for (int c = 0; c < lastClass; ++c) others += twice[c];
+      twice[lastClass] = N * (N + 1) - others;
+      double S = 0;
+      for (int c = 0; c < f.classes; ++c) {
+        const double R = static_cast<double>(twice[c]) * 0.5;
+        S += R * R / static_cast<double>(f.count[c]);
+      }
+      double h;
+      out[v] = kwStatistic(S, static_cast<double>(T), N, f.classes, h) ? h : failed;
+    }
+  }
+}

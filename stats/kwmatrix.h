@@ -1,0 +1,89 @@
+// Exact Kruskal-Wallis statistics of many markers against many rank vectors at once.
+// For a marker without missing calls a class's rank sum is its indicator times the
+// twice-ranks of the vector, so a block of markers against a block of vectors is one
+// matrix product of integers (single precision while every sum stays below 2^24, double
+// beyond). Missing calls lower the twice-rank of a participant by 2 for each missing
+// sample ranked below it and by 1 for each tied with it: counted with one AND and
+// popcount per missing sample and word of the vector's "ranked above" bitsets. Every
+// sum is an exact integer, and S, T and H are then formed exactly as kwTestRanked forms
+// them, so statistics and p-values are bit-identical to it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Largest sample count whose rank sums, at most n(n + 1), stay exact in single precision.
+constexpr size_t kKwFloatExactSamples = 4095;
+// Genotype codes the matrix path takes: 0 (missing) and the codes of both codings.
+constexpr int kKwMaxCode = 5;
+
+// Rank vectors prepared for the product: genes, or permutations of one gene.
+class KwRankBlock {
+ public:
+  // Ranks count vectors of n values each (values[v][i]), reusing the buffers.
+  void assign(const double* const* values, size_t count, size_t n);
+
+  size_t size() const { return count_; }
+  size_t samples() const { return n_; }
+  // False for a vector left to kwTestRanked (it holds NaN, or the samples are too many).
+  bool usable(size_t v) const { return usable_[v] != 0; }
+
+ private:
+  friend class KwMatrix;
+  size_t count_ = 0, n_ = 0, words_ = 0;
+  std::vector<char> usable_;
+  std::vector<float> twiceF_;      // v * n + i: twice the mid-rank of sample i
+  std::vector<double> twiceD_;     // the same beyond kKwFloatExactSamples
+  std::vector<int64_t> tieSum_;    // sum of t^3 - t over the vector's ties
+  std::vector<uint32_t> runOf_;    // v * n + i: run of equal values holding sample i
+  std::vector<uint32_t> runSize_;  // v * n + r: size of run r
+  std::vector<uint64_t> above_;    // (v * n + r) * words: samples ranked above run r
+};
+
+// Genotype markers prepared for the product.
+class KwMarkerBlock {
+ public:
+  // Prepares count code vectors of n codes each (codes[m][i]), reusing the buffers.
+  void assign(const short* const* codes, size_t count, size_t n);
+
+  size_t size() const { return count_; }
+  // False for a marker left to kwTestRanked (a code outside 0..kKwMaxCode).
+  bool usable(size_t m) const { return info_[m].usable; }
+  // Participating classes less one: the degrees of freedom; below 1 every test fails.
+  int degrees(size_t m) const { return info_[m].classes - 1; }
+  // Missing calls of marker m.
+  size_t missing(size_t m) const { return info_[m].missEnd - info_[m].missFrom; }
+
+ private:
+  friend class KwMatrix;
+  struct Info {
+    bool usable;
+    int classes;                   // participating classes, ascending code
+    short code[kKwMaxCode];        // their codes
+    uint32_t count[kKwMaxCode];    // their sizes
+    uint32_t participants;
+    uint32_t row;                  // first product row; classes - 1 rows
+    uint32_t missFrom, missEnd;    // range in missing_
+  };
+  size_t count_ = 0, n_ = 0, words_ = 0, rows_ = 0;
+  std::vector<Info> info_;
+  std::vector<uint32_t> missing_;
+  std::vector<float> indicatorF_;  // row * n + i
+  std::vector<double> indicatorD_;
+  std::vector<uint64_t> classBits_;  // row * words
+};
+
+// The product and the statistics, with scratch space reused across calls.
+class KwMatrix {
+ public:
+  // H[m * genes.size() + v] for every pair whose marker and vector are usable; NaN where
+  // the test fails (fewer than two classes, or every participant tied). Other entries are
+  // left untouched. Both blocks must have the same sample count.
+  void statistics(const KwMarkerBlock& markers, const KwRankBlock& genes, double* H);
+
+ private:
+  std::vector<float> productF_;
+  std::vector<double> productD_;
+  std::vector<uint32_t> removed_;  // per run: missing samples taken out so far
+};
