@@ -16,9 +16,16 @@ double kruskalwallis(const std::vector<double>& values, const std::vector<short>
 // k <= 1 or all values tie. Shared by every variant so that results are bit-identical.
 double kwPvalue(double S, double T, long long N, int k, bool report = true);
 
+// The terms of H that depend on the participant count only, so that many tests of one
+// count compute them once.
+struct KwScale {
+  double n, cubeLessN, squarePlusN;
+};
+KwScale kwScale(long long N);
+
 // The statistic H behind kwPvalue, with the same arithmetic; false (nothing printed)
 // where kwPvalue fails. The p-value is chisqCDF(H, k - 1).
-bool kwStatistic(double S, double T, long long N, int k, double& H);
+bool kwStatistic(double S, double T, const KwScale& scale, int k, double& H);
 
 // Prints "\nERROR: Function error in Kruskal-Wallis one-way analysis of variance\n".
 void kwPrintFailure();

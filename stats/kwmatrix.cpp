@@ -26,11 +26,9 @@ size_t wordsFor(size_t n) { return (n + 63) / 64; }
 
 int64_t tieTerm(int64_t t) { return t * t * t - t; }
 
-// popcount(a & b) over `words` words; cloned so that a popcnt instruction is used where
-// the processor has one.
-__attribute__((target_clones("popcnt", "default"))) uint32_t andCount(const uint64_t* a,
-                                                                     const uint64_t* b,
-                                                                     size_t words) {
+// popcount(a & b) over `words` words.
+inline __attribute__((always_inline)) uint32_t andCount(const uint64_t* a, const uint64_t* b,
+                                                        size_t words) {
   uint32_t total = 0;
   for (size_t w = 0; w < words; ++w) total += static_cast<uint32_t>(__builtin_popcountll(a[w] & b[w]));
   return total;
@@ -154,51 +152,62 @@ void KwMarkerBlock::assign(const short* const* codes, size_t count, size_t n) {
 
 void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes, double* H) {
   const size_t M = markers.size(), G = genes.size(), n = genes.samples();
-  const size_t rows = markers.rows_, words = genes.words_;
+  const size_t rows = markers.rows_;
   if (M == 0 || G == 0) return;
   const bool useFloat = n <= kKwFloatExactSamples;
+  // Vector-major product (G x rows): one vector's sums, bitsets and results are then
+  // visited together while it is in the cache.
   if (rows > 0 && n > 0) {
     singleThreadedBlas();
     const int r = static_cast<int>(rows), g = static_cast<int>(G), k = static_cast<int>(n);
     if (useFloat) {
       productF_.resize(rows * G);
-      cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, r, g, k, 1.0f,
-                  markers.indicatorF_.data(), k, genes.twiceF_.data(), k, 0.0f, productF_.data(), g);
+      cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, g, r, k, 1.0f, genes.twiceF_.data(), k,
+                  markers.indicatorF_.data(), k, 0.0f, productF_.data(), r);
     } else {
       productD_.resize(rows * G);
-      cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasTrans, r, g, k, 1.0,
-                  markers.indicatorD_.data(), k, genes.twiceD_.data(), k, 0.0, productD_.data(), g);
+      cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasTrans, g, r, k, 1.0, genes.twiceD_.data(), k,
+                  markers.indicatorD_.data(), k, 0.0, productD_.data(), r);
     }
   }
   removed_.assign(n, 0);
+  scale_.resize(M);
+  for (size_t m = 0; m < M; ++m) scale_[m] = kwScale(markers.info_[m].participants);
+  for (size_t v = 0; v < G; ++v)
+    if (genes.usable(v)) vectorStatistics(markers, genes, v, H + v * M);
+}
+
+// Cloned so that popcounts compile to the popcnt instruction where the processor has one.
+__attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatistics(
+    const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v, double* out) {
+  const size_t M = markers.size(), n = genes.samples();
+  const size_t rows = markers.rows_, words = genes.words_;
+  const bool useFloat = n <= kKwFloatExactSamples;
   const double failed = std::numeric_limits<double>::quiet_NaN();
-  for (size_t m = 0; m < M; ++m) {
-    const KwMarkerBlock::Info& f = markers.info_[m];
-    if (!f.usable) continue;
-    double* out = H + m * G;
-    if (f.classes < 2) {
-      for (size_t v = 0; v < G; ++v)
-        if (genes.usable(v)) out[v] = failed;
-      continue;
-    }
-    const int lastClass = f.classes - 1;
-    const int64_t N = f.participants;
-    const uint32_t* miss = markers.missing_.data() + f.missFrom;
-    const size_t nMiss = f.missEnd - f.missFrom;
-    const uint64_t* bits = markers.classBits_.data() + static_cast<size_t>(f.row) * words;
-    for (size_t v = 0; v < G; ++v) {
-      if (!genes.usable(v)) continue;
+  {
+    const uint32_t* runOf = &genes.runOf_[v * n];
+    const uint32_t* runSize = &genes.runSize_[v * n];
+    const uint64_t* above = &genes.above_[v * n * words];
+    const int64_t vectorTies = genes.tieSum_[v];
+    for (size_t m = 0; m < M; ++m) {
+      const KwMarkerBlock::Info& f = markers.info_[m];
+      if (!f.usable) continue;
+      if (f.classes < 2) {
+        out[m] = failed;
+        continue;
+      }
+      const int lastClass = f.classes - 1;
+      const int64_t N = f.participants;
       int64_t twice[kKwMaxCode];
-      int64_t others = 0;
       for (int c = 0; c < lastClass; ++c) {
-        const size_t at = (f.row + static_cast<size_t>(c)) * G + v;
+        const size_t at = v * rows + f.row + static_cast<size_t>(c);
         twice[c] = useFloat ? static_cast<int64_t>(productF_[at]) : static_cast<int64_t>(productD_[at]);
       }
-      int64_t T = genes.tieSum_[v];
+      int64_t T = vectorTies;
+      const size_t nMiss = f.missEnd - f.missFrom;
       if (nMiss > 0) {
-        const uint32_t* runOf = &genes.runOf_[v * n];
-        const uint32_t* runSize = &genes.runSize_[v * n];
-        const uint64_t* above = &genes.above_[v * n * words];
+        const uint32_t* miss = markers.missing_.data() + f.missFrom;
+        const uint64_t* bits = markers.classBits_.data() + static_cast<size_t>(f.row) * words;
         for (size_t q = 0; q < nMiss; ++q) {
           const uint32_t run = runOf[miss[q]];
           const uint64_t* gt = above + static_cast<size_t>(run) * words;
@@ -217,6 +226,7 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
         }
         for (size_t q = 0; q < nMiss; ++q) removed_[runOf[miss[q]]] = 0;
       }
+      int64_t others = 0;
       for (int c = 0; c < lastClass; ++c) others += twice[c];
       twice[lastClass] = N * (N + 1) - others;
       double S = 0;
@@ -225,7 +235,7 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
         S += R * R / static_cast<double>(f.count[c]);
       }
       double h;
-      out[v] = kwStatistic(S, static_cast<double>(T), N, f.classes, h) ? h : failed;
+      out[m] = kwStatistic(S, static_cast<double>(T), scale_[m], f.classes, h) ? h : failed;
     }
   }
 }

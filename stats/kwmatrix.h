@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "stats/kwfun.h"
+
 // Largest sample count whose rank sums, at most n(n + 1), stay exact in single precision.
 constexpr size_t kKwFloatExactSamples = 4095;
 // Genotype codes the matrix path takes: 0 (missing) and the codes of both codings.
@@ -77,13 +79,18 @@ class KwMarkerBlock {
 // The product and the statistics, with scratch space reused across calls.
 class KwMatrix {
  public:
-  // H[m * genes.size() + v] for every pair whose marker and vector are usable; NaN where
+  // H[v * markers.size() + m] for every pair whose marker and vector are usable; NaN where
   // the test fails (fewer than two classes, or every participant tied). Other entries are
   // left untouched. Both blocks must have the same sample count.
   void statistics(const KwMarkerBlock& markers, const KwRankBlock& genes, double* H);
 
  private:
+  // The statistics of vector v against every marker, into out[0 .. markers.size()).
+  void vectorStatistics(const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v,
+                        double* out);
+
   std::vector<float> productF_;
   std::vector<double> productD_;
   std::vector<uint32_t> removed_;  // per run: missing samples taken out so far
+  std::vector<KwScale> scale_;     // per marker
 };

@@ -73,7 +73,7 @@ void expectMatchesLinear(const Table& t, const char* what) {
   for (size_t g = 0; g < gv.size(); ++g) {
     kwRankGene(t.genes[g], ranked);
     for (size_t m = 0; m < mv.size(); ++m) {
-      const double h = H[m * gv.size() + g];
+      const double h = H[g * mv.size() + m];
       if (!markers.usable(m) || !genes.usable(g)) {
         EXPECT_EQ(h, -7) << "untouched";
         continue;
@@ -144,10 +144,9 @@ TEST(KwMatrix, UnusableSidesAreLeftAlone) {
   std::vector<double> H(6, -7);
   KwMatrix kernel;
   kernel.statistics(markers, genes, H.data());
+  // H[gene * 3 + marker]
   EXPECT_NEAR(H[0], 4.571429, 1e-6);  // the worked example with two degrees of freedom
   EXPECT_EQ(H[1], -7);
-  EXPECT_EQ(H[2], -7);
-  EXPECT_EQ(H[3], -7);
-  EXPECT_TRUE(std::isnan(H[4])) << "one class: the test fails";
-  EXPECT_EQ(H[5], -7);
+  EXPECT_TRUE(std::isnan(H[2])) << "one class: the test fails";
+  for (int i = 3; i < 6; ++i) EXPECT_EQ(H[i], -7);
 }

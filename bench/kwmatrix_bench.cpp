@@ -1,0 +1,102 @@
+// The matrix path alone, at 500 samples: blocks of simulated markers (three classes,
+// missing calls as the simulator draws them for markers that pass a 95 % call-rate
+// filter) against blocks of genes with rounded values.
+//
+//   BM_ClassSumProduct   the single-precision product only; counters give GFLOPS
+//   BM_Statistics/0      statistics of every pair, markers without missing calls
+//   BM_Statistics/1      the same markers with their missing calls: the difference is
+//                        the cost of the missing-call correction
+// The "pairs" counter is marker-gene pairs per second.
+#include <benchmark/benchmark.h>
+#include <cblas.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "stats/kwmatrix.h"
+
+namespace {
+
+constexpr size_t kSamples = 500;
+constexpr size_t kGenes = 256;
+constexpr size_t kMarkers = 512;
+
+struct Data {
+  std::vector<std::vector<double>> genes;
+  std::vector<std::vector<short>> markers;
+};
+
+Data simulate(bool withMissing) {
+  std::mt19937 rng(5);
+  std::normal_distribution<double> gauss(5, 1);
+  std::uniform_real_distribution<double> u(0, 1);
+  Data d;
+  for (size_t g = 0; g < kGenes; ++g) {
+    std::vector<double> v(kSamples);
+    for (double& x : v) x = std::round(gauss(rng) * 100) / 100;
+    d.genes.push_back(v);
+  }
+  for (size_t m = 0; m < kMarkers; ++m) {
+    const double maf = 0.05 + 0.45 * u(rng);
+    const double r = u(rng);
+    const double missing = !withMissing ? 0 : r < 0.93 ? 0.005 : 0.03;
+    std::vector<short> c(kSamples);
+    for (short& x : c) {
+      const int dose = (u(rng) < maf) + (u(rng) < maf);
+      x = static_cast<short>(u(rng) < missing ? 0 : dose == 0 ? 2 : dose == 1 ? 1 : 3);
+    }
+    d.markers.push_back(c);
+  }
+  return d;
+}
+
+void prepare(const Data& d, KwRankBlock& genes, KwMarkerBlock& markers) {
+  std::vector<const double*> gv;
+  for (const auto& g : d.genes) gv.push_back(g.data());
+  std::vector<const short*> mv;
+  for (const auto& m : d.markers) mv.push_back(m.data());
+  genes.assign(gv.data(), gv.size(), kSamples);
+  markers.assign(mv.data(), mv.size(), kSamples);
+}
+
+void BM_ClassSumProduct(benchmark::State& state) {
+  // Two rows per marker, as for markers with three classes.
+  const int rows = 2 * kMarkers, cols = kGenes, k = kSamples;
+  std::vector<float> a(static_cast<size_t>(rows) * k), b(static_cast<size_t>(cols) * k),
+      c(static_cast<size_t>(rows) * cols);
+  std::mt19937 rng(3);
+  for (float& x : a) x = static_cast<float>(rng() % 2);
+  for (float& x : b) x = static_cast<float>(rng() % 1000);
+  openblas_set_num_threads(1);
+  for (auto _ : state) {
+    cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, rows, cols, k, 1.0f, a.data(), k,
+                b.data(), k, 0.0f, c.data(), cols);
+    benchmark::DoNotOptimize(c.data());
+  }
+  state.counters["GFLOPS"] = benchmark::Counter(2.0 * rows * cols * k * state.iterations() / 1e9,
+                                                benchmark::Counter::kIsRate);
+  state.counters["pairs"] = benchmark::Counter(static_cast<double>(kMarkers) * kGenes * state.iterations(),
+                                               benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ClassSumProduct)->Unit(benchmark::kMillisecond);
+
+void BM_Statistics(benchmark::State& state) {
+  const Data d = simulate(state.range(0) != 0);
+  KwRankBlock genes;
+  KwMarkerBlock markers;
+  prepare(d, genes, markers);
+  KwMatrix kernel;
+  std::vector<double> H(kMarkers * kGenes);
+  for (auto _ : state) {
+    kernel.statistics(markers, genes, H.data());
+    benchmark::DoNotOptimize(H.data());
+  }
+  state.counters["pairs"] = benchmark::Counter(static_cast<double>(kMarkers) * kGenes * state.iterations(),
+                                               benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Statistics)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
