@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "stats/kwfun.h"
+#include "stats/statfun.h"
 
 void kwRankGene(const std::vector<double>& values, KwRankedGene& g) {
   const size_t n = values.size();
@@ -59,8 +60,17 @@ constexpr int kBanks = 4;
 }  // namespace
 
 double kwTestRanked(const KwRankedGene& g, const short* codes, size_t n, bool report) {
+  const KwStat s = kwStatRanked(g, codes, n);
+  if (!s.ok) {
+    if (report) kwPrintFailure();
+    return -1;
+  }
+  return chisqCDF(s.H, s.df);
+}
+
+KwStat kwStatRanked(const KwRankedGene& g, const short* codes, size_t n) {
   if (n != g.order.size() || g.plainOnly)
-    return kruskalwallis(g.values, std::vector<short>(codes, codes + n), report);
+    return kwStatisticPlain(g.values, std::vector<short>(codes, codes + n));
 
   // below[i]: participants at sorted positions before i. A participant in the run
   // [from, to) has the mid-rank below[from] + (below[to] - below[from] + 1) / 2, so twice
@@ -83,7 +93,7 @@ double kwTestRanked(const KwRankedGene& g, const short* codes, size_t n, bool re
     seen += c != 0;
   }
   b[n] = seen;
-  if (outside) return kruskalwallis(g.values, std::vector<short>(codes, codes + n), report);
+  if (outside) return kwStatisticPlain(g.values, std::vector<short>(codes, codes + n));
 
   // Per class: twice the rank sum and the count. With fewer than 2^19 samples both fit
   // one 64-bit word (count above bit 40), which halves the scattered additions.
@@ -131,5 +141,5 @@ double kwTestRanked(const KwRankedGene& g, const short* codes, size_t n, bool re
     const double R = static_cast<double>(twiceRankSum[s]) * 0.5;
     S += R * R / static_cast<double>(count[s]);
   }
-  return kwPvalue(S, T, static_cast<long long>(b[n]), k, report);
+  return kwStatFromSums(S, T, static_cast<long long>(b[n]), k);
 }

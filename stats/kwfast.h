@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "stats/kwfun.h"
+
 // One gene's expression values in ascending order, reusable across genes.
 struct KwRankedGene {
   std::vector<double> values;     // as given, for the reference fallback
@@ -19,6 +21,12 @@ struct KwRankedGene {
 
 // Ranks values into g, reusing g's buffers.
 void kwRankGene(const std::vector<double>& values, KwRankedGene& g);
+
+// The statistic of kwTestRanked, without printing.
+KwStat kwStatRanked(const KwRankedGene& g, const short* codes, size_t n);
+inline KwStat kwStatRanked(const KwRankedGene& g, const std::vector<short>& codes) {
+  return kwStatRanked(g, codes.data(), codes.size());
+}
 
 // kruskalwallis(g.values, codes) without the quadratic ranking. With report false a
 // failed test returns -1 silently (the caller prints kwPrintFailure() itself).

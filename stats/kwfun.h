@@ -27,5 +27,19 @@ KwScale kwScale(long long N);
 // where kwPvalue fails. The p-value is chisqCDF(H, k - 1).
 bool kwStatistic(double S, double T, const KwScale& scale, int k, double& H);
 
+// A test before its p-value: the statistic H with df degrees of freedom, or a failure
+// (ok false), where the p-value would be -1.
+struct KwStat {
+  double H = 0;
+  int df = 0;
+  bool ok = false;
+};
+
+// The statistic of kruskalwallis (the same arithmetic), without printing.
+KwStat kwStatisticPlain(const std::vector<double>& values, const std::vector<short>& codes);
+
+// The statistic from the sums of kwPvalue.
+KwStat kwStatFromSums(double S, double T, long long N, int k);
+
 // Prints "\nERROR: Function error in Kruskal-Wallis one-way analysis of variance\n".
 void kwPrintFailure();
