@@ -1,0 +1,36 @@
+// How the mapping commands turn a test into the p-value they write, and which rows they
+// write under an output threshold.
+#pragma once
+
+#include "stats/kwfun.h"
+
+class PvalueRule {
+ public:
+  // exact: the accurate chi-square tail instead of the series; thresholded: write only
+  // rows whose p-value, as written, is at most pmax.
+  PvalueRule(bool exact, bool thresholded, double pmax);
+
+  // The p-value written for a test; -1 for a failed test.
+  double pvalue(const KwStat& s) const;
+
+  // True when a statistic H with df degrees of freedom has a p-value that, written,
+  // exceeds pmax for certain: such a row is dropped without computing its p-value.
+  bool provablyAbove(double H, int df) const {
+    return df >= 1 && df <= kBoundedDf && H < skipBelow_[df];
+  }
+
+  // Whether the row of p-value p is written: always without a threshold; with one, when
+  // the text written for p reads back as a test p-value at most pmax.
+  bool keeps(double p) const;
+
+  bool thresholded() const { return thresholded_; }
+
+ private:
+  // Degrees of freedom with a precomputed bound (markers with up to five classes).
+  static constexpr int kBoundedDf = 4;
+  double tail(double H, int df) const;
+
+  bool exact_, thresholded_;
+  double pmax_;
+  double skipBelow_[kBoundedDf + 1];
+};
