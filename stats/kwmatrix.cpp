@@ -130,9 +130,6 @@ void KwMarkerBlock::assign(const short* const* codes, size_t count, size_t n) {
     f.row = static_cast<uint32_t>(rows_);
     if (f.classes >= 2) rows_ += static_cast<size_t>(f.classes - 1);
   }
-  const bool useFloat = n <= kKwFloatExactSamples;
-  indicatorF_.assign(useFloat ? rows_ * n : 0, 0);
-  indicatorD_.assign(useFloat ? 0 : rows_ * n, 0);
   classBits_.assign(rows_ * words_, 0);
   for (size_t m = 0; m < count; ++m) {
     const Info& f = info_[m];
@@ -140,13 +137,20 @@ void KwMarkerBlock::assign(const short* const* codes, size_t count, size_t n) {
     // The last class needs no row: its sum is the total less the others.
     for (int c = 0; c + 1 < f.classes; ++c) {
       const size_t row = f.row + static_cast<size_t>(c);
-      for (size_t i = 0; i < n; ++i) {
-        if (codes[m][i] != f.code[c]) continue;
-        if (useFloat) indicatorF_[row * n + i] = 1;
-        else indicatorD_[row * n + i] = 1;
-        classBits_[row * words_ + i / 64] |= uint64_t{1} << (i % 64);
-      }
+      for (size_t i = 0; i < n; ++i)
+        if (codes[m][i] == f.code[c]) classBits_[row * words_ + i / 64] |= uint64_t{1} << (i % 64);
     }
+  }
+}
+
+template <class Real>
+void KwMatrix::expandIndicators(const KwMarkerBlock& markers, std::vector<Real>& out) {
+  const size_t n = markers.n_, words = markers.words_;
+  out.resize(markers.rows_ * n);
+  for (size_t row = 0; row < markers.rows_; ++row) {
+    const uint64_t* bits = &markers.classBits_[row * words];
+    Real* to = &out[row * n];
+    for (size_t i = 0; i < n; ++i) to[i] = static_cast<Real>((bits[i / 64] >> (i % 64)) & 1);
   }
 }
 
@@ -161,13 +165,15 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
     singleThreadedBlas();
     const int r = static_cast<int>(rows), g = static_cast<int>(G), k = static_cast<int>(n);
     if (useFloat) {
+      expandIndicators(markers, indicatorF_);
       productF_.resize(rows * G);
       cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, g, r, k, 1.0f, genes.twiceF_.data(), k,
-                  markers.indicatorF_.data(), k, 0.0f, productF_.data(), r);
+                  indicatorF_.data(), k, 0.0f, productF_.data(), r);
     } else {
+      expandIndicators(markers, indicatorD_);
       productD_.resize(rows * G);
       cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasTrans, g, r, k, 1.0, genes.twiceD_.data(), k,
-                  markers.indicatorD_.data(), k, 0.0, productD_.data(), r);
+                  indicatorD_.data(), k, 0.0, productD_.data(), r);
     }
   }
   removed_.assign(n, 0);

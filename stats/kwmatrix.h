@@ -43,7 +43,7 @@ class KwRankBlock {
   std::vector<uint64_t> above_;    // (v * n + r) * words: samples ranked above run r
 };
 
-// Genotype markers prepared for the product.
+// Genotype markers prepared for the product (bits only: about n / 4 bytes a marker).
 class KwMarkerBlock {
  public:
   // Prepares count code vectors of n codes each (codes[m][i]), reusing the buffers.
@@ -71,9 +71,7 @@ class KwMarkerBlock {
   size_t count_ = 0, n_ = 0, words_ = 0, rows_ = 0;
   std::vector<Info> info_;
   std::vector<uint32_t> missing_;
-  std::vector<float> indicatorF_;  // row * n + i
-  std::vector<double> indicatorD_;
-  std::vector<uint64_t> classBits_;  // row * words
+  std::vector<uint64_t> classBits_;  // row * words: the members of each product row's class
 };
 
 // The product and the statistics, with scratch space reused across calls.
@@ -89,8 +87,13 @@ class KwMatrix {
   void vectorStatistics(const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v,
                         double* out);
 
-  std::vector<float> productF_;
-  std::vector<double> productD_;
+  // The class indicators of the markers, expanded from their bitsets for the product, so
+  // that prepared markers take only bits.
+  template <class Real>
+  void expandIndicators(const KwMarkerBlock& markers, std::vector<Real>& out);
+
+  std::vector<float> indicatorF_, productF_;
+  std::vector<double> indicatorD_, productD_;
   std::vector<uint32_t> removed_;  // per run: missing samples taken out so far
   std::vector<KwScale> scale_;     // per marker
 };
