@@ -28,6 +28,11 @@ std::vector<Option> mappingOptions(MappingSettings& s, const char* windowHelp, b
                                "chunk to run, 1 to -nchunks; 0: the whole run"),
                      intOption("-nchunks", s.chunking.nchunks,
                                "number of chunks (genes split by tests); 0: no chunks"),
+                     wordOption("-pmax", "X", s.pmax,
+                                "write only rows with p-value at most X (0 < X <= 1); all without"),
+                     wordOption("-threads", "N", s.threads, "worker threads, 0 for every core"),
+                     wordOption("-pvalue", "WORD", s.pvalue,
+                                "chi-square tail: exact, or approx (the series)"),
                  });
   return options;
 }

@@ -24,6 +24,11 @@ Option textOption(const char* name, std::string& value, const char* help) {
           [&value] { return value; }};
 }
 
+Option wordOption(const char* name, const char* placeholder, std::string& value, const char* help) {
+  return {name, placeholder, help, [&value](const char* t) { value = t; return true; },
+          [&value] { return value; }};
+}
+
 Option intOption(const char* name, int& value, const char* help) {
   return {name, "N", help, [&value](const char* t) { value = std::atoi(t); return true; },
           [&value] { return shortest(value); }};

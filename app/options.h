@@ -21,6 +21,8 @@ struct Option {
 
 // Text as it is.
 Option textOption(const char* name, std::string& value, const char* help);
+// Text as it is, checked by the engine; placeholder names what it may hold.
+Option wordOption(const char* name, const char* placeholder, std::string& value, const char* help);
 // std::atoi.
 Option intOption(const char* name, int& value, const char* help);
 // std::atof narrowed to float.

@@ -6,6 +6,8 @@
 
 class PvalueRule {
  public:
+  // The series tail, every row written.
+  PvalueRule() : PvalueRule(false, false, 1) {}
   // exact: the accurate chi-square tail instead of the series; thresholded: write only
   // rows whose p-value, as written, is at most pmax.
   PvalueRule(bool exact, bool thresholded, double pmax);
@@ -33,4 +35,10 @@ class PvalueRule {
   bool exact_, thresholded_;
   double pmax_;
   double skipBelow_[kBoundedDf + 1];
+};
+
+// What the mapping loops take besides their data.
+struct ScanOptions {
+  PvalueRule rule;
+  int threads = 1;  // workers; 1 runs everything on the calling thread
 };
