@@ -11,6 +11,8 @@ std::vector<Option> correctionOptions(MultipleTestingSettings& s) {
       required(textOption("-in", s.inputFile, "result table, .res or .lres")),
       textOption("-out", s.outputFile, "corrected result table to write, .cres"),
       letterOption("-method", s.method, "B Bonferroni, F false discovery rate"),
+      wordOption("-ntests", "N", s.ntests,
+                 "tests behind a thresholded table (default: its p-values)"),
   };
 }
 

@@ -6,10 +6,13 @@
 #include "util/routinefun.h"
 
 int aMTCorr(const MultipleTestingSettings& s) {
-  return aMTCorr(s.inputFile, s.outputFile, s.method, s.pcutoff);
+  long long tests;
+  if (!readTestCount(s.ntests, tests)) return kExitError;
+  return aMTCorr(s.inputFile, s.outputFile, s.method, s.pcutoff, tests);
 }
 
-int aMTCorr(std::string inputFile, std::string outputFile, char method, double pcutoff) {
+int aMTCorr(std::string inputFile, std::string outputFile, char method, double pcutoff,
+            long long tests) {
   if (!fileExists(inputFile) || !(fextch(inputFile, "res") || fextch(inputFile, "lres")) ||
       !fextch(outputFile, "cres") || !(pcutoff >= 0 && pcutoff <= 1)) {
     printFileCheckError();
@@ -17,6 +20,6 @@ int aMTCorr(std::string inputFile, std::string outputFile, char method, double p
   }
   if (outputClobbersInput(outputFile, {inputFile})) return kExitError;
   const CorrectionSettings settings{"APPLYING ALTERNATIVE CORRECTION FOR MULTIPLE TESTING",
-                                    pcutoff, false};
+                                    pcutoff, false, tests};
   return runCorrection(inputFile, outputFile, method, settings);
 }

@@ -8,4 +8,6 @@
 
 // Corrects inputFile into outputFile; returns 0 on success, 1 after a reported error.
 int aMTCorr(const MultipleTestingSettings& s);
-int aMTCorr(std::string inputFile, std::string outputFile, char method, double pcutoff);
+// tests: the tests behind the table (-ntests), or -1 for its valid p-values.
+int aMTCorr(std::string inputFile, std::string outputFile, char method, double pcutoff,
+            long long tests = -1);

@@ -17,6 +17,7 @@
 #include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
+#include "util/wholenumber.h"
 
 RowParts splitAtLastTab(std::string_view line) {
   RowParts row;
@@ -43,6 +44,14 @@ void appendUntestedRow(std::string& out, std::string_view tag, std::string_view 
   out += '\t';
   out.append(field);
   out.append("\tNA");
+}
+
+bool readTestCount(const std::string& text, long long& tests) {
+  tests = -1;
+  if (text.empty()) return true;
+  if (readWholeNumber(text, tests)) return true;
+  consoleLine("ERROR: -ntests must be a whole number of tests, not '" + text + "'.");
+  return false;
 }
 
 namespace {
@@ -165,6 +174,14 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
     }
   }
   if (reportReadFailure(reader)) return kExitError;
+  if (settings.tests >= 0) {
+    if (static_cast<double>(settings.tests) < tests) {
+      consoleLine("\nERROR: -ntests " + std::to_string(settings.tests) + " is below the " +
+                  std::to_string(static_cast<long long>(tests)) + " p-values in " + inputFile + ".");
+      return kExitError;
+    }
+    tests = static_cast<double>(settings.tests);
+  }
   printStepDone();
 
   printStepLine("Sorting p-values");

@@ -53,7 +53,12 @@ struct CorrectionSettings {
   const char* title;  // banner line, without its line feeds
   double cutoff;      // tests above it are counted but not kept
   bool keepUntested;  // write rows without a test after the corrected ones
+  long long tests = -1;  // tests behind the table when given; -1: its valid p-values
 };
+
+// -ntests: the tests behind a thresholded table. Empty text gives -1 (count the table's
+// p-values); otherwise a whole number, or an ERROR line and false.
+bool readTestCount(const std::string& text, long long& tests);
 
 // The whole command after its argument checks; returns the exit status.
 int runCorrection(const std::string& inputFile, const std::string& outputFile, char method,

@@ -8,10 +8,12 @@
 #include "util/routinefun.h"
 
 int mTCorr(const MultipleTestingSettings& s) {
-  return mTCorr(s.inputFile, s.outputFile, s.method);
+  long long tests;
+  if (!readTestCount(s.ntests, tests)) return kExitError;
+  return mTCorr(s.inputFile, s.outputFile, s.method, tests);
 }
 
-int mTCorr(std::string inputFile, std::string outputFile, char method) {
+int mTCorr(std::string inputFile, std::string outputFile, char method, long long tests) {
   if (!fileExists(inputFile) || !(fextch(inputFile, "res") || fextch(inputFile, "lres")) ||
       !fextch(outputFile, "cres")) {
     printFileCheckError();
@@ -19,6 +21,6 @@ int mTCorr(std::string inputFile, std::string outputFile, char method) {
   }
   if (outputClobbersInput(outputFile, {inputFile})) return kExitError;
   const CorrectionSettings settings{"APPLYING CORRECTION FOR MULTIPLE TESTING",
-                                    std::numeric_limits<double>::infinity(), true};
+                                    std::numeric_limits<double>::infinity(), true, tests};
   return runCorrection(inputFile, outputFile, method, settings);
 }

@@ -7,4 +7,5 @@
 
 // Corrects inputFile into outputFile; returns 0 on success, 1 after a reported error.
 int mTCorr(const MultipleTestingSettings& s);
-int mTCorr(std::string inputFile, std::string outputFile, char method);
+// tests: the tests behind the table (-ntests), or -1 for its valid p-values.
+int mTCorr(std::string inputFile, std::string outputFile, char method, long long tests = -1);

@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <system_error>
 
 #include "util/console.h"
 #include "util/orderedwriter.h"
+#include "util/wholenumber.h"
 
 namespace {
 
@@ -17,14 +20,6 @@ bool reject(const char* option, const std::string& text, const char* want) {
 }
 
 }  // namespace
-
-bool readWholeNumber(const std::string& text, long long& value) {
-  if (text.empty() || text.size() > 18) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-  return r.ec == std::errc() && r.ptr == text.data() + text.size();
-}
 
 bool readScanOptions(const MappingSettings& s, ScanOptions& out) {
   bool thresholded = !s.pmax.empty();

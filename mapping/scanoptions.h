@@ -9,7 +9,3 @@
 // number, 0 for every core. -pvalue: exact or approx. On a bad value prints an ERROR
 // line naming the option and returns false.
 bool readScanOptions(const MappingSettings& s, ScanOptions& out);
-
-// True when the text is a whole decimal number of at most 18 digits (no sign, no
-// blanks), stored in value.
-bool readWholeNumber(const std::string& text, long long& value);
