@@ -26,6 +26,9 @@ size_t wordsFor(size_t n) { return (n + 63) / 64; }
 
 int64_t tieTerm(int64_t t) { return t * t * t - t; }
 
+// Tie runs up to this size are counted member by member rather than by popcounts.
+constexpr uint32_t kShortRun = 24;
+
 // popcount(a & b) over `words` words.
 inline __attribute__((always_inline)) uint32_t andCount(const uint64_t* a, const uint64_t* b,
                                                         size_t words) {
@@ -47,6 +50,8 @@ void KwRankBlock::assign(const double* const* values, size_t count, size_t n) {
   tieSum_.assign(count, 0);
   runOf_.assign(count * n, 0);
   runSize_.assign(count * n, 0);
+  runFrom_.assign(count * n, 0);
+  order_.assign(count * n, 0);
   above_.assign(count * n * words_, 0);
   if (n == 0 || n > kMaxSamples) return;
   std::vector<std::pair<double, uint32_t>> keyed(n);
@@ -63,6 +68,7 @@ void KwRankBlock::assign(const double* const* values, size_t count, size_t n) {
     std::sort(keyed.begin(), keyed.end());
     uint32_t* runOf = &runOf_[v * n];
     uint32_t* runSize = &runSize_[v * n];
+    for (size_t p = 0; p < n; ++p) order_[v * n + p] = keyed[p].second;
     int64_t ties = 0;
     uint32_t runs = 0;
     for (size_t from = 0; from < n; ++runs) {
@@ -77,6 +83,7 @@ void KwRankBlock::assign(const double* const* values, size_t count, size_t n) {
         else twiceD_[v * n + i] = static_cast<double>(twice);
       }
       runSize[runs] = static_cast<uint32_t>(to - from);
+      runFrom_[v * n + runs] = static_cast<uint32_t>(from);
       if (to - from > 1) ties += tieTerm(static_cast<int64_t>(to - from));
       from = to;
     }
@@ -193,6 +200,8 @@ __attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatist
   {
     const uint32_t* runOf = &genes.runOf_[v * n];
     const uint32_t* runSize = &genes.runSize_[v * n];
+    const uint32_t* runFrom = &genes.runFrom_[v * n];
+    const uint32_t* order = &genes.order_[v * n];
     const uint64_t* above = &genes.above_[v * n * words];
     const int64_t vectorTies = genes.tieSum_[v];
     for (size_t m = 0; m < M; ++m) {
@@ -217,14 +226,28 @@ __attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatist
         for (size_t q = 0; q < nMiss; ++q) {
           const uint32_t run = runOf[miss[q]];
           const uint64_t* gt = above + static_cast<size_t>(run) * words;
-          // A missing sample alone in its run: "at least" is "above" plus itself.
-          const bool tied = runSize[run] > 1;
-          const uint64_t* ge = run > 0 ? above + static_cast<size_t>(run - 1) * words : nullptr;
-          for (int c = 0; c < lastClass; ++c) {
-            const uint64_t* cb = bits + static_cast<size_t>(c) * words;
-            const int64_t gtCount = andCount(cb, gt, words);
-            const int64_t geCount = !tied ? gtCount : ge ? andCount(cb, ge, words) : f.count[c];
-            twice[c] -= gtCount + geCount;
+          // Each class member ranked above the missing sample loses 2, each tied with it 1.
+          const uint32_t size = runSize[run];
+          for (int c = 0; c < lastClass; ++c)
+            twice[c] -= 2 * static_cast<int64_t>(andCount(bits + static_cast<size_t>(c) * words, gt, words));
+          if (size > 1) {
+            // Short runs are visited member by member; long ones through the run below.
+            if (size <= kShortRun) {
+              const uint32_t* member = order + runFrom[run];
+              for (uint32_t k = 0; k < size; ++k) {
+                const uint32_t i = member[k];
+                const uint64_t bit = uint64_t{1} << (i % 64);
+                for (int c = 0; c < lastClass; ++c)
+                  twice[c] -= (bits[static_cast<size_t>(c) * words + i / 64] & bit) != 0;
+              }
+            } else {
+              const uint64_t* ge = run > 0 ? above + static_cast<size_t>(run - 1) * words : nullptr;
+              for (int c = 0; c < lastClass; ++c) {
+                const uint64_t* cb = bits + static_cast<size_t>(c) * words;
+                const int64_t gtCount = andCount(cb, gt, words);
+                twice[c] -= (ge ? andCount(cb, ge, words) : f.count[c]) - gtCount;
+              }
+            }
           }
           // Ties among participants: the run loses one member.
           const int64_t t = static_cast<int64_t>(runSize[run]) - removed_[run]++;

@@ -40,6 +40,8 @@ class KwRankBlock {
   std::vector<int64_t> tieSum_;    // sum of t^3 - t over the vector's ties
   std::vector<uint32_t> runOf_;    // v * n + i: run of equal values holding sample i
   std::vector<uint32_t> runSize_;  // v * n + r: size of run r
+  std::vector<uint32_t> runFrom_;  // v * n + r: first sorted position of run r
+  std::vector<uint32_t> order_;    // v * n + p: sample at sorted position p
   std::vector<uint64_t> above_;    // (v * n + r) * words: samples ranked above run r
 };
 
