@@ -18,16 +18,6 @@ KwScale kwScale(long long N) {
   return {n, std::pow(n, 3) - n, n * n + n};
 }
 
-bool kwStatistic(double S, double T, const KwScale& scale, int k, double& H) {
-  if (k <= 1) return false;
-  const double n = scale.n;
-  // Zero only when one tie holds every participating value; H has no finite value then.
-  const double tieCorrection = 1 - T / scale.cubeLessN;
-  if (tieCorrection == 0) return false;
-  H = (12 * S / scale.squarePlusN - 3 * n - 3) / tieCorrection;
-  return true;
-}
-
 double kwPvalue(double S, double T, long long N, int k, bool report) {
   double H;
   if (!kwStatistic(S, T, kwScale(N), k, H)) {

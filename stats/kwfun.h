@@ -25,7 +25,15 @@ KwScale kwScale(long long N);
 
 // The statistic H behind kwPvalue, with the same arithmetic; false (nothing printed)
 // where kwPvalue fails. The p-value is chisqCDF(H, k - 1).
-bool kwStatistic(double S, double T, const KwScale& scale, int k, double& H);
+inline bool kwStatistic(double S, double T, const KwScale& scale, int k, double& H) {
+  if (k <= 1) return false;
+  const double n = scale.n;
+  // Zero only when one tie holds every participating value; H has no finite value then.
+  const double tieCorrection = 1 - T / scale.cubeLessN;
+  if (tieCorrection == 0) return false;
+  H = (12 * S / scale.squarePlusN - 3 * n - 3) / tieCorrection;
+  return true;
+}
 
 // A test before its p-value: the statistic H with df degrees of freedom, or a failure
 // (ok false), where the p-value would be -1.

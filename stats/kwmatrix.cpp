@@ -26,9 +26,6 @@ size_t wordsFor(size_t n) { return (n + 63) / 64; }
 
 int64_t tieTerm(int64_t t) { return t * t * t - t; }
 
-// Tie runs up to this size are counted member by member rather than by popcounts.
-constexpr uint32_t kShortRun = 24;
-
 // popcount(a & b) over `words` words.
 inline __attribute__((always_inline)) uint32_t andCount(const uint64_t* a, const uint64_t* b,
                                                         size_t words) {
@@ -36,6 +33,34 @@ inline __attribute__((always_inline)) uint32_t andCount(const uint64_t* a, const
   for (size_t w = 0; w < words; ++w) total += static_cast<uint32_t>(__builtin_popcountll(a[w] & b[w]));
   return total;
 }
+
+// counts[c] = popcount(class c's bits & set) for the first `classes` classes. The usual
+// case, up to 512 samples and two product rows, is unrolled with the set's words loaded
+// once for both classes.
+template <int Classes, size_t Words>
+inline __attribute__((always_inline)) void countIn(const uint64_t* bits, const uint64_t* set,
+                                                   int64_t* counts) {
+  uint64_t sum[Classes] = {};
+  for (size_t w = 0; w < Words; ++w) {
+    const uint64_t x = set[w];
+    for (int c = 0; c < Classes; ++c)
+      sum[c] += static_cast<uint64_t>(__builtin_popcountll(bits[c * Words + w] & x));
+  }
+  for (int c = 0; c < Classes; ++c) counts[c] = static_cast<int64_t>(sum[c]);
+}
+
+inline __attribute__((always_inline)) void countIn(const uint64_t* bits, size_t words,
+                                                   int classes, const uint64_t* set,
+                                                   int64_t* counts) {
+  if (words == 8 && classes == 2) return countIn<2, 8>(bits, set, counts);
+  if (words == 8 && classes == 1) return countIn<1, 8>(bits, set, counts);
+  for (int c = 0; c < classes; ++c)
+    counts[c] = andCount(bits + static_cast<size_t>(c) * words, set, words);
+}
+
+// Tie runs up to this size are counted member by member rather than by popcounts.
+constexpr uint32_t kShortRun = 24;
+
 
 }  // namespace
 
@@ -202,7 +227,7 @@ __attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatist
     const uint32_t* runSize = &genes.runSize_[v * n];
     const uint32_t* runFrom = &genes.runFrom_[v * n];
     const uint32_t* order = &genes.order_[v * n];
-    const uint64_t* above = &genes.above_[v * n * words];
+    const uint64_t* aboveRun = &genes.above_[v * n * words];
     const int64_t vectorTies = genes.tieSum_[v];
     for (size_t m = 0; m < M; ++m) {
       const KwMarkerBlock::Info& f = markers.info_[m];
@@ -225,11 +250,12 @@ __attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatist
         const uint64_t* bits = markers.classBits_.data() + static_cast<size_t>(f.row) * words;
         for (size_t q = 0; q < nMiss; ++q) {
           const uint32_t run = runOf[miss[q]];
-          const uint64_t* gt = above + static_cast<size_t>(run) * words;
+          const uint64_t* gt = aboveRun + static_cast<size_t>(run) * words;
           // Each class member ranked above the missing sample loses 2, each tied with it 1.
           const uint32_t size = runSize[run];
-          for (int c = 0; c < lastClass; ++c)
-            twice[c] -= 2 * static_cast<int64_t>(andCount(bits + static_cast<size_t>(c) * words, gt, words));
+          int64_t above[kKwMaxCode];
+          countIn(bits, words, lastClass, gt, above);
+          for (int c = 0; c < lastClass; ++c) twice[c] -= 2 * above[c];
           if (size > 1) {
             // Short runs are visited member by member; long ones through the run below.
             if (size <= kShortRun) {
@@ -241,12 +267,12 @@ __attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatist
                   twice[c] -= (bits[static_cast<size_t>(c) * words + i / 64] & bit) != 0;
               }
             } else {
-              const uint64_t* ge = run > 0 ? above + static_cast<size_t>(run - 1) * words : nullptr;
-              for (int c = 0; c < lastClass; ++c) {
-                const uint64_t* cb = bits + static_cast<size_t>(c) * words;
-                const int64_t gtCount = andCount(cb, gt, words);
-                twice[c] -= (ge ? andCount(cb, ge, words) : f.count[c]) - gtCount;
-              }
+              int64_t atLeast[kKwMaxCode];
+              if (run > 0)
+                countIn(bits, words, lastClass, aboveRun + static_cast<size_t>(run - 1) * words,
+                        atLeast);
+              for (int c = 0; c < lastClass; ++c)
+                twice[c] -= (run > 0 ? atLeast[c] : f.count[c]) - above[c];
             }
           }
           // Ties among participants: the run loses one member.
