@@ -1,11 +1,14 @@
 #include "model/mapinput.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "util/console.h"
 #include "util/fastnum.h"
 #include "util/fields.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
+#include "util/orderedwriter.h"
 #include "util/routinefun.h"
 
 namespace {
@@ -103,11 +106,82 @@ void attachCoordinates(std::vector<Gene>& genes, const std::map<std::string, std
   }
 }
 
-bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers) {
-  return forEachLocatedMarker(path, [&](Marker2&& m) {
-    markers.push_back(std::move(m));
-    return true;
-  });
+namespace {
+
+// Lines of the located marker table handed to a worker: their text end to end, where
+// each line ends, and the number of the first.
+struct MarkerChunk {
+  std::string text;
+  std::vector<size_t> ends;
+  long long firstLine = 0;
+  std::vector<Marker2> markers;
+  long long badLine = 0;  // first line with too few fields; 0 when none
+};
+
+constexpr size_t kChunkLines = 1024;
+
+void parseMarkerChunk(MarkerChunk& c) {
+  c.markers.clear();
+  c.badLine = 0;
+  std::vector<short> codes;
+  size_t from = 0;
+  for (size_t k = 0; k < c.ends.size(); ++k) {
+    std::string_view line(c.text.data() + from, c.ends[k] - from);
+    from = c.ends[k];
+    if (isBlank(line)) continue;
+    std::string_view id, chr, position, locus;
+    if (!cutField(line, id) || !cutField(line, chr) || !cutField(line, position) ||
+        !cutField(line, locus)) {
+      c.badLine = c.firstLine + static_cast<long long>(k);
+      return;
+    }
+    if (id.empty()) continue;
+    parseCodes(line, codes);
+    c.markers.emplace_back(std::vector<short>(codes), std::string(id), std::string(chr),
+                           fastToInt(position), fastToInt(locus));
+  }
+}
+
+}  // namespace
+
+bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, int threads) {
+  LineReader in(path);
+  if (reportOpenFailure(in)) return false;
+  std::string_view line;
+  if (!in.next(line)) return !reportReadFailure(in);  // header
+  // The reader fills a batch of chunks, the workers parse them, and their markers are
+  // appended in file order; the first malformed line stops the table as in one pass.
+  const size_t batch = 4 * static_cast<size_t>(std::max(threads, 1));
+  std::vector<MarkerChunk> chunks(batch);
+  bool more = true;
+  while (more) {
+    size_t filled = 0;
+    for (; filled < batch && more; ++filled) {
+      MarkerChunk& c = chunks[filled];
+      c.text.clear();
+      c.ends.clear();
+      c.firstLine = in.lineNumber() + 1;
+      while (c.ends.size() < kChunkLines && (more = in.next(line))) {
+        c.text.append(line);
+        c.ends.push_back(c.text.size());
+      }
+      if (c.ends.empty()) break;
+    }
+    long long badLine = 0;
+    runOrdered<char>(
+        filled, threads, batch, [&](size_t b, char&) { parseMarkerChunk(chunks[b]); },
+        [&](size_t b, char&) {
+          if (badLine) return;
+          MarkerChunk& c = chunks[b];
+          for (Marker2& m : c.markers) markers.push_back(std::move(m));
+          badLine = c.badLine;
+        });
+    if (badLine) {
+      consoleBreakLine(shortLineError(in.path(), badLine, 5));
+      return false;
+    }
+  }
+  return !reportReadFailure(in);
 }
 
 bool forEachLocatedMarker(const std::string& path, const std::function<bool(Marker2&&)>& fn) {

@@ -29,8 +29,9 @@ bool readCoordinateTable(const std::string& path, std::map<std::string, std::str
 // fields (chromosome, start, end); the others keep none.
 void attachCoordinates(std::vector<Gene>& genes, const std::map<std::string, std::string>& coords);
 
-// Appends one Marker2 per line of the located marker table, in file order.
-bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers);
+// Appends one Marker2 per line of the located marker table, in file order; the lines are
+// parsed on `threads` threads, with the result of one.
+bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, int threads = 1);
 
 // Calls fn(marker) for each line of the located marker table, in file order, holding one
 // marker at a time; fn returns false to stop the reading (the reader then returns false).
