@@ -2,6 +2,7 @@
 // of tests), writes the same corrected table as amtcorr -pcutoff P on the full table.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -24,7 +25,8 @@ std::string slurp(const std::string& path) {
 }  // namespace
 
 TEST(ThresholdWorkflow, ThresholdedTableCorrectsLikeTheFullOne) {
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = ::testing::TempDir() + "workflow/";
+  std::filesystem::create_directories(dir);
   SimSizes sizes;
   sizes.samples = 60;
   sizes.markers = 400;

@@ -89,7 +89,9 @@ Run run(const std::string& path, Analyze analyze) {
 }
 
 void expectSameAsLinear(const MappingData& d, int window, const char* what, bool allRules) {
-  const std::string path = ::testing::TempDir() + "transmatrix.res";
+  // One file per test: ctest runs the tests of this file side by side.
+  const std::string path = ::testing::TempDir() + "transmatrix_" +
+                           testing::UnitTest::GetInstance()->current_test_info()->name() + ".res";
   const StartMarkerIndex chrs(d.markers);
   const PassingMarkers passing =
       passingMarkers(d.markers, chrs, std::vector<char>(d.markers.size(), 1));
