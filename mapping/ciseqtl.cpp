@@ -17,8 +17,9 @@ class CisKernel : public MappingKernel {
   }
   const char* header() const override { return kResultHeader; }
 
-  void index(const MappingData& data, const MappingSettings& s) override {
+  void index(const MappingData& data, const MappingSettings& s, const ScanOptions& opt) override {
     data_ = &data;
+    rule_ = opt.rule;
     window_ = s.window;
     index_ = std::make_unique<StartMarkerIndex>(data.markers);
     passes_ = filterMarkers(data.markers, s.crmin, s.mafmin, s.hwchi2max);
@@ -34,9 +35,10 @@ class CisKernel : public MappingKernel {
   class Tester : public GeneTester {
    public:
     explicit Tester(const CisKernel& k) : k_(k) {}
-    void appendRows(size_t g, std::string& rows) override {
-      cisGeneRows(k_.data_->genes[g], k_.data_->markers, *k_.index_, k_.passes_, k_.window_,
-                  scratch_, rows);
+    void testGenes(size_t from, size_t to, GeneBlockRows& rows) override {
+      for (size_t g = from; g < to; ++g)
+        cisGeneRows(k_.data_->genes[g], k_.data_->markers, *k_.index_, k_.passes_, k_.window_,
+                    k_.rule_, scratch_, rows, g - from);
     }
 
    private:
@@ -48,6 +50,7 @@ class CisKernel : public MappingKernel {
   int window_ = 0;
   std::unique_ptr<StartMarkerIndex> index_;
   std::vector<char> passes_;
+  PvalueRule rule_;
 };
 
 }  // namespace

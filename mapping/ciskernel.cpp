@@ -16,28 +16,29 @@ void cisCandidates(const Gene& g, const std::vector<Marker2>& markers,
   }
 }
 
-size_t cisGeneRows(const Gene& g, const std::vector<Marker2>& markers,
-                   const StartMarkerIndex& index, const std::vector<char>& passes, int window,
-                   CisScratch& scratch, std::string& rows) {
+void cisGeneRows(const Gene& g, const std::vector<Marker2>& markers,
+                 const StartMarkerIndex& index, const std::vector<char>& passes, int window,
+                 const PvalueRule& rule, CisScratch& scratch, GeneBlockRows& rows, size_t local) {
   cisCandidates(g, markers, index, passes, window, scratch.candidates);
-  if (scratch.candidates.empty()) return 0;
+  if (scratch.candidates.empty()) return;
   kwRankGene(g.returnGeneExp(), scratch.ranked);  // once per gene, shared by its markers
   for (uint32_t i : scratch.candidates) {
     const Marker2& m = markers[i];
-    appendResultRow(rows, g, m, kwTestRanked(scratch.ranked, m.returnGenotypes()));
+    appendTestRow(rows, local, rows.text, g, m, kwStatRanked(scratch.ranked, m.returnGenotypes()),
+                  rule);
   }
-  return scratch.candidates.size();
 }
 
 long long cisAnalyze(const MappingData& data, const StartMarkerIndex& index,
                      const std::vector<char>& passes, int window, OutFile& out, ProgressBar* bar) {
-  long long rows = 0;
   CisScratch scratch;
-  for (const Gene& g : data.genes) {
-    if (bar) bar->advance();
-    rows += static_cast<long long>(
-        cisGeneRows(g, data.markers, index, passes, window, scratch, out.buf()));
-    out.flushIfFull();
-  }
-  return rows;
+  const PvalueRule everyRow;
+  return runGeneBlocks(
+             data.genes.size(), 1, 1,
+             [&](size_t from, size_t, GeneBlockRows& rows) {
+               cisGeneRows(data.genes[from], data.markers, index, passes, window, everyRow,
+                           scratch, rows, 0);
+             },
+             out, bar)
+      .rows;
 }

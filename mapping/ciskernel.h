@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "mapping/generows.h"
 #include "mapping/mapcommon.h"
 #include "mapping/markerindex.h"
+#include "mapping/pvaluerule.h"
 #include "stats/kwfast.h"
 #include "util/console.h"
 #include "util/outfile.h"
@@ -25,10 +27,11 @@ struct CisScratch {
   KwRankedGene ranked;
 };
 
-// Appends the rows of gene g, one per marker its cis scan reaches; returns their number.
-size_t cisGeneRows(const Gene& g, const std::vector<Marker2>& markers,
-                   const StartMarkerIndex& index, const std::vector<char>& passes, int window,
-                   CisScratch& scratch, std::string& rows);
+// Tests gene g (number `local` of its block) against every marker its cis scan reaches:
+// counts the tests and failures and appends the rows the rule keeps.
+void cisGeneRows(const Gene& g, const std::vector<Marker2>& markers,
+                 const StartMarkerIndex& index, const std::vector<char>& passes, int window,
+                 const PvalueRule& rule, CisScratch& scratch, GeneBlockRows& rows, size_t local);
 
 // Writes one row per tested pair to out, advancing bar (when given) once per gene;
 // returns the number of rows.

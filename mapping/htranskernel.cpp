@@ -1,10 +1,12 @@
 #include "mapping/htranskernel.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
 #include "mapping/ciskernel.h"
 #include "util/fmtnum.h"
+#include "util/orderedwriter.h"
 
 namespace {
 
@@ -44,33 +46,56 @@ std::vector<std::vector<uint32_t>> resolvePartners(const std::vector<Gene>& gene
   return partners;
 }
 
-const KwRankedGene& RankedGenes::get(uint32_t i) {
-  if (!ranked_[i]) {
-    ranked_[i] = std::make_unique<KwRankedGene>();
-    kwRankGene(genes_[i].returnGeneExp(), *ranked_[i]);
-  }
-  return *ranked_[i];
+RankedGenes::RankedGenes(const std::vector<Gene>& genes,
+                         const std::vector<std::vector<uint32_t>>& partners, int threads)
+    : ranked_(genes.size()) {
+  std::vector<char> named(genes.size(), 0);
+  for (const auto& list : partners)
+    for (uint32_t p : list) named[p] = 1;
+  constexpr size_t kBlock = 64;
+  runOrdered<char>(
+      (genes.size() + kBlock - 1) / kBlock, threads, 2 * static_cast<size_t>(std::max(threads, 1)),
+      [&](size_t b, char&) {
+        for (size_t i = b * kBlock; i < std::min(genes.size(), (b + 1) * kBlock); ++i) {
+          if (!named[i]) continue;
+          ranked_[i] = std::make_unique<KwRankedGene>();
+          kwRankGene(genes[i].returnGeneExp(), *ranked_[i]);
+        }
+      },
+      [](size_t, char&) {});
 }
 
-void htransGeneRows(uint32_t w, const HTransIndex& x, RankedGenes& ranked, HTransScratch& scratch,
-                    std::string& rows) {
+void htransGeneRows(uint32_t w, const HTransIndex& x, const RankedGenes& ranked,
+                    const PvalueRule& rule, HTransScratch& scratch, GeneBlockRows& rows,
+                    size_t local) {
   const Gene& g = (*x.genes)[w];
   cisCandidates(g, *x.markers, *x.index, *x.passes, x.window, scratch.candidates);
   if (scratch.candidates.empty()) return;
   const std::vector<uint32_t>& mine = (*x.partners)[w];
-  // A gene with partners is itself a partner of theirs, so keep its ranking.
-  const KwRankedGene* rw = &scratch.ranked;
-  if (mine.empty()) {
+  // A gene named as a partner is ranked already.
+  const KwRankedGene* rw = ranked.find(w);
+  if (!rw) {
     kwRankGene(g.returnGeneExp(), scratch.ranked);
-  } else {
-    rw = &ranked.get(w);
+    rw = &scratch.ranked;
   }
   for (uint32_t i : scratch.candidates) {
     const Marker2& m = (*x.markers)[i];
-    const double pWindow = kwTestRanked(*rw, m.returnGenotypes());
+    const KwStat own = kwStatRanked(*rw, m.returnGenotypes());
+    if (!own.ok) ++rows.failures[local];
+    const double pWindow = rule.pvalue(own);
     for (uint32_t p : mine) {
-      const double pPartner = kwTestRanked(ranked.get(p), m.returnGenotypes());
-      appendHRow(rows, (*x.genes)[p], g, m, pWindow, pPartner);
+      const KwStat st = kwStatRanked(*ranked.find(p), m.returnGenotypes());
+      if (st.ok) {
+        ++rows.counts.tests;
+        if (rule.provablyAbove(st.H, st.df)) continue;
+      } else {
+        ++rows.counts.failed;
+        ++rows.failures[local];
+      }
+      const double pPartner = rule.pvalue(st);
+      if (!rule.keeps(pPartner)) continue;
+      appendHRow(rows.text, (*x.genes)[p], g, m, pWindow, pPartner);
+      ++rows.counts.rows;
     }
   }
 }

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "mapping/generows.h"
 #include "mapping/mapcommon.h"
 #include "mapping/markerindex.h"
 #include "mapping/network.h"
+#include "mapping/pvaluerule.h"
 #include "stats/kwfast.h"
 
 // Header of the hypothesis-driven result table (no line feed follows it).
@@ -22,15 +24,16 @@ constexpr const char* kHResultHeader =
 std::vector<std::vector<uint32_t>> resolvePartners(const std::vector<Gene>& genes,
                                                    const InteractionNetwork& network);
 
-// Genes ranked on first use and kept: a gene is ranked once however many window genes
-// name it as a partner. The one state the gene loop shares across genes.
+// Every gene that some gene names as a partner, ranked once before the loop (on
+// `threads` threads): the one state the gene loop shares across genes, read only.
 class RankedGenes {
  public:
-  explicit RankedGenes(const std::vector<Gene>& genes) : genes_(genes), ranked_(genes.size()) {}
-  const KwRankedGene& get(uint32_t i);
+  RankedGenes(const std::vector<Gene>& genes, const std::vector<std::vector<uint32_t>>& partners,
+              int threads);
+  // Gene i's ranking; nullptr when no gene names it as a partner.
+  const KwRankedGene* find(uint32_t i) const { return ranked_[i].get(); }
 
  private:
-  const std::vector<Gene>& genes_;
   std::vector<std::unique_ptr<KwRankedGene>> ranked_;
 };
 
@@ -50,6 +53,9 @@ struct HTransScratch {
   KwRankedGene ranked;
 };
 
-// Appends the rows of window gene w: for each marker of its cis scan, one row per partner.
-void htransGeneRows(uint32_t w, const HTransIndex& x, RankedGenes& ranked, HTransScratch& scratch,
-                    std::string& rows);
+// Window gene w (number `local` of its block): for each marker of its cis scan, one test
+// per partner, counted, and a row when the rule keeps the partner's p-value (the last
+// field); failures of the window gene's own tests print their line but are not counted.
+void htransGeneRows(uint32_t w, const HTransIndex& x, const RankedGenes& ranked,
+                    const PvalueRule& rule, HTransScratch& scratch, GeneBlockRows& rows,
+                    size_t local);

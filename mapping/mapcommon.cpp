@@ -63,9 +63,9 @@ bool loadGenes(const std::string& expressionFile, const std::string& coordinateF
   return true;
 }
 
-bool loadMarkers(const std::string& markerFile, std::vector<Marker2>& markers) {
+bool loadMarkers(const std::string& markerFile, std::vector<Marker2>& markers, int threads) {
   printStepLine("Reading genomic data");
-  if (!readLocatedMarkers(markerFile, markers)) return false;
+  if (!readLocatedMarkers(markerFile, markers, threads)) return false;
   printStepDone();
   consoleStream().flush();
   return true;

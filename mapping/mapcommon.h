@@ -29,8 +29,9 @@ enum class GeneOrder {
 bool loadGenes(const std::string& expressionFile, const std::string& coordinateFile,
                GeneOrder order, std::vector<Gene>& genes);
 
-// The marker loading step with its step line; false after a printed error.
-bool loadMarkers(const std::string& markerFile, std::vector<Marker2>& markers);
+// The marker loading step with its step line, the table parsed on `threads` threads;
+// false after a printed error.
+bool loadMarkers(const std::string& markerFile, std::vector<Marker2>& markers, int threads = 1);
 
 // Genes in table order, then markers, then the sample-count check; false after a
 // printed error.

@@ -1,6 +1,7 @@
 #include "mapping/mapshell.h"
 
 #include "mapping/chunkrun.h"
+#include "mapping/scanoptions.h"
 #include "util/console.h"
 #include "util/failure.h"
 #include "util/outfile.h"
@@ -22,9 +23,9 @@ bool checkFiles(const MappingSettings& s, const std::vector<MappingKernel::Input
   return true;
 }
 
-bool load(const MappingSettings& s, MappingKernel& kernel, MappingData& data) {
+bool load(const MappingSettings& s, MappingKernel& kernel, int threads, MappingData& data) {
   if (!loadGenes(s.expressionFile, s.coordinateFile, kernel.geneOrder(), data.genes) ||
-      !kernel.load(s) || !loadMarkers(s.markerFile, data.markers) ||
+      !kernel.load(s) || !loadMarkers(s.markerFile, data.markers, threads) ||
       !checkSampleCounts(data.genes, data.markers))
     return false;
   warnIfNoSharedChromosome(data.genes, data.markers, s.coordinateFile, s.markerFile);
@@ -35,32 +36,40 @@ bool load(const MappingSettings& s, MappingKernel& kernel, MappingData& data) {
 
 int runMapping(const MappingSettings& s, MappingKernel& kernel) {
   return failureBoundary([&] {
+    ScanOptions opt;
+    if (!readScanOptions(s, opt)) return kExitError;
     if (!checkFiles(s, kernel.inputs(s)) || !tavix::checkChunkSettings(s.chunking))
       return kExitError;
     OutFile out;
     if (!out.open(s.resultFile)) return kExitError;
     consoleText(kernel.title());
     MappingData data;
-    if (!load(s, kernel, data)) return kExitError;
-    kernel.index(data, s);
+    if (!load(s, kernel, opt.threads, data)) return kExitError;
+    kernel.index(data, s, opt);
     const tavix::GeneRange genes =
         tavix::runGenes(s.chunking, data.genes.size(), [&] { return kernel.testsPerGene(); });
 
     printAnalysisHeading();
     out.buf() += kernel.header();
     ProgressBar bar(static_cast<float>(genes.end - genes.begin));
-    const std::unique_ptr<GeneTester> tester = kernel.tester();
-    for (size_t g = genes.begin; g < genes.end; ++g) {
-      bar.advance();
-      tester->appendRows(g, out.buf());
-      out.flushIfFull();
-    }
+    // A chunk's genes are a slice of the whole list: blocks count from its first gene.
+    const MapCounts counts = runGeneBlocks(
+        genes.end - genes.begin, kernel.blockGenes(), opt.threads,
+        [&](size_t from, size_t to, GeneBlockRows& rows) {
+          kernel.tester()->testGenes(genes.begin + from, genes.begin + to, rows);
+        },
+        out, &bar);
     ProgressBar::finish();
     if (!out.close()) return kExitError;
+    // A thresholded table no longer holds its tests: the side file takes the engine's count.
+    const tavix::TestCounts counted{static_cast<uint64_t>(counts.tests),
+                                    static_cast<uint64_t>(counts.failed)};
     if (s.chunking.active() &&
-        !tavix::finishChunk(s.chunking, kernel.command(), s.resultFile, genes, data.genes.size()))
+        !tavix::finishChunk(s.chunking, kernel.command(), s.resultFile, genes, data.genes.size(),
+                            opt.rule.thresholded() ? &counted : nullptr))
       return kExitError;
     printResultsStored(s.resultFile);
+    if (opt.rule.thresholded()) printMapCounts(counts);
     return kExitOk;
   });
 }

@@ -8,17 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "mapping/generows.h"
 #include "mapping/mapcommon.h"
 #include "mapping/mapsettings.h"
+#include "mapping/pvaluerule.h"
 
-// Tests genes one at a time with scratch of its own; a gene's rows depend on nothing
-// but the gene, so that blocks of genes can go to several workers and be written in
-// gene order.
+// Tests blocks of genes with scratch of its own; a gene's rows depend on nothing but the
+// gene, so that blocks of genes go to several workers and are written in gene order.
 class GeneTester {
  public:
   virtual ~GeneTester() = default;
-  // Appends the rows of gene g ("\n" + fields each) to rows.
-  virtual void appendRows(size_t g, std::string& rows) = 0;
+  // Tests genes [from, to): the rows the rule keeps into rows.text ("\n" + fields each),
+  // the failure lines of each gene counted in rows.failures, the tests in rows.counts.
+  virtual void testGenes(size_t from, size_t to, GeneBlockRows& rows) = 0;
 };
 
 // What one mapping command adds to the shared steps.
@@ -46,12 +48,14 @@ class MappingKernel {
   // printed error.
   virtual bool load(const MappingSettings&) { return true; }
   // Builds what the gene loop needs, once all data is in.
-  virtual void index(const MappingData& data, const MappingSettings& s) = 0;
-  // A tester with fresh scratch, reading what index() built.
+  virtual void index(const MappingData& data, const MappingSettings& s, const ScanOptions& opt) = 0;
+  // A tester with fresh scratch, reading what index() built; called on any worker.
   virtual std::unique_ptr<GeneTester> tester() = 0;
   // Tests per gene in gene order, counted without testing, from what index() built: the
   // weights of the chunk plan.
   virtual std::vector<uint64_t> testsPerGene() const = 0;
+  // Genes handed to a worker at a time.
+  virtual size_t blockGenes() const { return kLinearGeneBlock; }
 };
 
 // Runs a mapping command; returns 0 on success, 1 after a reported error (the output

@@ -7,6 +7,7 @@
 #include "mapping/transblocks.h"
 #include "mapping/markerindex.h"
 #include "mapping/transkernel.h"
+#include "mapping/transmatrix.h"
 
 namespace {
 
@@ -16,15 +17,16 @@ class TransKernel : public MappingKernel {
   const char* title() const override { return kTransTitle; }
   const char* header() const override { return kResultHeader; }
 
-  void index(const MappingData& data, const MappingSettings& s) override {
-    data_ = &data;
-    window_ = s.window;
+  void index(const MappingData& data, const MappingSettings& s, const ScanOptions& opt) override {
+    rule_ = opt.rule;
     chrs_ = std::make_unique<StartMarkerIndex>(data.markers);
     passing_ = passingMarkers(data.markers, *chrs_,
                               filterMarkers(data.markers, s.crmin, s.mafmin, s.hwchi2max));
+    plan_ = std::make_unique<TransMatrixPlan>(data, *chrs_, passing_, s.window, rule_, opt.threads);
   }
 
-  std::unique_ptr<GeneTester> tester() override { return std::make_unique<Tester>(*this); }
+  std::unique_ptr<GeneTester> tester() override { return std::make_unique<Tester>(*plan_); }
+  size_t blockGenes() const override { return plan_->blockGenes(); }
 
   std::vector<uint64_t> testsPerGene() const override {
     return tavix::transTestCounts(
@@ -32,23 +34,22 @@ class TransKernel : public MappingKernel {
   }
 
  private:
+  // Blocks of genes on the matrix path.
   class Tester : public GeneTester {
    public:
-    explicit Tester(const TransKernel& k) : k_(k) {}
-    void appendRows(size_t g, std::string& rows) override {
-      transGeneRows(k_.data_->genes[g], k_.data_->markers, *k_.chrs_, k_.passing_, k_.window_,
-                    scratch_, rows);
+    explicit Tester(const TransMatrixPlan& plan) : plan_(plan) {}
+    void testGenes(size_t from, size_t to, GeneBlockRows& rows) override {
+      plan_.testGenes(from, to, rows);
     }
 
    private:
-    const TransKernel& k_;
-    TransScratch scratch_;
+    const TransMatrixPlan& plan_;
   };
 
-  const MappingData* data_ = nullptr;
-  int window_ = 0;
+  PvalueRule rule_;
   std::unique_ptr<StartMarkerIndex> chrs_;
   PassingMarkers passing_;
+  std::unique_ptr<TransMatrixPlan> plan_;
 };
 
 }  // namespace

@@ -31,11 +31,12 @@ class HTransKernel : public MappingKernel {
     return true;
   }
 
-  void index(const MappingData& data, const MappingSettings& s) override {
+  void index(const MappingData& data, const MappingSettings& s, const ScanOptions& opt) override {
+    rule_ = opt.rule;
     partners_ = resolvePartners(data.genes, network_);
     index_ = std::make_unique<StartMarkerIndex>(data.markers);
     passes_ = filterMarkers(data.markers, s.crmin, s.mafmin, s.hwchi2max);
-    ranked_ = std::make_unique<RankedGenes>(data.genes);
+    ranked_ = std::make_unique<RankedGenes>(data.genes, partners_, opt.threads);
     x_ = {&data.genes, &data.markers, index_.get(), &passes_, &partners_, s.window};
   }
 
@@ -50,8 +51,10 @@ class HTransKernel : public MappingKernel {
   class Tester : public GeneTester {
    public:
     explicit Tester(HTransKernel& k) : k_(k) {}
-    void appendRows(size_t g, std::string& rows) override {
-      htransGeneRows(static_cast<uint32_t>(g), k_.x_, *k_.ranked_, scratch_, rows);
+    void testGenes(size_t from, size_t to, GeneBlockRows& rows) override {
+      for (size_t g = from; g < to; ++g)
+        htransGeneRows(static_cast<uint32_t>(g), k_.x_, *k_.ranked_, k_.rule_, scratch_, rows,
+                       g - from);
     }
 
    private:
@@ -64,6 +67,7 @@ class HTransKernel : public MappingKernel {
   std::unique_ptr<StartMarkerIndex> index_;
   std::vector<char> passes_;
   std::unique_ptr<RankedGenes> ranked_;
+  PvalueRule rule_;
   HTransIndex x_{};
 };
 

@@ -27,31 +27,31 @@ void transCandidates(const Gene& g, const PassingMarkers& passing, const StartMa
   }
 }
 
-size_t transGeneRows(const Gene& g, const std::vector<Marker2>& markers,
-                     const StartMarkerIndex& chrs, const PassingMarkers& passing, int window,
-                     TransScratch& scratch, std::string& rows) {
+void transGeneRows(const Gene& g, const std::vector<Marker2>& markers,
+                   const StartMarkerIndex& chrs, const PassingMarkers& passing, int window,
+                   const PvalueRule& rule, TransScratch& scratch, GeneBlockRows& rows,
+                   size_t local) {
   std::vector<uint32_t>& candidates = scratch.candidates;
   transCandidates(g, passing, chrs, window, candidates);
-  if (candidates.empty()) return 0;
+  if (candidates.empty()) return;
   kwRankGene(g.returnGeneExp(), scratch.ranked);
-  // Tests first, rows after: the tests of a gene run back to back on its ranking.
-  scratch.pvalues.resize(candidates.size());
-  for (size_t j = 0; j < candidates.size(); ++j)
-    scratch.pvalues[j] = kwTestRanked(scratch.ranked, markers[candidates[j]].returnGenotypes());
-  for (size_t j = 0; j < candidates.size(); ++j)
-    appendResultRow(rows, g, markers[candidates[j]], scratch.pvalues[j]);
-  return candidates.size();
+  for (uint32_t i : candidates) {
+    const Marker2& m = markers[i];
+    appendTestRow(rows, local, rows.text, g, m, kwStatRanked(scratch.ranked, m.returnGenotypes()),
+                  rule);
+  }
 }
 
-long long transAnalyze(const MappingData& data, const StartMarkerIndex& chrs,
-                       const PassingMarkers& passing, int window, OutFile& out, ProgressBar* bar) {
-  long long rows = 0;
-  TransScratch scratch;
-  for (const Gene& g : data.genes) {
-    if (bar) bar->advance();
-    rows += static_cast<long long>(
-        transGeneRows(g, data.markers, chrs, passing, window, scratch, out.buf()));
-    out.flushIfFull();
-  }
-  return rows;
+MapCounts transAnalyze(const MappingData& data, const StartMarkerIndex& chrs,
+                       const PassingMarkers& passing, int window, const ScanOptions& opt,
+                       OutFile& out, ProgressBar* bar) {
+  return runGeneBlocks(
+      data.genes.size(), kLinearGeneBlock, opt.threads,
+      [&](size_t from, size_t to, GeneBlockRows& rows) {
+        TransScratch scratch;
+        for (size_t g = from; g < to; ++g)
+          transGeneRows(data.genes[g], data.markers, chrs, passing, window, opt.rule, scratch,
+                        rows, g - from);
+      },
+      out, bar);
 }

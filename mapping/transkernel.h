@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "mapping/generows.h"
 #include "mapping/mapcommon.h"
 #include "mapping/markerindex.h"
+#include "mapping/pvaluerule.h"
 #include "stats/kwfast.h"
 #include "util/console.h"
 #include "util/outfile.h"
@@ -37,17 +39,26 @@ void transCandidates(const Gene& g, const PassingMarkers& passing, const StartMa
 // Scratch of one trans gene loop.
 struct TransScratch {
   std::vector<uint32_t> candidates;
-  std::vector<double> pvalues;
   KwRankedGene ranked;
 };
 
-// Appends the rows of gene g, one per passing marker outside its cis window; returns
-// their number.
-size_t transGeneRows(const Gene& g, const std::vector<Marker2>& markers,
-                     const StartMarkerIndex& chrs, const PassingMarkers& passing, int window,
-                     TransScratch& scratch, std::string& rows);
+// The linear path for gene g (number `local` of its block): tests it against every
+// passing marker outside its cis window, counts the tests and failures and appends the
+// rows the rule keeps.
+void transGeneRows(const Gene& g, const std::vector<Marker2>& markers,
+                   const StartMarkerIndex& chrs, const PassingMarkers& passing, int window,
+                   const PvalueRule& rule, TransScratch& scratch, GeneBlockRows& rows,
+                   size_t local);
 
-// Writes one row per tested pair to out, advancing bar (when given) once per gene;
-// returns the number of rows.
-long long transAnalyze(const MappingData& data, const StartMarkerIndex& chrs,
-                       const PassingMarkers& passing, int window, OutFile& out, ProgressBar* bar);
+// The linear path over every gene on opt.threads threads: writes the rows opt.rule keeps
+// to out, advancing bar (when given) once per gene; returns the counts.
+MapCounts transAnalyze(const MappingData& data, const StartMarkerIndex& chrs,
+                       const PassingMarkers& passing, int window, const ScanOptions& opt,
+                       OutFile& out, ProgressBar* bar);
+
+// Every row, one thread; returns the number of rows.
+inline long long transAnalyze(const MappingData& data, const StartMarkerIndex& chrs,
+                              const PassingMarkers& passing, int window, OutFile& out,
+                              ProgressBar* bar) {
+  return transAnalyze(data, chrs, passing, window, ScanOptions{}, out, bar).rows;
+}
