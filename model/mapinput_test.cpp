@@ -107,7 +107,7 @@ TEST_F(MapInput, MalformedLinesAndMissingFilesAreReported) {
   EXPECT_NE(msg.find("ERROR: Cannot open input file "), std::string::npos) << msg;
 }
 
-TEST(MapInput, LocatedMarkersOnThreads) {
+TEST_F(MapInput, LocatedMarkersOnThreads) {
   // Several chunks of lines, blank lines, CRLF and an empty identifier, then the same
   // table with a malformed line far into it: every thread count reads as one does.
   std::string text = "Marker\tChr\tPosition\tLocus\ts1\ts2\ts3";
