@@ -39,7 +39,7 @@ std::vector<Option> mappingOptions(MappingSettings& s, const char* windowHelp, b
 
 // Options that never change a result table's rows.
 // (No allocation before main: a failure there would escape every boundary.)
-constexpr const char* kNotInFingerprint[] = {"-out", "-chunk", "-nchunks", "-mblock"};
+constexpr const char* kNotInFingerprint[] = {"-out", "-chunk", "-nchunks", "-mblock", "-threads"};
 
 // The settings with what a chunk's fingerprint covers, read off the command's table.
 MappingSettings described(const MappingSettings& s, std::vector<Option> (*table)(MappingSettings&)) {

@@ -11,12 +11,15 @@
 #include "mapping/chunkrun.h"
 #include "mapping/chunkweights.h"
 #include "mapping/ciskernel.h"
+#include "mapping/generows.h"
+#include "mapping/scanoptions.h"
 #include "mapping/mapcommon.h"
 #include "mapping/markerindex.h"
 #include "mapping/transkernel.h"
 #include "model/mapinput.h"
 #include "util/console.h"
 #include "util/failure.h"
+#include "stats/kwfun.h"
 
 namespace tavix {
 
@@ -113,8 +116,9 @@ class BlockRows {
 
 }  // namespace
 
-bool transInBlocks(const MappingSettings& s, const std::vector<Gene>& genes, OutFile& out,
-                   GeneRange& range) {
+bool transInBlocks(const MappingSettings& s, const PvalueRule& rule,
+                   const std::vector<Gene>& genes, OutFile& out, GeneRange& range,
+                   MapCounts& counts) {
   if (!checkSampleCounts(genes, {})) return false;
   printStepLine("Reading genomic data");
   PassingMarkers all;
@@ -159,10 +163,15 @@ bool transInBlocks(const MappingSettings& s, const std::vector<Gene>& genes, Out
     const StartMarkerIndex chrs(held);
     const PassingMarkers passing =
         passingMarkers(held, chrs, filterMarkers(held, s.crmin, s.mafmin, s.hwchi2max));
+    GeneBlockRows one;
     for (size_t i = 0; i < ngenes; ++i) {
       bar.advance();
-      rows[b * ngenes + i] = transGeneRows(genes[range.begin + i], held, chrs, passing, s.window,
-                                           scratch, part.buf());
+      one.reset(0, 1);
+      transGeneRows(genes[range.begin + i], held, chrs, passing, s.window, rule, scratch, one, 0);
+      for (uint32_t k = 0; k < one.failures[0]; ++k) kwPrintFailure();
+      part.buf() += one.text;
+      rows[b * ngenes + i] = static_cast<uint64_t>(one.counts.rows);
+      counts.add(one.counts);
       part.flushIfFull();
     }
     held.clear();
@@ -196,6 +205,8 @@ bool transInBlocks(const MappingSettings& s, const std::vector<Gene>& genes, Out
 
 int transeqtlInBlocks(const MappingSettings& s) {
   return failureBoundary([&] {
+    ScanOptions opt;
+    if (!readScanOptions(s, opt)) return kExitError;
     if (!checkMappingFiles(s.markerFile, s.expressionFile, s.coordinateFile, s.resultFile) ||
         !checkChunkSettings(s.chunking))
       return kExitError;
@@ -209,12 +220,18 @@ int transeqtlInBlocks(const MappingSettings& s) {
     consoleText(kTransTitle);
     std::vector<Gene> genes;
     GeneRange range;
+    MapCounts counts;
     if (!loadGenes(s.expressionFile, s.coordinateFile, GeneOrder::kTable, genes) ||
-        !transInBlocks(s, genes, out, range) || !out.close())
+        !transInBlocks(s, opt.rule, genes, out, range, counts) || !out.close())
       return kExitError;
-    if (s.chunking.active() && !finishChunk(s.chunking, "transeqtl", s.resultFile, range, genes.size()))
+    const TestCounts counted{static_cast<uint64_t>(counts.tests),
+                             static_cast<uint64_t>(counts.failed)};
+    if (s.chunking.active() &&
+        !finishChunk(s.chunking, "transeqtl", s.resultFile, range, genes.size(),
+                     opt.rule.thresholded() ? &counted : nullptr))
       return kExitError;
     printResultsStored(s.resultFile);
+    if (opt.rule.thresholded()) printMapCounts(counts);
     return kExitOk;
   });
 }

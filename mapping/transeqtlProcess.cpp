@@ -19,6 +19,8 @@ class TransKernel : public MappingKernel {
 
   void index(const MappingData& data, const MappingSettings& s, const ScanOptions& opt) override {
     rule_ = opt.rule;
+    genes_ = &data.genes;
+    window_ = s.window;
     chrs_ = std::make_unique<StartMarkerIndex>(data.markers);
     passing_ = passingMarkers(data.markers, *chrs_,
                               filterMarkers(data.markers, s.crmin, s.mafmin, s.hwchi2max));
@@ -30,7 +32,7 @@ class TransKernel : public MappingKernel {
 
   std::vector<uint64_t> testsPerGene() const override {
     return tavix::transTestCounts(
-        data_->genes, [&](const std::string& c) { return chrs_->chrId(c); }, passing_, window_);
+        *genes_, [&](const std::string& c) { return chrs_->chrId(c); }, passing_, window_);
   }
 
  private:
@@ -47,6 +49,8 @@ class TransKernel : public MappingKernel {
   };
 
   PvalueRule rule_;
+  const std::vector<Gene>* genes_ = nullptr;
+  int window_ = 0;
   std::unique_ptr<StartMarkerIndex> chrs_;
   PassingMarkers passing_;
   std::unique_ptr<TransMatrixPlan> plan_;
