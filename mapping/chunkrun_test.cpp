@@ -137,34 +137,50 @@ TEST(ChunkRun, JoinedChunksEqualTheWholeRun) {
   for (int genes : {0, 1, 9, 40}) {
     SCOPED_TRACE(genes);
     const MappingSettings base = makeInputs(rng, genes);
+    // Threads and an output threshold change neither the rows nor the tests of a chunk.
+    const struct {
+      const char* pmax;
+      const char* threads;
+    } variants[] = {{"", "1"}, {"0.2", "2"}, {"", "3"}};
     for (const auto& e : engines) {
-      MappingSettings whole = base;
-      whole.resultFile = tmp("whole.res");
-      whole.chunking = ChunkSettings();
-      ASSERT_EQ(quietly(e.engine, whole), kExitOk);
-      const std::string expected = readText(whole.resultFile);
-      for (int n : {1, 2, 3, 7, genes + 2}) {
-        std::string list;
-        for (int k = 1; k <= n; ++k) {
-          MappingSettings s = base;
-          s.resultFile = tmp(tag("part", k) + ".res");
-          s.chunking.chunk = k;
-          s.chunking.nchunks = n;
-          ASSERT_EQ(quietly(e.chunked, s), kExitOk) << e.name << " " << k << " of " << n;
-          list += s.resultFile + "\n";
-        }
-        writeText(tmp("list.txt"), list);
-        testing::internal::CaptureStdout();
-        const int status = mergeChunks(tmp("list.txt"), tmp("merged.res"));
-        const std::string console = testing::internal::GetCapturedStdout();
-        ASSERT_EQ(status, kExitOk) << console;
-        ASSERT_EQ(readText(tmp("merged.res")), expected) << e.name << " genes " << genes << " n " << n;
-        ChunkSide measured;
-        ASSERT_TRUE(measureTable(whole.resultFile, measured));
-        EXPECT_EQ(readText(ntestsPath(tmp("merged.res"))), num(measured.tests));
-        for (int k = 1; k <= n; ++k) {
-          std::remove(tmp(tag("part", k) + ".res").c_str());
-          std::remove(chunkSidePath(tmp(tag("part", k) + ".res")).c_str());
+      MappingSettings all = base;
+      all.resultFile = tmp("all.res");
+      all.chunking = ChunkSettings();
+      ASSERT_EQ(quietly(e.engine, all), kExitOk);
+      ChunkSide measured;
+      ASSERT_TRUE(measureTable(all.resultFile, measured));
+      for (const auto& v : variants) {
+        SCOPED_TRACE(std::string(e.name) + " -pmax '" + v.pmax + "' -threads " + v.threads);
+        MappingSettings varied = base;
+        varied.pmax = v.pmax;
+        varied.threads = v.threads;
+        MappingSettings whole = varied;
+        whole.resultFile = tmp("whole.res");
+        whole.chunking = ChunkSettings();
+        ASSERT_EQ(quietly(e.engine, whole), kExitOk);
+        const std::string expected = readText(whole.resultFile);
+        for (int n : {1, 2, 3, 7, genes + 2}) {
+          std::string list;
+          for (int k = 1; k <= n; ++k) {
+            MappingSettings s = varied;
+            s.resultFile = tmp(tag("part", k) + ".res");
+            s.chunking.chunk = k;
+            s.chunking.nchunks = n;
+            ASSERT_EQ(quietly(e.chunked, s), kExitOk) << e.name << " " << k << " of " << n;
+            list += s.resultFile + "\n";
+          }
+          writeText(tmp("list.txt"), list);
+          testing::internal::CaptureStdout();
+          const int status = mergeChunks(tmp("list.txt"), tmp("merged.res"));
+          const std::string console = testing::internal::GetCapturedStdout();
+          ASSERT_EQ(status, kExitOk) << console;
+          ASSERT_EQ(readText(tmp("merged.res")), expected)
+              << e.name << " genes " << genes << " n " << n;
+          EXPECT_EQ(readText(ntestsPath(tmp("merged.res"))), num(measured.tests));
+          for (int k = 1; k <= n; ++k) {
+            std::remove(tmp(tag("part", k) + ".res").c_str());
+            std::remove(chunkSidePath(tmp(tag("part", k) + ".res")).c_str());
+          }
         }
       }
     }
