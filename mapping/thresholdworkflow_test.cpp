@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -50,9 +49,9 @@ TEST(ThresholdWorkflow, ThresholdedTableCorrectsLikeTheFullOne) {
     testing::internal::CaptureStdout();
     ASSERT_EQ(transeqtlProcess(s), 0);
     const std::string console = testing::internal::GetCapturedStdout();
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(console, m, std::regex("Tests: ([0-9]+)\n"))) << console;
-    const long long tests = std::stoll(m[1]);
+    const size_t at = console.find("Tests: ");
+    ASSERT_NE(at, std::string::npos) << console;
+    const long long tests = std::stoll(console.substr(at + 7));
     for (char method : {'B', 'F'}) {
       testing::internal::CaptureStdout();
       ASSERT_EQ(aMTCorr(full, dir + "wf_a.cres", method, pmax), 0);
