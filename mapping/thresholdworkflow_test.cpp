@@ -1,5 +1,9 @@
 // The threshold workflow: transeqtl -pmax P, then amtcorr -ntests N (N the printed number
 // of tests), writes the same corrected table as amtcorr -pcutoff P on the full table.
+// GCC 12 reports a false overlap when a literal is assigned to a std::string here
+// (its bug 105329).
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
