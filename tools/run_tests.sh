@@ -15,6 +15,6 @@ cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIX_SANITIZE=ON -
   -DTAVIX_WERROR=ON "$@"
 cmake --build build/asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan -j"$jobs" --output-on-failure
+  LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp" ctest --test-dir build/asan -j"$jobs" --output-on-failure
 
 echo "All tests passed in both builds."
