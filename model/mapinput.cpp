@@ -72,6 +72,19 @@ bool forEachExpressionLine(const std::string& path,
   return !reportReadFailure(in);
 }
 
+bool readExpressionSamples(const std::string& path, std::vector<std::string>& samples) {
+  samples.clear();
+  LineReader in(path);
+  if (openFailed(in)) return false;
+  std::string_view line;
+  if (in.next(line)) {
+    std::string_view label;
+    if (takeField(line, label))
+      forEachField(line, [&](std::string_view f) { samples.emplace_back(f.data(), f.size()); });
+  }
+  return !readFailed(in);
+}
+
 bool readExpressionTable(const std::string& path, std::vector<Gene>& genes) {
   return forEachExpressionLine(path, [&](std::string_view id, std::vector<double>& values) {
     genes.emplace_back(std::vector<double>(values), std::string(id));

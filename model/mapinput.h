@@ -19,6 +19,9 @@
 bool forEachExpressionLine(const std::string& path,
                            const std::function<void(std::string_view, std::vector<double>&)>& fn);
 
+// The sample names of the expression table: its header's fields after the first.
+bool readExpressionSamples(const std::string& path, std::vector<std::string>& samples);
+
 // Appends one Gene per line of the expression table, in file order.
 bool readExpressionTable(const std::string& path, std::vector<Gene>& genes);
 

@@ -1,0 +1,130 @@
+#include "model/covariates.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+#include "util/console.h"
+#include "util/linereader.h"
+
+namespace {
+
+void fail(const std::string& text) { consoleLine("\nERROR: " + text); }
+
+std::string_view chompCR(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// Splits at tabs; k tabs give k + 1 fields.
+void splitTabs(std::string_view line, std::vector<std::string_view>& fields) {
+  fields.clear();
+  for (;;) {
+    const size_t tab = line.find('\t');
+    fields.push_back(line.substr(0, tab));
+    if (tab == std::string_view::npos) return;
+    line.remove_prefix(tab + 1);
+  }
+}
+
+// The whole field as a finite decimal number (a leading '+' allowed).
+bool parseFinite(std::string_view f, double& v) {
+  if (!f.empty() && f.front() == '+') f.remove_prefix(1);
+  if (f.empty()) return false;
+  const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), v);
+  return ec == std::errc() && end == f.data() + f.size() && std::isfinite(v);
+}
+
+std::string quoted(std::string_view s) {
+  std::string q(1, '\'');
+  q.append(s);
+  q += '\'';
+  return q;
+}
+
+// First sample column where the two name lists differ, or false when they agree.
+bool firstDifference(const std::vector<std::string_view>& header,
+                     const std::vector<std::string>& expected, size_t& column) {
+  const size_t have = header.size() - 1;
+  for (size_t k = 0; k < std::max(have, expected.size()); ++k) {
+    if (k < have && k < expected.size() && header[k + 1] == expected[k]) continue;
+    column = k;
+    return true;
+  }
+  return false;
+}
+
+bool checkHeader(const std::vector<std::string_view>& header,
+                 const std::vector<std::string>& expected, const std::string& path,
+                 const std::string& expressionPath) {
+  size_t k;
+  if (!firstDifference(header, expected, k)) return true;
+  const std::string ours = k + 1 < header.size() ? quoted(header[k + 1]) : "no sample";
+  const std::string theirs = k < expected.size() ? quoted(expected[k]) : "no sample";
+  fail("Samples of covariate table " + path + " and expression table " + expressionPath +
+       " differ first at sample column " + std::to_string(k + 1) + ": " + ours + " against " +
+       theirs + ".");
+  return false;
+}
+
+}  // namespace
+
+bool readCovariateTable(const std::string& path, const std::vector<std::string>& expressionSamples,
+                        const std::string& expressionPath, CovariateTable& table) {
+  table = {};
+  LineReader in(path);
+  if (!in.isOpen()) {
+    fail("Cannot open input file " + path + ".");
+    return false;
+  }
+  std::string_view line;
+  std::vector<std::string_view> fields;
+  if (!in.next(line)) {
+    fail("Covariate table " + path + " has no header line.");
+    return false;
+  }
+  splitTabs(chompCR(line), fields);
+  if (!checkHeader(fields, expressionSamples, path, expressionPath)) return false;
+  const size_t n = expressionSamples.size();
+  while (in.next(line)) {
+    line = chompCR(line);
+    if (line.empty()) continue;
+    splitTabs(line, fields);
+    const std::string at = "Line " + std::to_string(in.lineNumber()) + " of " + path + ": ";
+    if (fields[0].empty()) {
+      fail(at + "the covariate has no name.");
+      return false;
+    }
+    const std::string name(fields[0]);
+    if (fields.size() > n + 1) {
+      fail(at + "covariate " + name + " has more values than the header has samples.");
+      return false;
+    }
+    std::vector<double> values(n);
+    for (size_t k = 0; k < n; ++k) {
+      const std::string_view f = k + 1 < fields.size() ? fields[k + 1] : std::string_view();
+      if (f.empty()) {
+        fail(at + "covariate " + name + " has no value for sample " + expressionSamples[k] + ".");
+        return false;
+      }
+      if (!parseFinite(f, values[k])) {
+        fail(at + "covariate " + name + " has the value " + quoted(f) + " for sample " +
+             expressionSamples[k] + ", which is not a finite number.");
+        return false;
+      }
+    }
+    table.names.push_back(name);
+    table.values.push_back(std::move(values));
+  }
+  if (in.failed()) {
+    fail("Failed reading input file " + path + ".");
+    return false;
+  }
+  if (table.names.empty()) {
+    fail("Covariate table " + path + " holds no covariate.");
+    return false;
+  }
+  return true;
+}
