@@ -33,13 +33,16 @@ std::vector<Option> mappingOptions(MappingSettings& s, const char* windowHelp, b
                      wordOption("-threads", "N", s.threads, "worker threads, 0 for every core"),
                      wordOption("-pvalue", "WORD", s.pvalue,
                                 "chi-square tail: exact, or approx (the series)"),
+                     textOption("-cov", s.covariateFile,
+                                "covariate table: expression is replaced by its residuals"),
                  });
   return options;
 }
 
 // Options that never change a result table's rows.
 // (No allocation before main: a failure there would escape every boundary.)
-constexpr const char* kNotInFingerprint[] = {"-out", "-chunk", "-nchunks", "-mblock", "-threads"};
+constexpr const char* kNotInFingerprint[] = {"-out",    "-chunk",   "-nchunks",
+                                             "-mblock", "-threads", "-pout"};
 
 // The settings with what a chunk's fingerprint covers, read off the command's table.
 MappingSettings described(const MappingSettings& s, std::vector<Option> (*table)(MappingSettings&)) {
@@ -51,7 +54,19 @@ MappingSettings described(const MappingSettings& s, std::vector<Option> (*table)
 }
 
 std::vector<Option> cisOptions(MappingSettings& s) {
-  return mappingOptions(s, "cis window in base pairs on both sides of the gene", false);
+  std::vector<Option> options =
+      mappingOptions(s, "cis window in base pairs on both sides of the gene", false);
+  options.insert(options.end(),
+                 {
+                     intOption("-permute", s.permutations,
+                               "permutations per gene for per-gene p-values; 0 none"),
+                     textOption("-pout", s.geneResultFile, "per-gene table to write, .res"),
+                     wordOption("-seed", "N", s.seed, "seed of the permutations, 0 to 2^64-1"),
+                     intOption("-stophits", s.stopHits,
+                               "stop a gene after this many permuted minima at or below its "
+                               "p-value; 0 never"),
+                 });
+  return options;
 }
 std::vector<Option> htransOptions(MappingSettings& s) {
   return mappingOptions(s, "cis window in base pairs", true);

@@ -82,7 +82,9 @@ RunDescription describeRun(const std::vector<Option>& options,
     for (const char* name : ignore) ignored = ignored || std::strcmp(name, o.name) == 0;
     if (ignored) continue;
     if (std::strcmp(o.placeholder, "FILE") == 0) {
-      d.inputs.push_back(o.show());
+      // An optional input left out is no file.
+      const std::string file = o.show();
+      if (!file.empty()) d.inputs.push_back(file);
     } else {
       d.settings += std::string(o.name) + "=" + o.show() + "\n";
     }

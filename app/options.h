@@ -47,7 +47,7 @@ const Option* firstMissing(const std::vector<Option>& options);
 
 // What a run's results depend on, read off its option table: the files of the FILE
 // options (by name; their contents are what counts) and "name=value" lines of the
-// others, leaving out the options named in `ignore`.
+// others, leaving out the options named in `ignore` and FILE options left empty.
 struct RunDescription {
   std::vector<std::string> inputs;
   std::string settings;

@@ -1,13 +1,52 @@
 #include "mapping/ciseqtl.h"
 
+#include <charconv>
 #include <memory>
 
 #include "mapping/chunkweights.h"
+#include "mapping/cispermute.h"
 #include "mapping/ciskernel.h"
 #include "mapping/mapshell.h"
 #include "mapping/markerindex.h"
+#include "util/console.h"
 
 namespace {
+
+// Largest -permute: the minima of one gene are kept in memory.
+constexpr int kMaxPermutations = 100000000;
+// Genes handed to a worker at a time when permuting: each gene is much work already.
+constexpr size_t kPermutedGeneBlock = 2;
+
+// The permutation options, which make sense together; false after a printed error.
+bool readPermutationSettings(const MappingSettings& s, PermutationSettings& p) {
+  if (s.permutations == 0 && s.geneResultFile.empty()) return true;
+  if (s.permutations == 0) {
+    consoleLine("ERROR: -pout needs -permute N, the number of permutations per gene.");
+    return false;
+  }
+  if (s.permutations < 1 || s.permutations > kMaxPermutations) {
+    consoleLine("ERROR: The number of permutations (-permute) must be a whole number from 1 to " +
+                std::to_string(kMaxPermutations) + ".");
+    return false;
+  }
+  if (s.geneResultFile.empty()) {
+    consoleLine("ERROR: -permute needs -pout, the per-gene table to write.");
+    return false;
+  }
+  const char* const end = s.seed.data() + s.seed.size();
+  const auto [ptr, ec] = std::from_chars(s.seed.data(), end, p.seed);
+  if (s.seed.empty() || ec != std::errc() || ptr != end) {
+    consoleLine("ERROR: The seed (-seed) must be a whole number from 0 to 18446744073709551615.");
+    return false;
+  }
+  if (s.stopHits < 0) {
+    consoleLine("ERROR: The adaptive stop (-stophits) must be 0 (off) or more.");
+    return false;
+  }
+  p.permutations = s.permutations;
+  p.stopHits = s.stopHits;
+  return true;
+}
 
 class CisKernel : public MappingKernel {
  public:
@@ -30,20 +69,49 @@ class CisKernel : public MappingKernel {
   std::vector<uint64_t> testsPerGene() const override {
     return tavix::cisTestCounts(data_->genes, data_->markers, *index_, passes_, window_);
   }
+  size_t blockGenes() const override {
+    return permuting() ? kPermutedGeneBlock : MappingKernel::blockGenes();
+  }
+
+  bool checkSettings(const MappingSettings& s) override {
+    return readPermutationSettings(s, permutation_);
+  }
+  std::string geneTable(const MappingSettings& s) const override {
+    return permuting() ? s.geneResultFile : std::string();
+  }
+  const char* geneTableHeader() const override { return kGeneResultHeader; }
+  void report(const MappingSettings& s, const MapCounts& counts) override {
+    if (permuting()) printGeneResultsStored(s.geneResultFile, counts.fitFailures);
+  }
 
  private:
+  bool permuting() const { return permutation_.permutations > 0; }
+
   class Tester : public GeneTester {
    public:
     explicit Tester(const CisKernel& k) : k_(k) {}
     void testGenes(size_t from, size_t to, GeneBlockRows& rows) override {
-      for (size_t g = from; g < to; ++g)
-        cisGeneRows(k_.data_->genes[g], k_.data_->markers, *k_.index_, k_.passes_, k_.window_,
-                    k_.rule_, scratch_, rows, g - from);
+      const bool permute = k_.permuting();
+      for (size_t g = from; g < to; ++g) {
+        const Gene& gene = k_.data_->genes[g];
+        cisGeneRows(gene, k_.data_->markers, *k_.index_, k_.passes_, k_.window_, k_.rule_,
+                    scratch_, rows, g - from, permute ? &nominal_ : nullptr);
+        if (!permute || scratch_.candidates.empty()) continue;
+        // The gene's position in the whole list seeds its stream: chunks and threads
+        // draw the same permutations.
+        const GenePermutation r = permuter_.run(scratch_.ranked, scratch_.candidates, nominal_,
+                                                k_.data_->markers, g, k_.permutation_, k_.rule_);
+        rows.counts.fitFailures += r.fitFailed;
+        appendGeneRow(rows.geneText, gene, scratch_.candidates.size(),
+                      k_.data_->markers[scratch_.candidates[r.best]], r);
+      }
     }
 
    private:
     const CisKernel& k_;
     CisScratch scratch_;
+    std::vector<double> nominal_;
+    GenePermuter permuter_;
   };
 
   const MappingData* data_ = nullptr;
@@ -51,6 +119,7 @@ class CisKernel : public MappingKernel {
   std::unique_ptr<StartMarkerIndex> index_;
   std::vector<char> passes_;
   PvalueRule rule_;
+  PermutationSettings permutation_;
 };
 
 }  // namespace

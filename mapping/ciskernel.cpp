@@ -18,14 +18,17 @@ void cisCandidates(const Gene& g, const std::vector<Marker2>& markers,
 
 void cisGeneRows(const Gene& g, const std::vector<Marker2>& markers,
                  const StartMarkerIndex& index, const std::vector<char>& passes, int window,
-                 const PvalueRule& rule, CisScratch& scratch, GeneBlockRows& rows, size_t local) {
+                 const PvalueRule& rule, CisScratch& scratch, GeneBlockRows& rows, size_t local,
+                 std::vector<double>* nominal) {
+  if (nominal) nominal->clear();
   cisCandidates(g, markers, index, passes, window, scratch.candidates);
   if (scratch.candidates.empty()) return;
   kwRankGene(g.returnGeneExp(), scratch.ranked);  // once per gene, shared by its markers
   for (uint32_t i : scratch.candidates) {
     const Marker2& m = markers[i];
-    appendTestRow(rows, local, rows.text, g, m, kwStatRanked(scratch.ranked, m.returnGenotypes()),
-                  rule);
+    const KwStat st = kwStatRanked(scratch.ranked, m.returnGenotypes());
+    appendTestRow(rows, local, rows.text, g, m, st, rule);
+    if (nominal) nominal->push_back(rule.pvalue(st));
   }
 }
 

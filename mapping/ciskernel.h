@@ -21,17 +21,20 @@ void cisCandidates(const Gene& g, const std::vector<Marker2>& markers,
                    const StartMarkerIndex& index, const std::vector<char>& passes, int window,
                    std::vector<uint32_t>& out);
 
-// Scratch of one cis gene loop.
+// Scratch of one cis gene loop: the last gene's markers and ranking.
 struct CisScratch {
   std::vector<uint32_t> candidates;
   KwRankedGene ranked;
 };
 
 // Tests gene g (number `local` of its block) against every marker its cis scan reaches:
-// counts the tests and failures and appends the rows the rule keeps.
+// counts the tests and failures and appends the rows the rule keeps. With nominal, it
+// receives every candidate's p-value under the rule (-1 for a failed test), whatever
+// the output threshold keeps.
 void cisGeneRows(const Gene& g, const std::vector<Marker2>& markers,
                  const StartMarkerIndex& index, const std::vector<char>& passes, int window,
-                 const PvalueRule& rule, CisScratch& scratch, GeneBlockRows& rows, size_t local);
+                 const PvalueRule& rule, CisScratch& scratch, GeneBlockRows& rows, size_t local,
+                 std::vector<double>* nominal = nullptr);
 
 // Writes one row per tested pair to out, advancing bar (when given) once per gene;
 // returns the number of rows.

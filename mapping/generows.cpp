@@ -7,7 +7,7 @@
 #include "util/orderedwriter.h"
 
 MapCounts runGeneBlocks(size_t genes, size_t blockGenes, int threads, const GeneBlockWork& work,
-                        OutFile& out, ProgressBar* bar) {
+                        OutFile& out, ProgressBar* bar, OutFile* geneOut) {
   if (blockGenes == 0) blockGenes = 1;
   const size_t blocks = (genes + blockGenes - 1) / blockGenes;
   MapCounts total;
@@ -26,6 +26,7 @@ MapCounts runGeneBlocks(size_t genes, size_t blockGenes, int threads, const Gene
           for (uint32_t k = 0; k < failed; ++k) kwPrintFailure();
         }
         out.write(rows.text);
+        if (geneOut) geneOut->write(rows.geneText);
         total.add(rows.counts);
       });
   return total;

@@ -14,24 +14,28 @@
 #include "util/console.h"
 #include "util/outfile.h"
 
-// Tests with a p-value, failed tests (written -1), rows written.
+// Tests with a p-value, failed tests (written -1), rows written; genes of the gene table
+// whose beta fit was due but did not converge.
 struct MapCounts {
-  long long tests = 0, failed = 0, rows = 0;
+  long long tests = 0, failed = 0, rows = 0, fitFailures = 0;
   void add(const MapCounts& o) {
     tests += o.tests;
     failed += o.failed;
     rows += o.rows;
+    fitFailures += o.fitFailures;
   }
 };
 
 // The output of one block of genes.
 struct GeneBlockRows {
   std::string text;                // rows, each "\n" and its fields
+  std::string geneText;            // rows of the gene table, the same way
   std::vector<uint32_t> failures;  // per gene of the block: failure lines to print
   MapCounts counts;
   // Empties the block for genes [from, to).
   void reset(size_t from, size_t to) {
     text.clear();
+    geneText.clear();
     failures.assign(to - from, 0);
     counts = MapCounts{};
   }
@@ -50,9 +54,10 @@ using GeneBlockWork = std::function<void(size_t from, size_t to, GeneBlockRows& 
 
 // Runs work over genes 0 .. genes - 1 in blocks of blockGenes on `threads` threads, at
 // most a few blocks ahead of the writer; writes every block in gene order: per gene one
-// progress step, then its failure lines; then the block's rows. Returns the totals.
+// progress step, then its failure lines; then the block's rows, and its gene-table rows
+// to geneOut when given. Returns the totals.
 MapCounts runGeneBlocks(size_t genes, size_t blockGenes, int threads, const GeneBlockWork& work,
-                        OutFile& out, ProgressBar* bar);
+                        OutFile& out, ProgressBar* bar, OutFile* geneOut = nullptr);
 
 // With an output threshold: "Tests: N", "Failed tests: F" and "Rows written: R" lines.
 void printMapCounts(const MapCounts& counts);

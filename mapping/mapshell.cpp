@@ -1,6 +1,7 @@
 #include "mapping/mapshell.h"
 
 #include "mapping/chunkrun.h"
+#include "mapping/covadjust.h"
 #include "mapping/scanoptions.h"
 #include "util/console.h"
 #include "util/failure.h"
@@ -9,17 +10,34 @@
 
 namespace {
 
-bool checkFiles(const MappingSettings& s, const std::vector<MappingKernel::Input>& inputs) {
+bool checkFiles(const MappingSettings& s, const std::vector<MappingKernel::Input>& inputs,
+                const std::string& geneTable) {
   for (const MappingKernel::Input& in : inputs) {
     if (!fileExists(in.path) || !fextch(in.path, in.extension)) {
       printFileCheckError();
       return false;
     }
   }
-  if (!checkMappingFiles(s.markerFile, s.expressionFile, s.coordinateFile, s.resultFile))
+  if (!checkMappingFiles(s.markerFile, s.expressionFile, s.coordinateFile, s.resultFile) ||
+      !checkCovariateFile(s.covariateFile))
     return false;
+  if (!geneTable.empty() && !fextch(geneTable, "res")) {
+    printFileCheckError();
+    return false;
+  }
   for (const MappingKernel::Input& in : inputs)
-    if (outputClobbersInput(s.resultFile, {in.path})) return false;
+    if (outputClobbersInput(s.resultFile, {in.path}) || outputClobbersInput(geneTable, {in.path}))
+      return false;
+  if (outputClobbersInput(s.resultFile, {s.covariateFile}) ||
+      outputClobbersInput(geneTable, {s.markerFile, s.expressionFile, s.coordinateFile,
+                                      s.covariateFile}))
+    return false;
+  if (!geneTable.empty() &&
+      (geneTable == s.resultFile || sameExistingFile(geneTable, s.resultFile))) {
+    consoleLine("ERROR: The per-gene table " + geneTable + " is the same file as the result table " +
+                s.resultFile + ".");
+    return false;
+  }
   return true;
 }
 
@@ -29,7 +47,8 @@ bool load(const MappingSettings& s, MappingKernel& kernel, int threads, MappingD
       !checkSampleCounts(data.genes, data.markers))
     return false;
   warnIfNoSharedChromosome(data.genes, data.markers, s.coordinateFile, s.markerFile);
-  return true;
+  return s.covariateFile.empty() ||
+         regressOutCovariates(s.covariateFile, s.expressionFile, genePointers(data.genes));
 }
 
 }  // namespace
@@ -37,11 +56,13 @@ bool load(const MappingSettings& s, MappingKernel& kernel, int threads, MappingD
 int runMapping(const MappingSettings& s, MappingKernel& kernel) {
   return failureBoundary([&] {
     ScanOptions opt;
-    if (!readScanOptions(s, opt)) return kExitError;
-    if (!checkFiles(s, kernel.inputs(s)) || !tavix::checkChunkSettings(s.chunking))
+    if (!readScanOptions(s, opt) || !kernel.checkSettings(s)) return kExitError;
+    const std::string geneTable = kernel.geneTable(s);
+    if (!checkFiles(s, kernel.inputs(s), geneTable) || !tavix::checkChunkSettings(s.chunking))
       return kExitError;
-    OutFile out;
-    if (!out.open(s.resultFile)) return kExitError;
+    OutFile out, geneOut;
+    if (!out.open(s.resultFile) || (!geneTable.empty() && !geneOut.open(geneTable)))
+      return kExitError;
     consoleText(kernel.title());
     MappingData data;
     if (!load(s, kernel, opt.threads, data)) return kExitError;
@@ -51,6 +72,7 @@ int runMapping(const MappingSettings& s, MappingKernel& kernel) {
 
     printAnalysisHeading();
     out.buf() += kernel.header();
+    if (!geneTable.empty()) geneOut.buf() += kernel.geneTableHeader();
     ProgressBar bar(static_cast<float>(genes.end - genes.begin));
     // A chunk's genes are a slice of the whole list: blocks count from its first gene.
     const MapCounts counts = runGeneBlocks(
@@ -58,9 +80,9 @@ int runMapping(const MappingSettings& s, MappingKernel& kernel) {
         [&](size_t from, size_t to, GeneBlockRows& rows) {
           kernel.tester()->testGenes(genes.begin + from, genes.begin + to, rows);
         },
-        out, &bar);
+        out, &bar, geneTable.empty() ? nullptr : &geneOut);
     ProgressBar::finish();
-    if (!out.close()) return kExitError;
+    if (!out.close() || (!geneTable.empty() && !geneOut.close())) return kExitError;
     // A thresholded table no longer holds its tests: the side file takes the engine's count.
     const tavix::TestCounts counted{static_cast<uint64_t>(counts.tests),
                                     static_cast<uint64_t>(counts.failed)};
@@ -70,6 +92,7 @@ int runMapping(const MappingSettings& s, MappingKernel& kernel) {
       return kExitError;
     printResultsStored(s.resultFile);
     if (opt.rule.thresholded()) printMapCounts(counts);
+    kernel.report(s, counts);
     return kExitOk;
   });
 }

@@ -19,7 +19,8 @@ class GeneTester {
  public:
   virtual ~GeneTester() = default;
   // Tests genes [from, to): the rows the rule keeps into rows.text ("\n" + fields each),
-  // the failure lines of each gene counted in rows.failures, the tests in rows.counts.
+  // the failure lines of each gene counted in rows.failures, the tests in rows.counts;
+  // with a gene table, its rows into rows.geneText.
   virtual void testGenes(size_t from, size_t to, GeneBlockRows& rows) = 0;
 };
 
@@ -56,8 +57,19 @@ class MappingKernel {
   virtual std::vector<uint64_t> testsPerGene() const = 0;
   // Genes handed to a worker at a time.
   virtual size_t blockGenes() const { return kLinearGeneBlock; }
+
+  // Checks the kernel's own settings before anything is opened; false after a printed
+  // error.
+  virtual bool checkSettings(const MappingSettings&) { return true; }
+  // A second table of one row per gene (its name must carry .res), written beside the
+  // result table; none when the name is empty.
+  virtual std::string geneTable(const MappingSettings&) const { return {}; }
+  virtual const char* geneTableHeader() const { return ""; }
+  // Lines printed once both tables are stored, given the totals of the run.
+  virtual void report(const MappingSettings&, const MapCounts&) {}
 };
 
 // Runs a mapping command; returns 0 on success, 1 after a reported error (the output
-// is then removed).
+// is then removed). With -cov, every gene's expression is replaced by its covariate
+// residuals once all data is in.
 int runMapping(const MappingSettings& s, MappingKernel& kernel);

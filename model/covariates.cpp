@@ -7,26 +7,19 @@
 #include <utility>
 
 #include "util/console.h"
+#include "util/fields.h"
+#include "util/inputerror.h"
 #include "util/linereader.h"
 
 namespace {
 
 void fail(const std::string& text) { consoleLine("\nERROR: " + text); }
 
-std::string_view chompCR(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
-// Splits at tabs; k tabs give k + 1 fields.
+// The fields of a line by the field rule.
 void splitTabs(std::string_view line, std::vector<std::string_view>& fields) {
   fields.clear();
-  for (;;) {
-    const size_t tab = line.find('\t');
-    fields.push_back(line.substr(0, tab));
-    if (tab == std::string_view::npos) return;
-    line.remove_prefix(tab + 1);
-  }
+  FieldCursor cursor(line);
+  for (std::string_view f; cursor.next(f);) fields.push_back(f);
 }
 
 // The whole field as a finite decimal number (a leading '+' allowed).
@@ -75,22 +68,18 @@ bool readCovariateTable(const std::string& path, const std::vector<std::string>&
                         const std::string& expressionPath, CovariateTable& table) {
   table = {};
   LineReader in(path);
-  if (!in.isOpen()) {
-    fail("Cannot open input file " + path + ".");
-    return false;
-  }
+  if (reportOpenFailure(in)) return false;
   std::string_view line;
   std::vector<std::string_view> fields;
   if (!in.next(line)) {
     fail("Covariate table " + path + " has no header line.");
     return false;
   }
-  splitTabs(chompCR(line), fields);
+  splitTabs(line, fields);
   if (!checkHeader(fields, expressionSamples, path, expressionPath)) return false;
   const size_t n = expressionSamples.size();
   while (in.next(line)) {
-    line = chompCR(line);
-    if (line.empty()) continue;
+    if (dropCR(line).empty()) continue;
     splitTabs(line, fields);
     const std::string at = "Line " + std::to_string(in.lineNumber()) + " of " + path + ": ";
     if (fields[0].empty()) {
@@ -118,10 +107,7 @@ bool readCovariateTable(const std::string& path, const std::vector<std::string>&
     table.names.push_back(name);
     table.values.push_back(std::move(values));
   }
-  if (in.failed()) {
-    fail("Failed reading input file " + path + ".");
-    return false;
-  }
+  if (reportReadFailure(in)) return false;
   if (table.names.empty()) {
     fail("Covariate table " + path + " holds no covariate.");
     return false;

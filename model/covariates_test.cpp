@@ -36,38 +36,40 @@ TEST(Covariates, BadTablesNameTheSampleOrValue) {
   struct Case { const char* text; const char* error; };
   const Case cases[] = {
       {"ID\tS1\tS3\tS2\nsex\t0\t1\t1",
-       "ERROR: Samples of covariate table C and expression table E.exp differ first at sample "
+       "ERROR: Samples of covariate table @ and expression table E.exp differ first at sample "
        "column 2: 'S3' against 'S2'."},
       {"ID\tS1\tS2\nsex\t0\t1",
-       "ERROR: Samples of covariate table C and expression table E.exp differ first at sample "
+       "ERROR: Samples of covariate table @ and expression table E.exp differ first at sample "
        "column 3: no sample against 'S3'."},
       {"ID\tS1\tS2\tS3\tS4\nsex\t0\t1\t1\t1",
-       "ERROR: Samples of covariate table C and expression table E.exp differ first at sample "
+       "ERROR: Samples of covariate table @ and expression table E.exp differ first at sample "
        "column 4: 'S4' against no sample."},
-      {"", "ERROR: Covariate table C has no header line."},
-      {"ID\tS1\tS2\tS3\n", "ERROR: Covariate table C holds no covariate."},
-      {"ID\tS1\tS2\tS3\nsex\t0\t\t1", "ERROR: Line 2 of C: covariate sex has no value for sample S2."},
-      {"ID\tS1\tS2\tS3\nsex\t0\t1", "ERROR: Line 2 of C: covariate sex has no value for sample S3."},
+      {"", "ERROR: Covariate table @ has no header line."},
+      {"ID\tS1\tS2\tS3\n", "ERROR: Covariate table @ holds no covariate."},
+      {"ID\tS1\tS2\tS3\nsex\t0\t\t1", "ERROR: Line 2 of @: covariate sex has no value for sample S2."},
+      {"ID\tS1\tS2\tS3\nsex\t0\t1", "ERROR: Line 2 of @: covariate sex has no value for sample S3."},
       {"ID\tS1\tS2\tS3\nsex\t0\t1\t1\nage\t1\tNA\t3",
-       "ERROR: Line 3 of C: covariate age has the value 'NA' for sample S2, which is not a finite number."},
+       "ERROR: Line 3 of @: covariate age has the value 'NA' for sample S2, which is not a finite number."},
       {"ID\tS1\tS2\tS3\nage\t1\t2.5x\t3",
-       "ERROR: Line 2 of C: covariate age has the value '2.5x' for sample S2, which is not a finite number."},
+       "ERROR: Line 2 of @: covariate age has the value '2.5x' for sample S2, which is not a finite number."},
       {"ID\tS1\tS2\tS3\nage\t1\tinf\t3",
-       "ERROR: Line 2 of C: covariate age has the value 'inf' for sample S2, which is not a finite number."},
+       "ERROR: Line 2 of @: covariate age has the value 'inf' for sample S2, which is not a finite number."},
       {"ID\tS1\tS2\tS3\nage\t1\t2\t3\t4",
-       "ERROR: Line 2 of C: covariate age has more values than the header has samples."},
-      {"ID\tS1\tS2\tS3\n\t1\t2\t3", "ERROR: Line 2 of C: the covariate has no name."},
+       "ERROR: Line 2 of @: covariate age has more values than the header has samples."},
+      {"ID\tS1\tS2\tS3\n\t1\t2\t3", "ERROR: Line 2 of @: the covariate has no name."},
   };
   int k = 0;
   for (const Case& c : cases) {
-    const std::string path = writeFile("bad" + std::to_string(k++), c.text);
+    const std::string path = writeFile(std::string("bad") + std::to_string(k++), c.text);
     CovariateTable t;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(readCovariateTable(path, kSamples, "E.exp", t));
-    std::string out = testing::internal::GetCapturedStdout();
-    // The reader names the file as given; C stands for it here.
-    for (size_t at; (at = out.find(path)) != std::string::npos;) out.replace(at, path.size(), "C");
-    EXPECT_EQ(out, std::string("\n") + c.error + "\n") << c.text;
+    const std::string out = testing::internal::GetCapturedStdout();
+    // The reader names the file as given; @ stands for it in the table.
+    std::string want = std::string("\n") + c.error + "\n";
+    for (size_t at; (at = want.find('@')) != std::string::npos;)
+      want = want.substr(0, at) + path + want.substr(at + 1);
+    EXPECT_EQ(out, want) << c.text;
   }
   CovariateTable t;
   testing::internal::CaptureStdout();

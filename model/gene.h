@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Gene {
@@ -29,6 +30,9 @@ class Gene {
   // Stores the chromosome; start and end become 0 and 0 when start > end.
   void setGenePosition(const std::string& chr, const int& start, const int& end);
 
+  // Replaces the expression values (covariate residuals), keeping the rest.
+  void setGeneExp(std::vector<double> expression) { geneExp = std::move(expression); }
+
   // Identifier and chromosome without a copy, for hot loops.
   const std::string& geneIDRef() const { return geneID; }
   const std::string& geneChrRef() const { return geneChr; }
@@ -51,6 +55,8 @@ class Transcriptome {
   Transcriptome& operator=(Transcriptome&&) = default;
 
   const std::map<std::string, Gene>& returnTranscriptomeMap() const { return transcriptomeMap; }
+  // The genes themselves, for changes that keep every identifier.
+  std::map<std::string, Gene>& mutableTranscriptomeMap() { return transcriptomeMap; }
 
   // Sets the coordinates of the gene (a default gene is created when absent).
   void setGenePosition(const std::string& id, const std::string& chr, const int& start,

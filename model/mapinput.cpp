@@ -75,14 +75,14 @@ bool forEachExpressionLine(const std::string& path,
 bool readExpressionSamples(const std::string& path, std::vector<std::string>& samples) {
   samples.clear();
   LineReader in(path);
-  if (openFailed(in)) return false;
+  if (reportOpenFailure(in)) return false;
   std::string_view line;
   if (in.next(line)) {
     std::string_view label;
-    if (takeField(line, label))
+    if (cutField(line, label))
       forEachField(line, [&](std::string_view f) { samples.emplace_back(f.data(), f.size()); });
   }
-  return !readFailed(in);
+  return !reportReadFailure(in);
 }
 
 bool readExpressionTable(const std::string& path, std::vector<Gene>& genes) {

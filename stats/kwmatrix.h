@@ -26,6 +26,12 @@ class KwRankBlock {
   // Ranks count vectors of n values each (values[v][i]), reusing the buffers.
   void assign(const double* const* values, size_t count, size_t n);
 
+  // Vectors already in sorted order, such as permutations of one ranked gene: orders[v][p]
+  // is the sample at sorted position p of vector v, and every vector has the runs of
+  // equal values [p, runTo[p]). Nothing is sorted.
+  void assignOrders(const uint32_t* const* orders, const uint32_t* runTo, size_t count,
+                    size_t n);
+
   size_t size() const { return count_; }
   size_t samples() const { return n_; }
   // False for a vector left to kwTestRanked (it holds NaN, or the samples are too many).
@@ -33,7 +39,13 @@ class KwRankBlock {
 
  private:
   friend class KwMatrix;
+  // Sizes every buffer for count vectors of n samples, none usable yet.
+  void reset(size_t count, size_t n);
+  // Vector v from its sorted order and its runs; marks it usable.
+  void fillSorted(size_t v, const uint32_t* order, const uint32_t* runTo);
+
   size_t count_ = 0, n_ = 0, words_ = 0;
+  std::vector<uint64_t> seen_;     // scratch of fillSorted
   std::vector<char> usable_;
   std::vector<float> twiceF_;      // v * n + i: twice the mid-rank of sample i
   std::vector<double> twiceD_;     // the same beyond kKwFloatExactSamples

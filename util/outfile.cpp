@@ -26,6 +26,12 @@ bool outputClobbersInput(const std::string& output, std::initializer_list<std::s
   return false;
 }
 
+bool sameExistingFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return !a.empty() && !b.empty() && stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 namespace {
 
 // Temporary names differ between processes (pid) and within one (counter).

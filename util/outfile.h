@@ -15,6 +15,9 @@
 // `output` already exists as one of the named inputs, which writing it would destroy.
 bool outputClobbersInput(const std::string& output, std::initializer_list<std::string> inputs);
 
+// True when both names exist and are one file (also through a link).
+bool sameExistingFile(const std::string& a, const std::string& b);
+
 class OutFile {
  public:
   OutFile() = default;

@@ -1,0 +1,208 @@
+#include "mapping/cispermute.h"
+
+#include <algorithm>
+
+#include "mapping/mapcommon.h"
+#include "stats/betafit.h"
+#include "stats/specfun.h"
+#include "util/console.h"
+#include "util/fmtnum.h"
+
+namespace {
+
+// Permutations per product: small first, since the adaptive stop ends most genes early.
+constexpr size_t kFirstBatch = 16;
+constexpr size_t kLargestBatch = 256;
+
+}  // namespace
+
+void SmallestPvalue::clear() {
+  for (int df = 0; df < maxDf_; ++df) small_[df].clear();
+  maxDf_ = 0;
+  other_.clear();
+}
+
+void SmallestPvalue::add(const KwStat& s) {
+  if (!s.ok) return;
+  if (s.df < 1 || s.df >= kMaxDf) {
+    other_.push_back(s);
+    return;
+  }
+  while (maxDf_ <= s.df) maxH_[maxDf_++] = -1;
+  double& top = maxH_[s.df];
+  if (top < kFallingFrom) {
+    if (s.H < kFallingFrom) {
+      small_[s.df].push_back(s.H);
+    } else {
+      small_[s.df].clear();
+    }
+  }
+  if (s.H > top) top = s.H;
+}
+
+double SmallestPvalue::get(const PvalueRule& rule) const {
+  double best = 2;
+  for (int df = 1; df < maxDf_; ++df) {
+    if (maxH_[df] < 0) continue;
+    if (maxH_[df] >= kFallingFrom) {
+      best = std::min(best, rule.pvalue(KwStat{maxH_[df], df, true}));
+    } else {
+      for (double H : small_[df]) best = std::min(best, rule.pvalue(KwStat{H, df, true}));
+    }
+  }
+  for (const KwStat& s : other_) best = std::min(best, rule.pvalue(s));
+  return best > 1 ? 1 : best;
+}
+
+double smallestPvalue(const KwRankedGene& g, const std::vector<uint32_t>& candidates,
+                      const std::vector<Marker2>& markers, const PvalueRule& rule) {
+  double best = 2;
+  for (uint32_t i : candidates) {
+    const double p = rule.pvalue(kwStatRanked(g, markers[i].returnGenotypes()));
+    if (p >= 0 && p < best) best = p;
+  }
+  return best > 1 ? 1 : best;
+}
+
+void GenePermuter::shuffle(Xoshiro256ss& rng) {
+  const size_t n = perm_.values.size();
+  if (perm_.plainOnly) {
+    // The reference test ranks the values itself.
+    fisherYates(perm_.values.data(), n, rng);
+    return;
+  }
+  // Runs of tied values stay where they are in sorted order; only which sample holds
+  // which sorted position changes.
+  fisherYates(perm_.order.data(), n, rng);
+}
+
+void GenePermuter::syncValues() {
+  for (size_t i = 0; i < perm_.order.size(); ++i) perm_.values[perm_.order[i]] = sortedValues_[i];
+}
+
+void GenePermuter::batchMinima(size_t count, const std::vector<uint32_t>& candidates,
+                               const std::vector<Marker2>& markers, const PvalueRule& rule,
+                               double* out) {
+  const size_t n = perm_.order.size(), m = candidates.size();
+  orderOf_.resize(count);
+  for (size_t b = 0; b < count; ++b) orderOf_[b] = &orders_[b * n];
+  rankBlock_.assignOrders(orderOf_.data(), perm_.runTo.data(), count, n);
+  H_.assign(count * m, 0);
+  matrix_.statistics(markerBlock_, rankBlock_, H_.data());
+  bool allUsable = rankBlock_.size() == 0 || rankBlock_.usable(0);
+  for (size_t k = 0; k < m && allUsable; ++k) allUsable = markerBlock_.usable(k);
+  thread_local SmallestPvalue smallest;
+  for (size_t b = 0; b < count; ++b) {
+    if (!allUsable) {
+      // Markers with codes the product does not take go through the ranked kernel.
+      std::copy_n(orderOf_[b], n, perm_.order.begin());
+      syncValues();
+    }
+    smallest.clear();
+    for (size_t k = 0; k < m; ++k) {
+      if (markerBlock_.usable(k) && rankBlock_.usable(b)) {
+        const double H = H_[b * m + k];
+        smallest.add(KwStat{H, markerBlock_.degrees(k), H == H});
+      } else {
+        smallest.add(kwStatRanked(perm_, markers[candidates[k]].returnGenotypes()));
+      }
+    }
+    out[b] = smallest.get(rule);
+  }
+}
+
+GenePermutation GenePermuter::run(const KwRankedGene& ranked,
+                                  const std::vector<uint32_t>& candidates,
+                                  const std::vector<double>& nominal,
+                                  const std::vector<Marker2>& markers, uint64_t geneIndex,
+                                  const PermutationSettings& settings, const PvalueRule& rule,
+                                  bool plain) {
+  GenePermutation r;
+  minima_.clear();
+  for (size_t k = 0; k < nominal.size(); ++k) {
+    if (nominal[k] >= 0 && (r.pval < 0 || nominal[k] < r.pval)) {
+      r.pval = nominal[k];
+      r.best = k;
+    }
+  }
+  if (r.pval < 0) return r;  // no test can be computed, whatever the order of the values
+
+  perm_ = ranked;
+  const size_t n = ranked.values.size();
+  sortedValues_.resize(n);
+  for (size_t i = 0; i < n; ++i) sortedValues_[i] = ranked.values[ranked.order[i]];
+  plain = plain || ranked.plainOnly;
+  if (!plain) {
+    codes_.clear();
+    for (uint32_t i : candidates) codes_.push_back(markers[i].returnGenotypes().data());
+    markerBlock_.assign(codes_.data(), codes_.size(), n);
+  }
+  Xoshiro256ss rng = geneStream(settings.seed, geneIndex);
+  size_t batch = kFirstBatch;
+  bool stopped = false;
+  while (!stopped && r.permutations < settings.permutations) {
+    const size_t count = plain ? 1 : std::min<size_t>(batch, static_cast<size_t>(settings.permutations - r.permutations));
+    batch = std::min(2 * batch, kLargestBatch);
+    batch_.resize(count);
+    if (plain) {
+      shuffle(rng);
+      if (!perm_.plainOnly) syncValues();
+      batch_[0] = smallestPvalue(perm_, candidates, markers, rule);
+    } else {
+      orders_.resize(count * n);
+      for (size_t b = 0; b < count; ++b) {
+        shuffle(rng);
+        std::copy(perm_.order.begin(), perm_.order.end(), orders_.begin() + b * n);
+      }
+      batchMinima(count, candidates, markers, rule, batch_.data());
+    }
+    // Permutations are taken in order; those after the stop are dropped.
+    for (size_t b = 0; b < count; ++b) {
+      minima_.push_back(batch_[b]);
+      ++r.permutations;
+      if (batch_[b] <= r.pval) ++r.hits;
+      if (settings.stopHits > 0 && r.hits >= settings.stopHits) {
+        stopped = true;
+        break;
+      }
+    }
+  }
+  r.empirical = static_cast<double>(1 + r.hits) / static_cast<double>(1 + r.permutations);
+  r.gene = r.empirical;
+  if (r.permutations >= kMinPermutationsForBeta) {
+    const BetaFit fit = fitBeta(minima_.data(), minima_.size());
+    if (fit.converged) {
+      r.gene = betaCDF(r.pval, fit.a, fit.b);
+    } else {
+      r.fitFailed = true;
+    }
+  }
+  return r;
+}
+
+void appendGeneRow(std::string& buf, const Gene& g, size_t markers, const Marker2& best,
+                   const GenePermutation& r) {
+  buf += '\n';
+  buf += g.geneIDRef();
+  buf += '\t';
+  buf += g.geneChrRef();
+  buf += '\t';
+  appendInt(buf, static_cast<long long>(markers));
+  buf += '\t';
+  appendMarkerFields(buf, best);
+  buf += '\t';
+  appendDouble(buf, r.pval);
+  buf += '\t';
+  appendInt(buf, r.permutations);
+  buf += '\t';
+  appendDouble(buf, r.empirical);
+  buf += '\t';
+  appendDouble(buf, r.gene);
+}
+
+void printGeneResultsStored(const std::string& geneResultFile, long long fitFailures) {
+  if (fitFailures > 0)
+    consoleLine("The beta fit did not converge for " + std::to_string(fitFailures) +
+                " genes: their GenePval is their EmpPval.");
+  consoleLine("Per-gene results were stored in " + geneResultFile + "\n");
+}

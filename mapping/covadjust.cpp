@@ -1,0 +1,68 @@
+#include "mapping/covadjust.h"
+
+#include <algorithm>
+
+#include "model/covariates.h"
+#include "model/mapinput.h"
+#include "stats/covproject.h"
+#include "util/console.h"
+#include "util/routinefun.h"
+
+namespace {
+
+// Genes residualised per call: one block of values in memory at a time.
+constexpr size_t kGenesPerBlock = 1024;
+
+void fail(const std::string& text) { consoleLine("\nERROR: " + text); }
+
+}  // namespace
+
+bool checkCovariateFile(const std::string& covariateFile) {
+  if (covariateFile.empty() || fileExists(covariateFile)) return true;
+  printFileCheckError();
+  return false;
+}
+
+std::vector<Gene*> genePointers(std::vector<Gene>& genes) {
+  std::vector<Gene*> out;
+  out.reserve(genes.size());
+  for (Gene& g : genes) out.push_back(&g);
+  return out;
+}
+
+bool regressOutCovariates(const std::string& covariateFile, const std::string& expressionFile,
+                          const std::vector<Gene*>& genes) {
+  printStepLine("Reading covariates");
+  std::vector<std::string> samples;
+  if (!readExpressionSamples(expressionFile, samples)) return false;
+  CovariateTable table;
+  if (!readCovariateTable(covariateFile, samples, expressionFile, table)) return false;
+  printStepDone();
+
+  printStepLine("Regressing out covariates");
+  const CovariateProjector projector(table.values);
+  if (projector.status() != CovariateProjector::Status::kOk) {
+    fail(covariateProblem(projector, table.names, covariateFile));
+    return false;
+  }
+  const size_t n = samples.size();
+  for (const Gene* g : genes) {
+    if (g->returnGeneExp().size() == n) continue;
+    fail("Gene " + g->geneIDRef() + " has " + std::to_string(g->returnGeneExp().size()) +
+         " expression values, but the header of " + expressionFile + " names " +
+         std::to_string(n) + " samples.");
+    return false;
+  }
+  std::vector<double> block;
+  for (size_t from = 0; from < genes.size(); from += kGenesPerBlock) {
+    const size_t count = std::min(kGenesPerBlock, genes.size() - from);
+    block.resize(count * n);
+    for (size_t k = 0; k < count; ++k)
+      std::copy_n(genes[from + k]->returnGeneExp().begin(), n, block.begin() + k * n);
+    projector.residualize(block.data(), count);
+    for (size_t k = 0; k < count; ++k)
+      genes[from + k]->setGeneExp(std::vector<double>(block.begin() + k * n, block.begin() + (k + 1) * n));
+  }
+  printStepDone();
+  return true;
+}

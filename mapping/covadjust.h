@@ -1,0 +1,22 @@
+// The -cov step of the mapping commands and of residualize: each gene's expression is
+// replaced by its least-squares residuals on the covariates plus an intercept.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/gene.h"
+
+// Step lines "Reading covariates" and "Regressing out covariates"; reads the covariate
+// table against the sample names of the expression table and residualises every gene.
+// False after a printed "ERROR: ..." (a differing sample, a bad value, a constant or
+// collinear covariate, a gene whose value count differs from the samples).
+bool regressOutCovariates(const std::string& covariateFile, const std::string& expressionFile,
+                          const std::vector<Gene*>& genes);
+
+// True when no covariate table is named or the named one exists; otherwise prints the
+// common file-check message.
+bool checkCovariateFile(const std::string& covariateFile);
+
+// Pointers to every gene of a vector, in order.
+std::vector<Gene*> genePointers(std::vector<Gene>& genes);
