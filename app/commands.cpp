@@ -2,9 +2,9 @@
 
 const std::vector<Command>& allCommands() {
   static const std::vector<Command> commands = {
-      longToWideCommand(), vcfToWideCommand(), bedToExpCommand(), ldLociCommand(), cisEQTLCommand(), htransEQTLCommand(),
-      transEQTLCommand(),  ldCorrCommand(), mtCorrCommand(),  amtCorrCommand(),
-      mergeCommand(),
+      longToWideCommand(), vcfToWideCommand(), bedToExpCommand(), ldLociCommand(),
+      residualizeCommand(), cisEQTLCommand(),  htransEQTLCommand(), transEQTLCommand(),
+      ldCorrCommand(),      mtCorrCommand(),   amtCorrCommand(),    mergeCommand(),
       plotCommand(),
   };
   return commands;

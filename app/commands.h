@@ -11,6 +11,7 @@ Command longToWideCommand();
 Command vcfToWideCommand();
 Command bedToExpCommand();
 Command ldLociCommand();
+Command residualizeCommand();
 Command cisEQTLCommand();
 Command htransEQTLCommand();
 Command transEQTLCommand();
