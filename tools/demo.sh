@@ -9,9 +9,11 @@
 #   tools/demo.sh --check   also fail unless examples/ is what simulate_example
 #                           writes, at least 90 % of the planted cis genes are
 #                           significant, at most 10 % of the significant genes
-#                           are not planted, the report page, seen through
-#                           headless Chromium, shows every plot, and the VCF/BED
-#                           pipeline's results equal the first pipeline's
+#                           are not planted, every cis gene hidden by the batch
+#                           effect is found (cis loci and eGenes), the report
+#                           page, seen through headless Chromium, shows every
+#                           plot, and the VCF/BED pipeline's results equal the
+#                           first pipeline's
 #
 # Each step's console output is kept in scratch/demo/logs/; the first step that
 # exits non-zero stops the pipeline.
@@ -37,7 +39,8 @@ work=$root/scratch/demo
 rm -rf "$work"
 mkdir -p "$work/logs"
 cp examples/expression.exp examples/genes.gen examples/network.gra examples/samples.txt \
-   examples/planted_cis.tsv examples/planted_trans.tsv "$work/"
+   examples/covariates.txt examples/planted_cis.tsv examples/planted_trans.tsv \
+   examples/hidden_cis.tsv "$work/"
 xz -dc examples/genotypes.long.xz > "$work/genotypes.long"
 # The files a study keeps: bgzip-compressed VCF genotypes and BED expression.
 xz -dc examples/genotypes.vcf.xz | bgzip > "$work/genotypes.vcf.gz"
@@ -46,7 +49,7 @@ cd "$work"
 mkdir vcf
 
 now() { date +%s.%N; }
-steps=26
+steps=28
 n=0
 start_all=$(now)
 
@@ -75,17 +78,20 @@ step() {
 # Genotypes: long table -> wide table (columns in expression order) -> LD loci.
 step longtowide -in genotypes.long -out genotypes.mar -samples samples.txt
 step ldloci -in genotypes.mar -out genotypes.lmar -cutoff 0.8 -measure R -bplim 100000
-# cis: every gene against the markers within 50 kb, one test per gene and LD locus, FDR.
-step ciseqtl -min genotypes.lmar -ein expression.exp -gin genes.gen -out cis.res
+# Every mapping step regresses the covariates (batch, sex, rin) out of expression first.
+# cis: every gene against the markers within 50 kb, one test per gene and LD locus, FDR;
+# and per gene a permutation p-value, FDR across genes: the eGenes.
+step ciseqtl -min genotypes.lmar -ein expression.exp -gin genes.gen -out cis.res -cov covariates.txt -permute 1000 -pout genes.res
 step ldcorr -in cis.res -out cis.lres
 step mtcorr -in cis.lres -out cis.cres -method F
+step mtcorr -in genes.res -out genes.cres -method F
 # trans: every gene against every marker outside its cis window; keep p <= 0.01
 # while counting every gene-locus test.
-step transeqtl -min genotypes.lmar -ein expression.exp -gin genes.gen -out trans.res
+step transeqtl -min genotypes.lmar -ein expression.exp -gin genes.gen -out trans.res -cov covariates.txt
 step ldcorr -in trans.res -out trans.lres
 step amtcorr -in trans.lres -out trans.cres -method F -pcutoff 0.01
 # Network-driven trans: markers near a gene against the gene's network partners.
-step htranseqtl -min genotypes.lmar -ein expression.exp -gin genes.gen -graph network.gra -out htrans.res
+step htranseqtl -min genotypes.lmar -ein expression.exp -gin genes.gen -graph network.gra -out htrans.res -cov covariates.txt
 step mtcorr -in htrans.res -out htrans.cres -method F
 
 elapsed=$(awk -v a="$start_all" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }')
@@ -95,25 +101,31 @@ elapsed=$(awk -v a="$start_all" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }')
 step vcftowide -in genotypes.vcf.gz -out vcf/genotypes.mar -match expression.bed.gz
 step bedtoexp -in expression.bed.gz -exp vcf/expression.exp -gen vcf/genes.gen -match genotypes.vcf.gz
 step ldloci -in vcf/genotypes.mar -out vcf/genotypes.lmar -cutoff 0.8 -measure R -bplim 100000
-step ciseqtl -min vcf/genotypes.lmar -ein vcf/expression.exp -gin vcf/genes.gen -out vcf/cis.res
+step ciseqtl -min vcf/genotypes.lmar -ein vcf/expression.exp -gin vcf/genes.gen -out vcf/cis.res -cov covariates.txt -permute 1000 -pout vcf/genes.res
 step ldcorr -in vcf/cis.res -out vcf/cis.lres
 step mtcorr -in vcf/cis.lres -out vcf/cis.cres -method F
-step transeqtl -min vcf/genotypes.lmar -ein vcf/expression.exp -gin vcf/genes.gen -out vcf/trans.res
+step mtcorr -in vcf/genes.res -out vcf/genes.cres -method F
+step transeqtl -min vcf/genotypes.lmar -ein vcf/expression.exp -gin vcf/genes.gen -out vcf/trans.res -cov covariates.txt
 step ldcorr -in vcf/trans.res -out vcf/trans.lres
 step amtcorr -in vcf/trans.lres -out vcf/trans.cres -method F -pcutoff 0.01
-step htranseqtl -min vcf/genotypes.lmar -ein vcf/expression.exp -gin vcf/genes.gen -graph network.gra -out vcf/htrans.res
+step htranseqtl -min vcf/genotypes.lmar -ein vcf/expression.exp -gin vcf/genes.gen -graph network.gra -out vcf/htrans.res -cov covariates.txt
 step mtcorr -in vcf/htrans.res -out vcf/htrans.cres -method F
 
 # Significant: an FDR value below 0.05 (rows whose test failed carry NA).
 summary=$(awk -F'\t' '
   function sig(x) { return x ~ /^[0-9.]+([eE][-+]?[0-9]+)?$/ && x + 0 < 0.05 }
   FILENAME == "planted_cis.tsv" { if (FNR > 1) { cis[$1] = 1; ncis++ } next }
+  FILENAME == "hidden_cis.tsv" { if (FNR > 1) { hidden[$1] = 1; nhid++ } next }
   FILENAME == "planted_trans.tsv" {
     if (FNR > 1) { ntr++; tw[ntr] = $1; tp[ntr] = $2; tchr[ntr] = $4; tpos[ntr] = $5 }
     next
   }
   FNR == 1 { next }
   FILENAME == "cis.cres" { if (sig($NF)) hit[$1] = 1; next }
+  FILENAME == "genes.cres" {
+    if (sig($NF)) { neg++; if ($1 in cis) egp++; if ($1 in hidden) egh++ }
+    next
+  }
   FILENAME == "trans.cres" {
     if (!sig($NF)) next
     planted = 0
@@ -137,17 +149,19 @@ summary=$(awk -F'\t' '
     next
   }
   END {
-    for (g in hit) { nsig++; if (g in cis) found++; else fp++ }
+    for (g in hit) { nsig++; if (g in cis) found++; else fp++; if (g in hidden) hf++ }
     for (k in transfound) tf++
     for (k in netfound) nf++
     for (p in netother) no++
-    printf "%d %d %d %d %d %d %d %d %d\n", ncis, nsig, found, fp, ntr, tf, transother, nf, no
-  }' planted_cis.tsv planted_trans.tsv cis.cres trans.cres htrans.cres)
-read -r ncis nsig found fp ntr tf transother nf netother <<< "$summary"
+    printf "%d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", ncis, nsig, found, fp, ntr, tf, \
+      transother, nf, no, nhid, hf, neg, egp, egh
+  }' planted_cis.tsv hidden_cis.tsv planted_trans.tsv cis.cres genes.cres trans.cres htrans.cres)
+read -r ncis nsig found fp ntr tf transother nf netother nhid hf neg egp egh <<< "$summary"
 
 echo
 echo "Summary (significant: FDR below 5 %), pipeline run in $elapsed s"
 echo "  cis:     $nsig genes with a significant cis locus; planted cis genes found $found/$ncis; not planted $fp"
+echo "  eGenes:  $neg genes by per-gene permutation p-value; planted $egp/$ncis; hidden by the batch effect $egh/$nhid"
 echo "  trans:   planted trans pairs found genome-wide $tf/$ntr; other significant gene-locus pairs $transother"
 echo "  network: planted trans pairs found through the network $nf/$ntr; other significant pairs $netother"
 
@@ -163,14 +177,15 @@ step plot -in trans.lres -type cistrans -gin genes.gen -out plots/cistrans.svg -
 {
   echo "Summary (significant: FDR below 5 %), pipeline run in $elapsed s"
   echo "  cis:     $nsig genes with a significant cis locus; planted cis genes found $found/$ncis; not planted $fp"
+  echo "  eGenes:  $neg genes by per-gene permutation p-value; planted $egp/$ncis; hidden by the batch effect $egh/$nhid"
   echo "  trans:   planted trans pairs found genome-wide $tf/$ntr; other significant gene-locus pairs $transother"
   echo "  network: planted trans pairs found through the network $nf/$ntr; other significant pairs $netother"
 } > summary.txt
 "$root/tools/report.sh" . summary.txt
-echo "Results are in scratch/demo: cis.cres, trans.cres, htrans.cres (console output in logs/);"
+echo "Results are in scratch/demo: cis.cres, genes.cres, trans.cres, htrans.cres (console output in logs/);"
 echo "the plots are in scratch/demo/plots, shown with the summary in scratch/demo/report.html."
 vcf_same=1
-for f in genotypes.lmar cis.res cis.cres trans.cres htrans.cres; do cmp -s "$f" "vcf/$f" || vcf_same=0; done
+for f in genotypes.lmar cis.res cis.cres genes.res genes.cres trans.cres htrans.cres; do cmp -s "$f" "vcf/$f" || vcf_same=0; done
 if [ "$vcf_same" = 1 ]; then
   echo "  VCF/BED: the pipeline from genotypes.vcf.gz and expression.bed.gz (scratch/demo/vcf) gives the same located markers and results"
 else
@@ -182,7 +197,8 @@ if [ "$check" = 1 ]; then
   mkdir regenerated
   "$root/build/release/simulate_example" regenerated > /dev/null
   same=1
-  for f in expression.exp expression.bed genes.gen network.gra samples.txt planted_cis.tsv planted_trans.tsv; do
+  for f in expression.exp expression.bed genes.gen network.gra samples.txt covariates.txt \
+           planted_cis.tsv planted_trans.tsv hidden_cis.tsv; do
     cmp -s "regenerated/$f" "$root/examples/$f" || same=0
   done
   cmp -s regenerated/genotypes.long genotypes.long || same=0
@@ -213,6 +229,12 @@ if [ "$check" = 1 ]; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1)); echo "CHECK FAILED: the VCF/BED pipeline's cis results differ from the first pipeline's"
+  fi
+  if [ "$hf" = "$nhid" ] && [ "$egh" = "$nhid" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "CHECK FAILED: of $nhid cis genes hidden by the batch effect, $hf have a significant locus and $egh are eGenes (all required)"
   fi
   echo "demo: $passed passed, $failed failed"
   [ "$failed" = 0 ]

@@ -20,6 +20,9 @@
 //                      markers by position, REF and ALT per marker, "./." missing)
 //   expression.bed     the expression values as a BED table (0-based starts, samples
 //                      in plate order, so that vcftowide/bedtoexp -match reorders them)
+//   covariates.txt     covariate table (batch, sex, rin), samples in expression order
+//   hidden_cis.tsv     the planted cis genes whose effect a strong batch effect hides
+//                      until the covariates are regressed out
 //
 // The model. Three chromosomes carry markers in haplotype blocks: each block has a
 // few founder haplotypes with unequal frequencies, each marker of the block splits
@@ -37,6 +40,7 @@
 // uniforms (no library mathematics), numbers written with fixed decimals; the same
 // seed gives byte-identical files on any IEEE-754 machine.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +66,9 @@ constexpr double kMissingRate = 0.005;
 constexpr double kPoorMarkerShare = 0.04;
 constexpr double kErrorRate = 0.002;
 constexpr uint64_t kDefaultSeed = 20240611;
+constexpr int kHiddenCis = 8;
+// The covariates draw from a stream of their own, so the other files keep their draws.
+constexpr uint64_t kCovariateStream = 0xC0DA5EEDull;
 
 class Rng {
  public:
@@ -368,6 +375,58 @@ int main(int argc, char** argv) {
   for (const auto& p : cis) addEffect(genes[p.gene], markers[p.marker], p.beta);
   for (const auto& t : trans) addEffect(genes[t.partnerGene], markers[t.marker], t.beta);
 
+  // Covariates: batch and sex (0/1) and an RNA quality score. Every gene gets modest
+  // effects of each; the weakest planted cis genes that are no trans window get a batch
+  // shift of 5 to 7 sd and 2.5 to 3.5 sd per unit of rin, which drown their cis effect
+  // until the covariates are regressed out.
+  std::string covariates = "ID";
+  std::string hiddenCis = "Gene\tBatchEffect\tRinEffect\n";
+  {
+    Rng crng(seed ^ kCovariateStream);
+    std::vector<int> batch(kSamples), sex(kSamples);
+    std::vector<std::string> rin(kSamples);
+    for (int s = 0; s < kSamples; ++s) {
+      batch[s] = crng.below(2);
+      sex[s] = crng.below(2);
+      rin[s] = fixed(7 + 0.8 * crng.normal(), 1);
+    }
+    std::vector<double> batchEffect(genes.size()), rinEffect(genes.size());
+    for (size_t gi = 0; gi < genes.size(); ++gi) {
+      batchEffect[gi] = 0.4 * crng.normal();
+      rinEffect[gi] = 0.3 * crng.normal();
+      const double sexEffect = 0.3 * crng.normal();
+      for (int s = 0; s < kSamples; ++s) genes[gi].effect[s] += sexEffect * (sex[s] - 0.5);
+    }
+    // The weakest planted cis effects outside the trans pairs are the ones hidden.
+    std::vector<Planted> weakest;
+    for (const auto& p : cis)
+      if (!inTrans[p.gene]) weakest.push_back(p);
+    std::stable_sort(weakest.begin(), weakest.end(), [](const Planted& a, const Planted& b) {
+      return std::abs(a.beta) < std::abs(b.beta);
+    });
+    std::vector<int> hidden;
+    for (size_t k = 0; k < weakest.size() && static_cast<int>(k) < kHiddenCis; ++k)
+      hidden.push_back(weakest[k].gene);
+    for (int gi : hidden) {
+      batchEffect[gi] = crng.between(5.0, 7.0) * (crng.below(2) ? 1 : -1);
+      rinEffect[gi] = crng.between(2.5, 3.5) * (crng.below(2) ? 1 : -1);
+    }
+    for (size_t gi = 0; gi < genes.size(); ++gi)
+      for (int s = 0; s < kSamples; ++s)
+        genes[gi].effect[s] += batchEffect[gi] * (batch[s] - 0.5) + rinEffect[gi] * (std::stod(rin[s]) - 7);
+    std::sort(hidden.begin(), hidden.end());
+    for (int gi : hidden)
+      hiddenCis += genes[gi].id + "\t" + fixed(batchEffect[gi], 2) + "\t" + fixed(rinEffect[gi], 2) + "\n";
+    for (const auto& s : samples) covariates += "\t" + s;
+    covariates += "\nbatch";
+    for (int b : batch) covariates += "\t" + std::to_string(b);
+    covariates += "\nsex";
+    for (int x : sex) covariates += "\t" + std::to_string(x);
+    covariates += "\nrin";
+    for (const auto& r : rin) covariates += "\t" + r;
+    covariates += "\n";
+  }
+
   // Network: the planted pairs and random pairs of genes on different chromosomes,
   // none touching a planted pair.
   std::vector<std::pair<int, int>> edges;
@@ -501,7 +560,8 @@ int main(int argc, char** argv) {
   bool ok = writeFile(dir + "/expression.exp", exp) && writeFile(dir + "/genotypes.vcf", vcf) &&
             writeFile(dir + "/expression.bed", bed) && writeFile(dir + "/genes.gen", gen) &&
             writeFile(dir + "/network.gra", gra) && writeFile(dir + "/samples.txt", sampleList) &&
-            writeFile(dir + "/planted_cis.tsv", plantedCis) && writeFile(dir + "/planted_trans.tsv", plantedTrans);
+            writeFile(dir + "/planted_cis.tsv", plantedCis) && writeFile(dir + "/planted_trans.tsv", plantedTrans) &&
+            writeFile(dir + "/covariates.txt", covariates) && writeFile(dir + "/hidden_cis.tsv", hiddenCis);
   if (!ok) return 1;
   consoleStream() << markers.size() << " markers in " << blocks.size() << " blocks, " << kSamples << " samples, "
             << genes.size() << " genes, " << cis.size() << " planted cis genes, " << trans.size()
