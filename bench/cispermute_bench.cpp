@@ -3,22 +3,24 @@
 // data is generated once, outside any timing, into TAVIX_BENCH_DIR (default
 // /tmp/tavix_perm_bench) and reused when present.
 //
-//   BM_PermuteGenes/S   the analysis loop with 1,000 permutations per gene, adaptive stop
-//                       S (0 = off), data loaded beforehand, over every STEP-th gene
-//                       (TAVIX_PERM_STEP, default 10); counter genes_per_s
-//   BM_PermuteEngine    the whole command with the adaptive stop at its default
+//   BM_PermuteGenes/S   the whole command with 1,000 permutations per gene and adaptive
+//                       stop S (0 = off) on every STEP-th gene (TAVIX_PERM_STEP, default
+//                       10); genes_per_s per second of CPU time, which stays steady on a
+//                       shared machine
+//   BM_PermuteEngine    the whole command on all genes with the adaptive stop at its
+//                       default, per second of wall time
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "bench/benchutil.h"
 #include "bench/simdata.h"
 #include "mapping/ciseqtl.h"
-#include "mapping/ciskernel.h"
-#include "mapping/markerindex.h"
+#include "mapping/mapsettings.h"
 
 namespace {
 
@@ -49,67 +51,63 @@ SimSizes sizes() {
   return s;
 }
 
-struct Loaded {
-  MappingData data;  // every geneStep()-th gene
-  std::vector<char> passes;
-  StartMarkerIndex* index = nullptr;
-};
-
-Loaded& loaded() {
-  static Loaded* l = [] {
-    auto* x = new Loaded;
-    const SimPaths p = simPaths(benchDir());
-    Quiet q;
-    MappingData all;
-    loadMappingData(p.lmar, p.exp, p.gen, all);
-    x->data.markers = std::move(all.markers);
-    for (size_t g = 0; g < all.genes.size(); g += geneStep()) x->data.genes.push_back(all.genes[g]);
-    x->passes = filterMarkers(x->data.markers, kCrmin, kMafmin, kHwchi2max);
-    x->index = new StartMarkerIndex(x->data.markers);
-    return x;
+// The expression table cut to every geneStep()-th gene, written once.
+std::string subsetExpression() {
+  static const std::string path = [] {
+    const std::string out = benchDir() + "/subset.exp";
+    std::ifstream in(simPaths(benchDir()).exp, std::ios::binary);
+    std::ofstream sub(out, std::ios::binary);
+    std::string line;
+    for (size_t k = 0; std::getline(in, line); ++k)
+      if (k == 0 || (k - 1) % geneStep() == 0) sub << (k ? "\n" : "") << line;
+    return out;
   }();
-  return *l;
+  return path;
+}
+
+MappingSettings permuteSettings(const std::string& expression, long long stopHits) {
+  const SimPaths p = simPaths(benchDir());
+  MappingSettings s;
+  s.markerFile = p.lmar;
+  s.expressionFile = expression;
+  s.coordinateFile = p.gen;
+  s.resultFile = benchDir() + "/perm.res";
+  s.geneResultFile = benchDir() + "/perm_genes.res";
+  s.permutations = kPermutations;
+  s.stopHits = static_cast<int>(stopHits);
+  return s;
+}
+
+// Permutations run per gene, from the per-gene table (column 9).
+double permutationsPerGene(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  std::getline(in, line);
+  double total = 0, genes = 0;
+  while (std::getline(in, line)) {
+    size_t at = 0;
+    for (int k = 0; k < 8 && at != std::string::npos; ++k) at = line.find('\t', at) + 1;
+    total += std::atof(line.c_str() + at);
+    ++genes;
+  }
+  return genes > 0 ? total / genes : 0;
 }
 
 void BM_PermuteGenes(benchmark::State& state) {
-  Loaded& l = loaded();
-  const std::string res = benchDir() + "/perm.res", genes = benchDir() + "/perm_genes.res";
-  long long permutations = 0;
+  const MappingSettings s = permuteSettings(subsetExpression(), state.range(0));
   for (auto _ : state) {
-    OutFile out, geneOut;
-    out.open(res);
-    geneOut.open(genes);
-    CisPermutationRun run;
-    run.settings = {kPermutations, 1, state.range(0)};
-    run.geneOut = &geneOut;
     Quiet q;
-    cisAnalyze(l.data, *l.index, l.passes, kWindow, out, nullptr, &run);
-    out.close();
-    geneOut.close();
+    ciseqtlProcess(s);
   }
-  // Permutations actually run, from the table just written (column 9).
-  if (std::FILE* f = std::fopen(genes.c_str(), "rb")) {
-    char line[4096];
-    std::fgets(line, sizeof line, f);
-    while (std::fgets(line, sizeof line, f)) {
-      const char* field = line;
-      for (int k = 0; k < 8 && field; ++k) {
-        field = std::strchr(field, '\t');
-        if (field) ++field;
-      }
-      if (field) permutations += std::atoll(field);
-    }
-    std::fclose(f);
-  }
-  const double n = static_cast<double>(l.data.genes.size());
-  state.counters["genes"] = n;
-  state.counters["perms_per_gene"] = static_cast<double>(permutations) / n;
+  const double genes = static_cast<double>((sizes().genes + geneStep() - 1) / geneStep());
+  state.counters["genes"] = genes;
+  state.counters["perms_per_gene"] = permutationsPerGene(s.geneResultFile);
   state.counters["genes_per_s"] =
-      benchmark::Counter(n * state.iterations(), benchmark::Counter::kIsRate);
-  std::remove(res.c_str());
-  std::remove(genes.c_str());
+      benchmark::Counter(genes * state.iterations(), benchmark::Counter::kIsRate);
+  std::remove(s.resultFile.c_str());
+  std::remove(s.geneResultFile.c_str());
 }
-BENCHMARK(BM_PermuteGenes)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PermuteGenes)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PermuteEngine(benchmark::State& state) {
   const SimPaths p = simPaths(benchDir());

@@ -1,13 +1,13 @@
 #include "mapping/residualize.h"
 
 #include <charconv>
-#include <exception>
 #include <vector>
 
 #include "mapping/covadjust.h"
 #include "mapping/mapcommon.h"
 #include "model/mapinput.h"
 #include "util/console.h"
+#include "util/failure.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
@@ -32,7 +32,7 @@ void appendShortest(std::string& buf, double v) {
 }  // namespace
 
 int residualizeProcess(const ResidualizeSettings& s) {
-  try {
+  return failureBoundary([&] {
     if (!fileExists(s.expressionFile) || !fileExists(s.covariateFile) ||
         !fextch(s.expressionFile, "exp") || !fextch(s.outputFile, "exp")) {
       printFileCheckError();
@@ -63,8 +63,5 @@ int residualizeProcess(const ResidualizeSettings& s) {
     printStepDone();
     printResultsStored(s.outputFile);
     return kExitOk;
-  } catch (const std::exception& e) {
-    printException(e);
-    return kExitError;
-  }
+  });
 }
