@@ -3,12 +3,13 @@
 // data is generated once, outside any timing, into TAVIX_BENCH_DIR (default
 // /tmp/tavix_perm_bench) and reused when present.
 //
-//   BM_PermuteGenes/S   the whole command with 1,000 permutations per gene and adaptive
-//                       stop S (0 = off) on every STEP-th gene (TAVIX_PERM_STEP, default
-//                       10); genes_per_s per second of CPU time, which stays steady on a
-//                       shared machine
-//   BM_PermuteEngine    the whole command on all genes with the adaptive stop at its
-//                       default, per second of wall time
+//   BM_PermuteGenes/S/T the whole command with 1,000 permutations per gene, adaptive
+//                       stop S (0 = off) and T threads on every STEP-th gene
+//                       (TAVIX_PERM_STEP, default 10); genes_per_s per second of wall
+//                       time (the workers' CPU time is not the caller's): run it on a
+//                       quiet machine
+//   BM_PermuteEngine/T  the whole command on all genes with the adaptive stop at its
+//                       default and T threads, per second of wall time
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -65,7 +66,8 @@ std::string subsetExpression() {
   return path;
 }
 
-MappingSettings permuteSettings(const std::string& expression, long long stopHits) {
+MappingSettings permuteSettings(const std::string& expression, long long stopHits,
+                                long long threads) {
   const SimPaths p = simPaths(benchDir());
   MappingSettings s;
   s.markerFile = p.lmar;
@@ -75,6 +77,7 @@ MappingSettings permuteSettings(const std::string& expression, long long stopHit
   s.geneResultFile = benchDir() + "/perm_genes.res";
   s.permutations = kPermutations;
   s.stopHits = static_cast<int>(stopHits);
+  s.threads = std::to_string(threads);
   return s;
 }
 
@@ -94,7 +97,7 @@ double permutationsPerGene(const std::string& path) {
 }
 
 void BM_PermuteGenes(benchmark::State& state) {
-  const MappingSettings s = permuteSettings(subsetExpression(), state.range(0));
+  const MappingSettings s = permuteSettings(subsetExpression(), state.range(0), state.range(1));
   for (auto _ : state) {
     Quiet q;
     ciseqtlProcess(s);
@@ -107,7 +110,14 @@ void BM_PermuteGenes(benchmark::State& state) {
   std::remove(s.resultFile.c_str());
   std::remove(s.geneResultFile.c_str());
 }
-BENCHMARK(BM_PermuteGenes)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PermuteGenes)
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({10, 1})
+    ->Args({10, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_PermuteEngine(benchmark::State& state) {
   const SimPaths p = simPaths(benchDir());
@@ -118,6 +128,7 @@ void BM_PermuteEngine(benchmark::State& state) {
   s.resultFile = benchDir() + "/engine.res";
   s.geneResultFile = benchDir() + "/engine_genes.res";
   s.permutations = kPermutations;
+  s.threads = std::to_string(state.range(0));
   for (auto _ : state) {
     Quiet q;
     ciseqtlProcess(s);
@@ -128,7 +139,7 @@ void BM_PermuteEngine(benchmark::State& state) {
   std::remove(s.resultFile.c_str());
   std::remove(s.geneResultFile.c_str());
 }
-BENCHMARK(BM_PermuteEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PermuteEngine)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

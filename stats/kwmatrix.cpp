@@ -70,14 +70,15 @@ void KwRankBlock::reset(size_t count, size_t n) {
   words_ = wordsFor(n);
   const bool useFloat = n <= kKwFloatExactSamples;
   usable_.assign(count, 0);
-  twiceF_.assign(useFloat ? count * n : 0, 0);
-  twiceD_.assign(useFloat ? 0 : count * n, 0);
-  tieSum_.assign(count, 0);
-  runOf_.assign(count * n, 0);
-  runSize_.assign(count * n, 0);
-  runFrom_.assign(count * n, 0);
-  order_.assign(count * n, 0);
-  above_.assign(count * n * words_, 0);
+  // fillSorted writes every entry a usable vector reads; the rest are never read.
+  twiceF_.resize(useFloat ? count * n : 0);
+  twiceD_.resize(useFloat ? 0 : count * n);
+  tieSum_.resize(count);
+  runOf_.resize(count * n);
+  runSize_.resize(count * n);
+  runFrom_.resize(count * n);
+  order_.resize(count * n);
+  above_.resize(count * n * words_);
 }
 
 void KwRankBlock::fillSorted(size_t v, const uint32_t* order, const uint32_t* runTo) {
