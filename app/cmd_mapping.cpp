@@ -39,10 +39,12 @@ std::vector<Option> mappingOptions(MappingSettings& s, const char* windowHelp, b
   return options;
 }
 
-// Options that never change a result table's rows.
+// Options that never change a result table's rows (the permutation options shape the
+// per-gene table only).
 // (No allocation before main: a failure there would escape every boundary.)
-constexpr const char* kNotInFingerprint[] = {"-out",    "-chunk",   "-nchunks",
-                                             "-mblock", "-threads", "-pout"};
+constexpr const char* kNotInFingerprint[] = {"-out",     "-chunk", "-nchunks", "-mblock",
+                                             "-threads", "-pout",  "-permute", "-seed",
+                                             "-stophits"};
 
 // The settings with what a chunk's fingerprint covers, read off the command's table.
 MappingSettings described(const MappingSettings& s, std::vector<Option> (*table)(MappingSettings&)) {
