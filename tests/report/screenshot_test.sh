@@ -19,7 +19,7 @@ plot() { "$tavix" plot "$@" > /dev/null || { echo "FAIL: Tavix plot $*"; exit 1;
 plot -in cis.res -type manhattan -out plots/manhattan.svg
 plot -in cis.res -type qq -out plots/qq_cis.svg
 plot -in cis.res -type qq -ntests 1000000 -out plots/qq_trans.svg
-plot -in cis.res -type region -gene G123 -gin genes.gen -out plots/region.svg
+plot -in cis.res -type region -gene G008 -gin genes.gen -out plots/region.svg
 plot -in cis.res -type cistrans -gin genes.gen -cut 0.001 -out plots/cistrans.svg
 echo "A cis table of the example pipeline, every kind of plot." > summary.txt
 "$root/tools/report.sh" . summary.txt
