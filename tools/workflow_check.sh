@@ -14,7 +14,8 @@ ref=$root/scratch/demo
 work=$root/scratch/workflow
 rm -rf "$work"
 mkdir -p "$work"
-cp examples/expression.exp examples/genes.gen examples/network.gra examples/samples.txt "$work/"
+cp examples/expression.exp examples/genes.gen examples/network.gra examples/samples.txt \
+   examples/covariates.txt "$work/"
 xz -dc examples/genotypes.long.xz > "$work/genotypes.long"
 # The demo's options, with chunk counts that differ per mapping.
 cat > "$work/check.yaml" <<YAML
@@ -23,10 +24,11 @@ outdir: results
 genotypes: {long: genotypes.long, samples: samples.txt}
 expression: {exp: expression.exp, gen: genes.gen}
 network: network.gra
+covariates: covariates.txt
 ldloci: {cutoff: 0.8, measure: R, type: G, bplim: 100000}
 chunks: {cis: 3, trans: 4, htrans: 5}
 trans: {mblock: 700, pmax: 0, pcutoff: 0.01, method: F}
-cis: {method: F}
+cis: {method: F, permute: 1000, seed: 1, stophits: 10}
 htrans: {method: F}
 YAML
 
@@ -40,7 +42,7 @@ snakemake -s workflow/Snakefile --directory "$work" --configfile "$work/check.ya
 elapsed=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
 
 failed=0
-for f in genotypes.lmar cis.res cis.lres cis.cres trans.res trans.lres trans.cres htrans.res htrans.cres; do
+for f in genotypes.lmar cis.res cis.lres cis.cres genes.res genes.cres trans.res trans.lres trans.cres htrans.res htrans.cres; do
   if ! cmp -s "$ref/$f" "$work/results/$f"; then
     echo "CHECK FAILED: workflow's $f differs from the example pipeline's"
     failed=1
