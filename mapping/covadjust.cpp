@@ -17,6 +17,12 @@ void fail(const std::string& text) { consoleLine("\nERROR: " + text); }
 
 }  // namespace
 
+bool regressOutCovariatesIfGiven(const std::string& covariateFile,
+                                 const std::string& expressionFile, std::vector<Gene>& genes) {
+  return covariateFile.empty() ||
+         regressOutCovariates(covariateFile, expressionFile, genePointers(genes));
+}
+
 bool checkCovariateFile(const std::string& covariateFile) {
   if (covariateFile.empty() || fileExists(covariateFile)) return true;
   printFileCheckError();

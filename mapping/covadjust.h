@@ -14,6 +14,10 @@
 bool regressOutCovariates(const std::string& covariateFile, const std::string& expressionFile,
                           const std::vector<Gene*>& genes);
 
+// regressOutCovariates on every gene when a covariate table is named; true otherwise.
+bool regressOutCovariatesIfGiven(const std::string& covariateFile,
+                                 const std::string& expressionFile, std::vector<Gene>& genes);
+
 // True when no covariate table is named or the named one exists; otherwise prints the
 // common file-check message.
 bool checkCovariateFile(const std::string& covariateFile);

@@ -47,8 +47,7 @@ bool load(const MappingSettings& s, MappingKernel& kernel, int threads, MappingD
       !checkSampleCounts(data.genes, data.markers))
     return false;
   warnIfNoSharedChromosome(data.genes, data.markers, s.coordinateFile, s.markerFile);
-  return s.covariateFile.empty() ||
-         regressOutCovariates(s.covariateFile, s.expressionFile, genePointers(data.genes));
+  return regressOutCovariatesIfGiven(s.covariateFile, s.expressionFile, data.genes);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "mapping/chunkrun.h"
 #include "mapping/chunkweights.h"
 #include "mapping/ciskernel.h"
+#include "mapping/covadjust.h"
 #include "mapping/generows.h"
 #include "mapping/scanoptions.h"
 #include "mapping/mapcommon.h"
@@ -208,7 +209,8 @@ int transeqtlInBlocks(const MappingSettings& s) {
     ScanOptions opt;
     if (!readScanOptions(s, opt)) return kExitError;
     if (!checkMappingFiles(s.markerFile, s.expressionFile, s.coordinateFile, s.resultFile) ||
-        !checkChunkSettings(s.chunking))
+        !checkCovariateFile(s.covariateFile) ||
+        outputClobbersInput(s.resultFile, {s.covariateFile}) || !checkChunkSettings(s.chunking))
       return kExitError;
     if (s.markerBlock < 0) {
       consoleLine("ERROR: -mblock " + std::to_string(s.markerBlock) +
@@ -222,6 +224,7 @@ int transeqtlInBlocks(const MappingSettings& s) {
     GeneRange range;
     MapCounts counts;
     if (!loadGenes(s.expressionFile, s.coordinateFile, GeneOrder::kTable, genes) ||
+        !regressOutCovariatesIfGiven(s.covariateFile, s.expressionFile, genes) ||
         !transInBlocks(s, opt.rule, genes, out, range, counts) || !out.close())
       return kExitError;
     const TestCounts counted{static_cast<uint64_t>(counts.tests),
