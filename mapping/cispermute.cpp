@@ -12,7 +12,7 @@ namespace {
 
 // Permutations per product: small first, since the adaptive stop ends most genes early.
 constexpr size_t kFirstBatch = 16;
-constexpr size_t kLargestBatch = 256;
+constexpr size_t kLargestBatch = 64;
 
 }  // namespace
 

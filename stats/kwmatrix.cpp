@@ -3,6 +3,7 @@
 #include <cblas.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -109,8 +110,11 @@ void KwRankBlock::fillSorted(size_t v, const uint32_t* order, const uint32_t* ru
   // From the top run down: a run's "above" set is every sample of the runs after it.
   seen_.assign(words_, 0);
   size_t p = n;
+  const uint64_t* seen = seen_.data();
   for (uint32_t r = runs; r-- > 0;) {
-    std::copy(seen_.begin(), seen_.end(), &above_[(v * n + r) * words_]);
+    // A few words a run: a plain loop, not a library call each.
+    uint64_t* to = &above_[(v * n + r) * words_];
+    for (size_t w = 0; w < words_; ++w) to[w] = seen[w];
     for (uint32_t k = 0; k < runSize[r]; ++k) {
       const uint32_t i = order[--p];
       seen_[i / 64] |= uint64_t{1} << (i % 64);
@@ -153,6 +157,8 @@ void KwRankBlock::assignOrders(const uint32_t* const* orders, const uint32_t* ru
 }
 
 void KwMarkerBlock::assign(const short* const* codes, size_t count, size_t n) {
+  static std::atomic<uint64_t> versions{0};
+  version_ = ++versions;
   count_ = count;
   n_ = n;
   words_ = wordsFor(n);
@@ -222,17 +228,21 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
   if (rows > 0 && n > 0) {
     singleThreadedBlas();
     const int r = static_cast<int>(rows), g = static_cast<int>(G), k = static_cast<int>(n);
+    const bool expanded = markers.version_ == expandedVersion_ && useFloat == expandedFloat_;
+    expandedVersion_ = 0;  // until the expansion below is complete
     if (useFloat) {
-      expandIndicators(markers, indicatorF_);
+      if (!expanded) expandIndicators(markers, indicatorF_);
       productF_.resize(rows * G);
       cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, g, r, k, 1.0f, genes.twiceF_.data(), k,
                   indicatorF_.data(), k, 0.0f, productF_.data(), r);
     } else {
-      expandIndicators(markers, indicatorD_);
+      if (!expanded) expandIndicators(markers, indicatorD_);
       productD_.resize(rows * G);
       cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasTrans, g, r, k, 1.0, genes.twiceD_.data(), k,
                   indicatorD_.data(), k, 0.0, productD_.data(), r);
     }
+    expandedVersion_ = markers.version_;
+    expandedFloat_ = useFloat;
   }
   removed_.assign(n, 0);
   scale_.resize(M);

@@ -83,6 +83,7 @@ class KwMarkerBlock {
     uint32_t missFrom, missEnd;    // range in missing_
   };
   size_t count_ = 0, n_ = 0, words_ = 0, rows_ = 0;
+  uint64_t version_ = 0;  // differs after every assign, of any block
   std::vector<Info> info_;
   std::vector<uint32_t> missing_;
   std::vector<uint64_t> classBits_;  // row * words: the members of each product row's class
@@ -108,6 +109,9 @@ class KwMatrix {
 
   std::vector<float> indicatorF_, productF_;
   std::vector<double> indicatorD_, productD_;
+  // The marker block whose indicators are expanded: a gene's permutations reuse them.
+  uint64_t expandedVersion_ = 0;
+  bool expandedFloat_ = false;
   std::vector<uint32_t> removed_;  // per run: missing samples taken out so far
   std::vector<KwScale> scale_;     // per marker
 };
