@@ -65,6 +65,68 @@ constexpr uint32_t kShortRun = 24;
 
 }  // namespace
 
+void KwRankBlock::assign(const double* const* values, size_t count, size_t n) {
+  count_ = count;
+  n_ = n;
+  words_ = wordsFor(n);
+  const bool useFloat = n <= kKwFloatExactSamples;
+  usable_.assign(count, 0);
+  twiceF_.assign(useFloat ? count * n : 0, 0);
+  twiceD_.assign(useFloat ? 0 : count * n, 0);
+  tieSum_.assign(count, 0);
+  runOf_.assign(count * n, 0);
+  runSize_.assign(count * n, 0);
+  runFrom_.assign(count * n, 0);
+  order_.assign(count * n, 0);
+  above_.assign(count * n * words_, 0);
+  if (n == 0 || n > kMaxSamples) return;
+  std::vector<std::pair<double, uint32_t>> keyed(n);
+  std::vector<uint64_t> seen(words_);
+  for (size_t v = 0; v < count; ++v) {
+    const double* x = values[v];
+    bool nan = false;
+    for (size_t i = 0; i < n; ++i) {
+      nan |= std::isnan(x[i]);
+      keyed[i] = {x[i], static_cast<uint32_t>(i)};
+    }
+    if (nan) continue;
+    usable_[v] = 1;
+    std::sort(keyed.begin(), keyed.end());
+    uint32_t* runOf = &runOf_[v * n];
+    uint32_t* runSize = &runSize_[v * n];
+    for (size_t p = 0; p < n; ++p) order_[v * n + p] = keyed[p].second;
+    int64_t ties = 0;
+    uint32_t runs = 0;
+    for (size_t from = 0; from < n; ++runs) {
+      size_t to = from + 1;
+      while (to < n && keyed[to].first == keyed[from].first) ++to;
+      // Twice the mid-rank of positions from .. to - 1 (ranks from 1).
+      const uint32_t twice = static_cast<uint32_t>(2 * from + (to - from) + 1);
+      for (size_t p = from; p < to; ++p) {
+        const uint32_t i = keyed[p].second;
+        runOf[i] = runs;
+        if (useFloat) twiceF_[v * n + i] = static_cast<float>(twice);
+        else twiceD_[v * n + i] = static_cast<double>(twice);
+      }
+      runSize[runs] = static_cast<uint32_t>(to - from);
+      runFrom_[v * n + runs] = static_cast<uint32_t>(from);
+      if (to - from > 1) ties += tieTerm(static_cast<int64_t>(to - from));
+      from = to;
+    }
+    tieSum_[v] = ties;
+    // From the top run down: a run's "above" set is every sample of the runs after it.
+    std::fill(seen.begin(), seen.end(), 0);
+    size_t p = n;
+    for (uint32_t r = runs; r-- > 0;) {
+      std::copy(seen.begin(), seen.end(), &above_[(v * n + r) * words_]);
+      for (uint32_t k = 0; k < runSize[r]; ++k) {
+        const uint32_t i = keyed[--p].second;
+        seen[i / 64] |= uint64_t{1} << (i % 64);
+      }
+    }
+  }
+}
+
 void KwRankBlock::reset(size_t count, size_t n) {
   count_ = count;
   n_ = n;
@@ -119,33 +181,6 @@ void KwRankBlock::fillSorted(size_t v, const uint32_t* order, const uint32_t* ru
       const uint32_t i = order[--p];
       seen_[i / 64] |= uint64_t{1} << (i % 64);
     }
-  }
-}
-
-void KwRankBlock::assign(const double* const* values, size_t count, size_t n) {
-  reset(count, n);
-  if (n == 0 || n > kMaxSamples) return;
-  std::vector<std::pair<double, uint32_t>> keyed(n);
-  std::vector<uint32_t> order(n), runTo(n);
-  for (size_t v = 0; v < count; ++v) {
-    const double* x = values[v];
-    bool nan = false;
-    for (size_t i = 0; i < n; ++i) {
-      nan |= std::isnan(x[i]);
-      keyed[i] = {x[i], static_cast<uint32_t>(i)};
-    }
-    if (nan) continue;
-    std::sort(keyed.begin(), keyed.end());
-    for (size_t from = 0; from < n;) {
-      size_t to = from + 1;
-      while (to < n && keyed[to].first == keyed[from].first) ++to;
-      for (size_t q = from; q < to; ++q) {
-        order[q] = keyed[q].second;
-        runTo[q] = static_cast<uint32_t>(to);
-      }
-      from = to;
-    }
-    fillSorted(v, order.data(), runTo.data());
   }
 }
 

@@ -41,7 +41,8 @@ class KwRankBlock {
   friend class KwMatrix;
   // Sizes every buffer for count vectors of n samples, none usable yet.
   void reset(size_t count, size_t n);
-  // Vector v from its sorted order and its runs; marks it usable.
+  // Vector v from its sorted order and its runs, filled as assign fills a vector it has
+  // sorted; marks it usable.
   void fillSorted(size_t v, const uint32_t* order, const uint32_t* runTo);
 
   size_t count_ = 0, n_ = 0, words_ = 0;
