@@ -10,8 +10,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzWriteFile("in.mar", fuzzText(data + 1, size - 1));
   const double cutoffs[] = {0, 0.5, 0.8, 1};
   const int limits[] = {1000000000, 100, 0, 1};
-  locateLDLoci("in.mar", "out.lmar", cutoffs[pick & 3], (pick & 4) ? 'A' : 'G',
-               (pick & 8) ? 'D' : 'R', limits[(pick >> 4) & 3]);
+  LDLociSettings s;
+  s.inputFile = "in.mar";
+  s.outputFile = "out.lmar";
+  s.cutoff = cutoffs[pick & 3];
+  s.type = (pick & 4) ? 'A' : 'G';
+  s.measure = (pick & 8) ? 'D' : 'R';
+  s.bplim = limits[(pick >> 4) & 3];
+  locateLDLoci(s);
   fuzzClearFolder();
   return 0;
 }

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 tools/install_deps.sh --fuzz
 seconds=${1:-300}
 [ $# -gt 0 ] && shift
-dir=build/fuzz
+dir=$PWD/build/fuzz  # absolute: the drivers work in folders of their own
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIX_FUZZ=ON \
@@ -31,11 +31,11 @@ seed() {
   tag=$(printf "$prefix" | od -An -tx1 | tr -d ' \n')
   for f in "$@"; do
     [ -f "$f" ] || continue
-    { printf "$prefix"; cat "$f"; } > "$out/${tag}_$(echo "$f" | tr '/' '_')"
+    { printf "$prefix"; cat "$f"; } > "$out/${tag}_$(echo "${f#"$fixtures"/}" | tr / _)"
   done
 }
 
-fixtures=tests/e2e/cases
+fixtures=$PWD/tests/e2e/cases
 failed=()
 for d in "${drivers[@]}"; do
   seeds=$dir/seeds/$d
@@ -60,13 +60,24 @@ for d in "${drivers[@]}"; do
       done ;;
     widemarkers_fuzz) seed "$seeds" '\000' $fixtures/*/in/*.mar ;;
     longtable_fuzz) seed "$seeds" '\000' $fixtures/longtowide_*/in/*.txt ;;
+    options_fuzz)
+      # The command lines of the e2e cases, command word replaced by its table index.
+      for c in $fixtures/*/cmd; do
+        i=0
+        for w in longtowide ldloci ciseqtl htranseqtl transeqtl ldcorr mtcorr amtcorr; do
+          if [ "$(head -1 "$c")" = "$w" ]; then
+            { printf "\\$(printf '%03o' $i)"; tail -n +2 "$c"; } > "$seeds/$(basename "$(dirname "$c")")"
+          fi
+          i=$((i + 1))
+        done
+      done ;;
     *) ;;
   esac
   shopt -u nullglob
   echo "== $d: ${seconds}s"
   if ! "$dir/fuzz/$d" -max_total_time="$seconds" -max_len=16384 -timeout=20 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$dir/crashes/$d/" \
-      "$dir/corpus/$d" "$seeds" "fuzz/regression/$d" 2> "$dir/$d.log"; then
+      "$dir/corpus/$d" "$seeds" "$PWD/fuzz/regression/$d" 2> "$dir/$d.log"; then
     failed+=("$d")
     tail -40 "$dir/$d.log"
   fi
