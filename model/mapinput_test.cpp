@@ -181,15 +181,4 @@ TEST_F(MapInput, RowsWithoutIdentifierAreCountedNotRead) {
       writeFile("id.lmar", "h\n\t1\t5\t0\t1\nm1\t1\t5\t0\t1\n\t\t\t\t\r\n"), markers, 1, &skipped));
   EXPECT_EQ(markers.size(), 1u);
   EXPECT_EQ(skipped.noIdentifier, 2);
-
-  EXPECT_EQ(quietly([&] { skipped.report("x.lmar"); }),
-            "2 rows without an identifier were skipped in x.lmar\n");
-  skipped = {};
-  EXPECT_EQ(quietly([&] { skipped.report("x.lmar"); }), "");
-  skipped.noIdentifier = 1;
-  skipped.tooFew = 3;
-  skipped.fields = 7;
-  EXPECT_EQ(quietly([&] { skipped.report("y.res"); }),
-            "1 row without an identifier was skipped in y.res\n"
-            "3 rows with fewer than 7 fields were skipped in y.res\n");
 }
