@@ -199,9 +199,9 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
     if (group.empty()) chr.assign(chrText);
     codeGenotypes(rest, s.type, codes);
     if (codes.size() != samples) {
-      std::cout << "\nERROR: Line " << in.lineNumber() << " of " << inputFile << " has "
-                << codes.size() << " genotypes, but its header names " << samples
-                << " samples." << std::endl;
+      consoleLine("\nERROR: Line " + std::to_string(in.lineNumber()) + " of " + inputFile +
+                  " has " + std::to_string(codes.size()) + " genotypes, but its header names " +
+                  std::to_string(samples) + " samples.");
       return kExitError;
     }
     id.assign(idText);
