@@ -215,19 +215,19 @@ TEST_F(LongToWide, RandomTablesMatchReference) {
     const int status = run(st);
     if (st.markers == "absent.txt") {
       EXPECT_EQ(status, kExitError);
-      EXPECT_NE(console_.str().find("ERROR: Cannot open marker list absent.txt."),
+      EXPECT_NE(console().find("ERROR: Cannot open marker list absent.txt."),
                 std::string::npos);
       EXPECT_EQ(listing(), before);
     } else if (!want.empty() && !absent.empty()) {
       EXPECT_EQ(status, kExitError);
       std::string names;
       for (const std::string& a : absent) names += (names.empty() ? "" : ", ") + a;
-      EXPECT_NE(console_.str().find("ERROR: " + std::to_string(absent.size()) +
+      EXPECT_NE(console().find("ERROR: " + std::to_string(absent.size()) +
                                     (absent.size() == 1 ? " sample of samples.txt is"
                                                         : " samples of samples.txt are") +
                                     " not in long.txt: " + names + "."),
                 std::string::npos)
-          << console_.str();
+          << console();
       EXPECT_EQ(listing(), before);
     } else if (want.empty()) {
       EXPECT_EQ(status, kExitError);
