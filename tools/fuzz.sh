@@ -44,6 +44,10 @@ for d in "${drivers[@]}"; do
   shopt -s nullglob
   case $d in
     linereader_fuzz) seed "$seeds" '\007' $fixtures/*/in/* ;;
+    compressed_fuzz)
+      seed "$seeds" '\007\000\000\000' $fixtures/*/in/*.exp
+      seed "$seeds" '\005\000\100\000' $fixtures/*/in/*.exp
+      seed "$seeds" '\005\000\060\001' $fixtures/*/in/*.lmar ;;
     numbers_fuzz)
       for n in 0 -7 +5 3.5 1e6 4.8x NA nan inf -1.5e-3 .5 5. 1e400 1e-400 3.5e38 \
                2147483648 ' 12 ' 0x10 -0 99999999999999999999; do
