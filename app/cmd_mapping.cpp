@@ -1,6 +1,7 @@
 // Option tables of the three mapping commands.
 #include "app/commands.h"
 #include "mapping/ciseqtl.h"
+#include "mapping/scanoptions.h"
 #include "mapping/transeqtlProcess.h"
 #include "mapping/transeqtlProcessH.h"
 
@@ -28,11 +29,12 @@ std::vector<Option> mappingOptions(MappingSettings& s, const char* windowHelp, b
                                "chunk to run, 1 to -nchunks; 0: the whole run"),
                      intOption("-nchunks", s.chunking.nchunks,
                                "number of chunks (genes split by tests); 0: no chunks"),
-                     wordOption("-pmax", "X", s.pmax,
-                                "write only rows with p-value at most X (0 < X <= 1); all without"),
-                     wordOption("-threads", "N", s.threads, "worker threads, 0 for every core"),
-                     wordOption("-pvalue", "WORD", s.pvalue,
-                                "chi-square tail: exact, or approx (the series)"),
+                     checkedOption("-pmax", "X", s.pmax, validPmax, kPmaxWants,
+                                   "write only rows with p-value at most X (0 < X <= 1); all without"),
+                     checkedOption("-threads", "N", s.threads, validThreads, kThreadsWants,
+                                   "worker threads, 0 for every core"),
+                     checkedOption("-pvalue", "WORD", s.pvalue, validPvalue, kPvalueWants,
+                                   "chi-square tail: exact, or approx (the series)"),
                  });
   return options;
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "util/inputerror.h"
 #include "util/strictnum.h"
 
 namespace {
@@ -24,9 +25,17 @@ Option textOption(const char* name, std::string& value, const char* help) {
           [&value] { return value; }};
 }
 
-Option wordOption(const char* name, const char* placeholder, std::string& value, const char* help) {
-  return {name, placeholder, help, [&value](const char* t) { value = t; return true; },
-          [&value] { return value; }};
+Option checkedOption(const char* name, const char* placeholder, std::string& value,
+                     bool (*check)(const std::string&), const char* wants, const char* help) {
+  Option o{name, placeholder, help,
+           [&value, check](const char* t) {
+             if (!check(t)) return false;
+             value = t;
+             return true;
+           },
+           [&value] { return value; }};
+  o.wants = wants;
+  return o;
 }
 
 // A rejected text leaves the setting as it was.
@@ -87,6 +96,7 @@ const Option* findOption(const std::vector<Option>& options, const char* word) {
 
 // What a rejected value should have been, by the option's placeholder.
 const char* valueKind(const Option& o) {
+  if (o.wants) return o.wants;
   return std::strcmp(o.placeholder, "N") == 0 ? "a whole number" : "a number";
 }
 
@@ -105,8 +115,7 @@ bool scanOptions(int argc, char** argv, int first, const std::vector<Option>& op
       return fail(std::string("Unknown option ") + argv[k] + " (see Tavix " + argv[first - 1] +
                   " --help).");
     if (o && k + 1 < argc && !o->set(argv[k + 1]))
-      return fail(std::string("Option ") + o->name + " takes " + valueKind(*o) + ", not '" +
-                  argv[k + 1] + "'.");
+      return fail(optionValueError(o->name, valueKind(*o), argv[k + 1]).substr(7));
   }
   return true;
 }

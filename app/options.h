@@ -17,12 +17,15 @@ struct Option {
   // Text of the bound setting's value, shown as its default when not empty.
   std::function<std::string()> show;
   bool mustBeSet = false;  // an empty value stops the command
+  // What a rejected value should have been, for the message; by the placeholder when null.
+  const char* wants = nullptr;
 };
 
 // Text as it is.
 Option textOption(const char* name, std::string& value, const char* help);
-// Text as it is, checked by the engine; placeholder names what it may hold.
-Option wordOption(const char* name, const char* placeholder, std::string& value, const char* help);
+// Text kept as it is when check accepts it; `wants` says what check accepts.
+Option checkedOption(const char* name, const char* placeholder, std::string& value,
+                     bool (*check)(const std::string&), const char* wants, const char* help);
 // A whole number by the strict rule (util/strictnum.h); anything else is rejected.
 Option intOption(const char* name, int& value, const char* help);
 // A number by the strict rule, read as a double and narrowed to float; a value beyond

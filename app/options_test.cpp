@@ -17,10 +17,13 @@ struct Fixture {
   double d = 0;
   double st = 0.05;
   char c = 'B';
+  std::string w;
+  static bool even(const std::string& t) { return t.size() % 2 == 0; }
   std::vector<Option> options() {
     return {required(textOption("-t", text, "t")), intOption("-n", n, "n"),
             floatOption("-f", f, "f"), doubleOption("-d", d, "d"),
-            streamOption("-s", st, "s"), letterOption("-c", c, "c")};
+            streamOption("-s", st, "s"), letterOption("-c", c, "c"),
+            checkedOption("-w", "WORD", w, even, "a word of even length", "w")};
   }
 };
 
@@ -71,6 +74,7 @@ TEST(Options, NumbersMustBeWhole) {
       {{"-s", "0.05x"}, "Option -s takes a number, not '0.05x'."},
       {{"-n", "-f"}, "Option -n takes a whole number, not '-f'."},
       {{"-n", "2", "-d", "x", "-zz", "1"}, "Option -d takes a number, not 'x'."},  // first wins
+      {{"-w", "abc"}, "Option -w takes a word of even length, not 'abc'."},  // its own check
   };
   for (const Case& c : cases) {
     Fixture x;
@@ -79,7 +83,11 @@ TEST(Options, NumbersMustBeWhole) {
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(x.f, 0.95f);
     EXPECT_EQ(x.d, 0);
+    EXPECT_EQ(x.w, "");
   }
+  Fixture ok;
+  EXPECT_TRUE(scan(ok, {"-w", "ab"}));
+  EXPECT_EQ(ok.w, "ab");
 }
 
 TEST(Options, WordRule) {
@@ -128,7 +136,8 @@ TEST(Options, HelpShowsDefaultsOrRequired) {
             "  -f X            f (default 0.95)\n"
             "  -d X            d (default 0)\n"
             "  -s X            s (default 0.05)\n"
-            "  -c C            c (default B)\n");
+            "  -c C            c (default B)\n"
+            "  -w WORD         w\n");
   EXPECT_NE(firstMissing(x.options()), nullptr);
   x.text = "in";
   EXPECT_EQ(firstMissing(x.options()), nullptr);

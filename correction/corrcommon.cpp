@@ -46,11 +46,16 @@ void appendUntestedRow(std::string& out, std::string_view tag, std::string_view 
   out.append("\tNA");
 }
 
+bool validTestCount(const std::string& text) {
+  long long tests;
+  return text.empty() || readWholeNumber(text, tests);
+}
+
 bool readTestCount(const std::string& text, long long& tests) {
   tests = -1;
   if (text.empty()) return true;
   if (readWholeNumber(text, tests)) return true;
-  consoleLine("ERROR: -ntests must be a whole number of tests, not '" + text + "'.");
+  consoleLine(optionValueError("-ntests", kNtestsWants, text));
   return false;
 }
 
