@@ -1,6 +1,7 @@
 // Option tables of mtcorr and amtcorr.
 #include "app/commands.h"
 #include "correction/amtcorr.h"
+#include "correction/corrcommon.h"
 #include "correction/mtcorr.h"
 
 namespace {
@@ -11,8 +12,8 @@ std::vector<Option> correctionOptions(MultipleTestingSettings& s) {
       required(textOption("-in", s.inputFile, "result table, .res or .lres")),
       textOption("-out", s.outputFile, "corrected result table to write, .cres"),
       letterOption("-method", s.method, "B Bonferroni, F false discovery rate"),
-      wordOption("-ntests", "N", s.ntests,
-                 "tests behind a thresholded table (default: its p-values)"),
+      checkedOption("-ntests", "N", s.ntests, validTestCount, kNtestsWants,
+                    "tests behind a thresholded table (default: its p-values)"),
   };
 }
 

@@ -1,6 +1,8 @@
 // Option tables of the three mapping commands.
 #include "app/commands.h"
 #include "mapping/ciseqtl.h"
+#include "mapping/cispermute.h"
+#include "mapping/scanoptions.h"
 #include "mapping/transeqtlProcess.h"
 #include "mapping/transeqtlProcessH.h"
 
@@ -28,11 +30,12 @@ std::vector<Option> mappingOptions(MappingSettings& s, const char* windowHelp, b
                                "chunk to run, 1 to -nchunks; 0: the whole run"),
                      intOption("-nchunks", s.chunking.nchunks,
                                "number of chunks (genes split by tests); 0: no chunks"),
-                     wordOption("-pmax", "X", s.pmax,
-                                "write only rows with p-value at most X (0 < X <= 1); all without"),
-                     wordOption("-threads", "N", s.threads, "worker threads, 0 for every core"),
-                     wordOption("-pvalue", "WORD", s.pvalue,
-                                "chi-square tail: exact, or approx (the series)"),
+                     checkedOption("-pmax", "X", s.pmax, validPmax, kPmaxWants,
+                                   "write only rows with p-value at most X (0 < X <= 1); all without"),
+                     checkedOption("-threads", "N", s.threads, validThreads, kThreadsWants,
+                                   "worker threads, 0 for every core"),
+                     checkedOption("-pvalue", "WORD", s.pvalue, validPvalue, kPvalueWants,
+                                   "chi-square tail: exact, or approx (the series)"),
                      textOption("-cov", s.covariateFile,
                                 "covariate table: expression is replaced by its residuals"),
                  });
@@ -63,7 +66,8 @@ std::vector<Option> cisOptions(MappingSettings& s) {
                      intOption("-permute", s.permutations,
                                "permutations per gene for per-gene p-values; 0 none"),
                      textOption("-pout", s.geneResultFile, "per-gene table to write, .res"),
-                     wordOption("-seed", "N", s.seed, "seed of the permutations, 0 to 2^64-1"),
+                     checkedOption("-seed", "N", s.seed, validSeed, kSeedWants,
+                                   "seed of the permutations, 0 to 2^64-1"),
                      intOption("-stophits", s.stopHits,
                                "stop a gene after this many permuted minima at or below its "
                                "p-value; 0 never"),

@@ -27,7 +27,11 @@ int runCommand(const Command& command, int argc, char** argv) {
       return kExitError;
     }
     Invocation run = command.start();
-    scanOptions(argc, argv, 2, run.options);
+    std::string error;
+    if (!scanOptions(argc, argv, 2, run.options, &error)) {
+      consoleLine("ERROR: " + error);
+      return kExitError;
+    }
     if (firstMissing(run.options)) {
       consoleLine(command.missing);
       return kExitError;

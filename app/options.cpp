@@ -1,11 +1,12 @@
 #include "app/options.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
-#include "util/routinefun.h"
+#include "util/inputerror.h"
+#include "util/strictnum.h"
 
 namespace {
 
@@ -24,30 +25,55 @@ Option textOption(const char* name, std::string& value, const char* help) {
           [&value] { return value; }};
 }
 
-Option wordOption(const char* name, const char* placeholder, std::string& value, const char* help) {
-  return {name, placeholder, help, [&value](const char* t) { value = t; return true; },
-          [&value] { return value; }};
+Option checkedOption(const char* name, const char* placeholder, std::string& value,
+                     bool (*check)(const std::string&), const char* wants, const char* help) {
+  Option o{name, placeholder, help,
+           [&value, check](const char* t) {
+             if (!check(t)) return false;
+             value = t;
+             return true;
+           },
+           [&value] { return value; }};
+  o.wants = wants;
+  return o;
 }
 
+// A rejected text leaves the setting as it was.
 Option intOption(const char* name, int& value, const char* help) {
-  return {name, "N", help, [&value](const char* t) { value = std::atoi(t); return true; },
+  return {name, "N", help,
+          [&value](const char* t) {
+            int v;
+            if (!strictInt(t, v)) return false;
+            value = v;
+            return true;
+          },
           [&value] { return shortest(value); }};
 }
 
 Option floatOption(const char* name, float& value, const char* help) {
   return {name, "X", help,
-          [&value](const char* t) { value = static_cast<float>(std::atof(t)); return true; },
+          [&value](const char* t) {
+            float v;
+            if (!strictFloat(t, v)) return false;
+            value = v;
+            return true;
+          },
           [&value] { return shortest(value); }};
 }
 
 Option doubleOption(const char* name, double& value, const char* help) {
-  return {name, "X", help, [&value](const char* t) { value = std::atof(t); return true; },
+  return {name, "X", help,
+          [&value](const char* t) {
+            double v;
+            if (!strictDouble(t, v)) return false;
+            value = v;
+            return true;
+          },
           [&value] { return shortest(value); }};
 }
 
 Option streamOption(const char* name, double& value, const char* help) {
-  return {name, "X", help, [&value](const char* t) { value = strtof(std::string(t)); return true; },
-          [&value] { return shortest(value); }};
+  return doubleOption(name, value, help);
 }
 
 Option letterOption(const char* name, char& value, const char* help) {
@@ -60,12 +86,38 @@ Option required(Option o) {
   return o;
 }
 
-bool scanOptions(int argc, char** argv, int first, const std::vector<Option>& options) {
-  bool ok = true;
-  for (int k = first; k <= argc - 2; ++k)
-    for (const Option& o : options)
-      if (std::strcmp(argv[k], o.name) == 0) ok = o.set(argv[k + 1]) && ok;
-  return ok;
+namespace {
+
+const Option* findOption(const std::vector<Option>& options, const char* word) {
+  for (const Option& o : options)
+    if (std::strcmp(word, o.name) == 0) return &o;
+  return nullptr;
+}
+
+// What a rejected value should have been, by the option's placeholder.
+const char* valueKind(const Option& o) {
+  if (o.wants) return o.wants;
+  return std::strcmp(o.placeholder, "N") == 0 ? "a whole number" : "a number";
+}
+
+}  // namespace
+
+bool scanOptions(int argc, char** argv, int first, const std::vector<Option>& options,
+                 std::string* error) {
+  auto fail = [&](std::string message) {
+    if (error) *error = std::move(message);
+    return false;
+  };
+  for (int k = first; k < argc; ++k) {
+    const Option* o = findOption(options, argv[k]);
+    const bool isValue = k > first && findOption(options, argv[k - 1]);
+    if (!o && argv[k][0] == '-' && !isValue)
+      return fail(std::string("Unknown option ") + argv[k] + " (see Tavix " + argv[first - 1] +
+                  " --help).");
+    if (o && k + 1 < argc && !o->set(argv[k + 1]))
+      return fail(optionValueError(o->name, valueKind(*o), argv[k + 1]).substr(7));
+  }
+  return true;
 }
 
 const Option* firstMissing(const std::vector<Option>& options) {

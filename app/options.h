@@ -17,19 +17,23 @@ struct Option {
   // Text of the bound setting's value, shown as its default when not empty.
   std::function<std::string()> show;
   bool mustBeSet = false;  // an empty value stops the command
+  // What a rejected value should have been, for the message; by the placeholder when null.
+  const char* wants = nullptr;
 };
 
 // Text as it is.
 Option textOption(const char* name, std::string& value, const char* help);
-// Text as it is, checked by the engine; placeholder names what it may hold.
-Option wordOption(const char* name, const char* placeholder, std::string& value, const char* help);
-// std::atoi.
+// Text kept as it is when check accepts it; `wants` says what check accepts.
+Option checkedOption(const char* name, const char* placeholder, std::string& value,
+                     bool (*check)(const std::string&), const char* wants, const char* help);
+// A whole number by the strict rule (util/strictnum.h); anything else is rejected.
 Option intOption(const char* name, int& value, const char* help);
-// std::atof narrowed to float.
+// A number by the strict rule, read as a double and narrowed to float; a value beyond
+// the float range is rejected.
 Option floatOption(const char* name, float& value, const char* help);
-// std::atof.
+// A number by the strict rule, in double precision.
 Option doubleOption(const char* name, double& value, const char* help);
-// The stream-identical conversion of the tables (strtof), kept in double precision.
+// The same as doubleOption; the name keeps the option's history (once the stream rule).
 Option streamOption(const char* name, double& value, const char* help);
 // First character of the text.
 Option letterOption(const char* name, char& value, const char* help);
@@ -39,8 +43,13 @@ Option required(Option o);
 
 // Every word from argv[first] to argv[argc-2] is tried as an option word, also words
 // just taken as values; the last word is only ever a value. A later repeat wins.
-// Returns false when a converter rejected its value.
-bool scanOptions(int argc, char** argv, int first, const std::vector<Option>& options);
+// Stops at the first word in error and returns false, with its message (without
+// "ERROR: ") in `error` when given: a value its converter rejects, or a word that
+// starts with '-', is no option and is not the value of the word before it (so that
+// a misspelt option never leaves its default silently in force). argv[first - 1]
+// names the command in that message.
+bool scanOptions(int argc, char** argv, int first, const std::vector<Option>& options,
+                 std::string* error = nullptr);
 
 // The first must-be-set option whose value is empty; nullptr when there is none.
 const Option* firstMissing(const std::vector<Option>& options);

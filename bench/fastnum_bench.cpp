@@ -8,6 +8,7 @@
 #include "util/fastnum.h"
 #include "util/fmtnum.h"
 #include "util/streamconv.h"
+#include "util/strictnum.h"
 
 namespace {
 
@@ -30,6 +31,17 @@ void BM_FastDouble(benchmark::State& state) {
   auto texts = doubleTexts();
   size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(fastToDouble(texts[i++ & 4095]));
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The strict rule of the expression reader, against the stream rule it replaced.
+void BM_StrictDouble(benchmark::State& state) {
+  auto texts = doubleTexts();
+  size_t i = 0;
+  for (auto _ : state) {
+    double v;
+    benchmark::DoNotOptimize(strictDouble(texts[i++ & 4095], v));
+  }
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -88,6 +100,7 @@ void BM_StreamFormat(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FastDouble);
+BENCHMARK(BM_StrictDouble);
 BENCHMARK(BM_StreamDouble);
 BENCHMARK(BM_FastInt);
 BENCHMARK(BM_StreamInt);

@@ -27,6 +27,16 @@ int convertLongToWide(std::string inputFile, std::string outputFile, int header,
     return kExitError;
   }
   if (outputClobbersInput(outputFile, {inputFile, samplesFile, markersFile})) return kExitError;
+  // A list that is named but missing must not fall back to no filter: the columns
+  // would no longer match the expression table the list was made for.
+  if (!samplesFile.empty() && !fileExists(samplesFile)) {
+    consoleLine("ERROR: Cannot open sample list " + samplesFile + ".");
+    return kExitError;
+  }
+  if (!markersFile.empty() && !fileExists(markersFile)) {
+    consoleLine("ERROR: Cannot open marker list " + markersFile + ".");
+    return kExitError;
+  }
   consoleText("\nTRANSFORMING LONG DATASET TO WIDE\n");
   try {
     // Removes every working file, and an unfinished output, on every way out.

@@ -61,7 +61,9 @@ struct Settings {
 };
 
 // The wide table straight from the rules, in memory; empty when no sample is kept.
-std::string reference(const std::string& input, const Settings& st) {
+// `absent` receives the listed samples the table lacks, in list order.
+std::string reference(const std::string& input, const Settings& st,
+                      std::vector<std::string>& absent) {
   std::vector<std::string> lines;
   std::stringstream ss(input);
   for (std::string l; std::getline(ss, l);) lines.push_back(l);
@@ -108,6 +110,12 @@ std::string reference(const std::string& input, const Settings& st) {
     records[s].push_back(
         {f[st.mid - 1], f[st.mchr - 1], f[st.mpos - 1], f[st.a1 - 1] + f[st.a2 - 1]});
   }
+  std::vector<std::pair<int, std::string>> missing;
+  for (const auto& [s, k] : position)
+    if (!key.count(s)) missing.emplace_back(k, s);
+  std::sort(missing.begin(), missing.end());
+  absent.clear();
+  for (const auto& m : missing) absent.push_back(m.second);
   if (key.empty()) return "";
   std::vector<std::pair<int, std::string>> order;
   for (const auto& [s, k] : key) order.emplace_back(k, s);
@@ -202,9 +210,26 @@ TEST_F(LongToWide, RandomTablesMatchReference) {
       put("markers.txt", list);
     }
     const auto before = listing();
-    const std::string want = reference(text, st);
+    std::vector<std::string> absent;
+    const std::string want = reference(text, st, absent);
     const int status = run(st);
-    if (want.empty()) {
+    if (st.markers == "absent.txt") {
+      EXPECT_EQ(status, kExitError);
+      EXPECT_NE(console().find("ERROR: Cannot open marker list absent.txt."),
+                std::string::npos);
+      EXPECT_EQ(listing(), before);
+    } else if (!want.empty() && !absent.empty()) {
+      EXPECT_EQ(status, kExitError);
+      std::string names;
+      for (const std::string& a : absent) names += (names.empty() ? "" : ", ") + a;
+      EXPECT_NE(console().find("ERROR: " + std::to_string(absent.size()) +
+                                    (absent.size() == 1 ? " sample of samples.txt is"
+                                                        : " samples of samples.txt are") +
+                                    " not in long.txt: " + names + "."),
+                std::string::npos)
+          << console();
+      EXPECT_EQ(listing(), before);
+    } else if (want.empty()) {
       EXPECT_EQ(status, kExitError);
       EXPECT_NE(console().find("ERROR: No samples found in input file long.txt"),
                 std::string::npos);
@@ -236,6 +261,8 @@ TEST_F(LongToWide, ErrorsLeaveNoWorkingFiles) {
       {head, "ERROR: No samples found in input file long.txt (no line with at least 6 fields of "
              "a wanted sample)."},
       {head + "M1\t1\t5\tS1\tA", "ERROR: No samples found in input file long.txt"},
+      {head + "M1\t1\t5\tS1\tA\tA\nM1\t1\t5\t\tA\tA",
+       "ERROR: Line 3 of long.txt has an empty sample identifier."},
   };
   for (const auto& [text, message] : cases) {
     put("long.txt", text);

@@ -14,6 +14,7 @@
 #include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/routinefun.h"
+#include "util/skippedrows.h"
 
 int LtwColumns::maxColumn() const { return std::max({sample, marker, chr, pos, a1, a2}); }
 
@@ -110,11 +111,11 @@ bool ltwReadIdList(const std::string& path, const std::function<void(std::string
 bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns& cols,
                     const std::string& samplesFile, const std::string& markersFile,
                     LtwWorkspace& ws, std::vector<LtwSample>& order) {
-  const bool haveSampleList = !samplesFile.empty() && fileExists(samplesFile);
-  const bool haveMarkerList = !markersFile.empty() && fileExists(markersFile);
+  const bool haveSampleList = !samplesFile.empty();
+  const bool haveMarkerList = !markersFile.empty();
   const bool listMode = haveSampleList || haveMarkerList;
 
-  // A list that cannot be read yields no identifiers, hence no filter.
+  // A list without identifiers (a header alone) means no filter.
   ViewMap<long long> samplePositions;
   if (haveSampleList) {
     printStepLine("Reading sample IDs from file");
@@ -125,7 +126,10 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
       else it->second = number;  // a repeated identifier keeps its last place
       ++number;
     });
-    if (!read) return false;
+    if (!read) {
+      ltwFailLine("ERROR: Failed reading sample list " + samplesFile + ".");
+      return false;
+    }
     printStepDone();
   }
   ViewSet markerSet;
@@ -134,7 +138,10 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
     const bool read = ltwReadIdList(markersFile, [&](std::string_view id) {
       if (markerSet.find(id) == markerSet.end()) markerSet.emplace(id);
     });
-    if (!read) return false;
+    if (!read) {
+      ltwFailLine("ERROR: Failed reading marker list " + markersFile + ".");
+      return false;
+    }
     printStepDone();
   }
   const bool sampleFilter = !samplePositions.empty();
@@ -162,8 +169,10 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
   };
   ViewMap<Entry> registered;
   SampleBuffers buffers;
-  std::string previous;  // initially empty, as is "no sample yet"
+  std::string previous;  // initially empty, which no sample is
   std::string* current = nullptr;  // buffer of the current sample, if it is wanted
+  SkippedRows skipped;
+  skipped.fields = M;
 
   while (in.next(line)) {
     // Cut at most M fields; lines with fewer are skipped.
@@ -175,8 +184,17 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
       for (int k = 0; k < 6; ++k)
         if (want[k] == got) field[k] = f;
     }
-    if (got < M) continue;
+    if (got < M) {
+      if (!line.empty() && line != "\r") ++skipped.tooFew;
+      continue;
+    }
     const std::string_view s = field[0], m = field[1], c = field[2], p = field[3];
+    // An unnamed sample would become an unnamed column or none, shifting the others.
+    if (s.empty()) {
+      ltwFailLine("ERROR: Line " + std::to_string(in.lineNumber()) + " of " + input +
+                  " has an empty sample identifier.");
+      return false;
+    }
 
     if (s != previous) {
       current = nullptr;
@@ -231,6 +249,26 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
     return false;
   }
   printStepDone();
+  skipped.report(input);
+  // Columns are matched to the expression table by position: every listed sample
+  // must get its column. (When none has one, the caller reports that no sample was found.)
+  if (sampleFilter && !registered.empty() && registered.size() < samplePositions.size()) {
+    std::vector<std::pair<long long, std::string_view>> absent;
+    for (const auto& [id, position] : samplePositions)
+      if (registered.find(id) == registered.end()) absent.emplace_back(position, id);
+    std::sort(absent.begin(), absent.end());
+    constexpr size_t kNamed = 10;
+    std::string names;
+    for (size_t i = 0; i < absent.size() && i < kNamed; ++i) {
+      if (i) names += ", ";
+      names += absent[i].second;
+    }
+    if (absent.size() > kNamed) names += ", and " + std::to_string(absent.size() - kNamed) + " more";
+    consoleLine("ERROR: " + std::to_string(absent.size()) +
+                (absent.size() == 1 ? " sample of " : " samples of ") + samplesFile +
+                (absent.size() == 1 ? " is" : " are") + " not in " + input + ": " + names + ".");
+    return false;
+  }
 
   printStepLine("Cleaning memory");
   std::vector<std::pair<long long, LtwSample>> byKey;

@@ -14,9 +14,8 @@ TEST_F(AmtcorrFiles, MatchesPlainReferenceOnRandomTables) {
   for (int round = 0; round < 40; ++round) {
     write("in.lres", randomTable(rng, round % 10 == 0 ? 5000 : rng() % 400));
     for (double cutoff : {0.0, 0.01, 0.05, 0.5, 1.0}) {
-      for (char method : {'B', 'F', 'x'}) {
-        const int status = aMTCorr(path("in.lres"), path("out.cres"), method, cutoff);
-        EXPECT_EQ(status, method == 'x' ? kExitError : kExitOk);
+      for (char method : {'B', 'F'}) {
+        ASSERT_EQ(aMTCorr(path("in.lres"), path("out.cres"), method, cutoff), kExitOk);
         ASSERT_EQ(read("out.cres"), correctPlain(path("in.lres"), method, cutoff, false))
             << "round " << round << " cutoff " << cutoff << " method " << method;
       }

@@ -46,11 +46,16 @@ void appendUntestedRow(std::string& out, std::string_view tag, std::string_view 
   out.append("\tNA");
 }
 
+bool validTestCount(const std::string& text) {
+  long long tests;
+  return text.empty() || readWholeNumber(text, tests);
+}
+
 bool readTestCount(const std::string& text, long long& tests) {
   tests = -1;
   if (text.empty()) return true;
   if (readWholeNumber(text, tests)) return true;
-  consoleLine("ERROR: -ntests must be a whole number of tests, not '" + text + "'.");
+  consoleLine(optionValueError("-ntests", kNtestsWants, text));
   return false;
 }
 
@@ -128,8 +133,18 @@ constexpr long long kSampleLines = 1024;
 // How far ahead of the writer the row texts are fetched.
 constexpr size_t kPrefetchRows = 16;
 
+// An empty method text gives the character 0, which is named as nothing.
+bool checkMethod(char method) {
+  if (method == 'B' || method == 'F') return true;
+  std::string text = "ERROR: Unknown correction method '";
+  if (method != '\0') text += method;
+  consoleLine(text + "' (use B or F).");
+  return false;
+}
+
 int correct(const std::string& inputFile, const std::string& outputFile, char method,
             const CorrectionSettings& settings) {
+  if (!checkMethod(method)) return kExitError;
   consoleText("\n");
   consoleText(settings.title);
   consoleText("\n");
@@ -201,32 +216,26 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
       out.flushIfFull();
     }
   };
-  bool known = true;
   if (method == 'B') {
     out.buf().append("\tBonferroni_Pval");
     writeRows([&](size_t i) { return bonferroniValue(store.p(i), tests); });
-  } else if (method == 'F') {
+  } else {
     out.buf().append("\tFDR_Pval");
     std::vector<double> q(kept);
     fdrPass(
         kept, tests, [&](size_t i) { return store.p(i); },
         [&](size_t i, double v) { q[i] = v; });
     writeRows([&](size_t i) { return q[i]; });
-  } else {
-    consoleText("Unknown correction method '" + std::string(1, method) + "'\n");
-    known = false;
   }
-  if (known) {
-    for (size_t i = 0; i < store.untested(); ++i) {
-      const RowParts row = store.untestedRow(i);
-      appendUntestedRow(out.buf(), row.tag, row.field);
-      out.flushIfFull();
-    }
+  for (size_t i = 0; i < store.untested(); ++i) {
+    const RowParts row = store.untestedRow(i);
+    appendUntestedRow(out.buf(), row.tag, row.field);
+    out.flushIfFull();
   }
   if (!out.close()) return kExitError;
   ProgressBar::finish();
   consoleLine("Corrected results were stored in " + outputFile + "\n");
-  return known ? kExitOk : kExitError;
+  return kExitOk;
 }
 
 }  // namespace

@@ -59,6 +59,9 @@ struct CorrectionSettings {
 // -ntests: the tests behind a thresholded table. Empty text gives -1 (count the table's
 // p-values); otherwise a whole number, or an ERROR line and false.
 bool readTestCount(const std::string& text, long long& tests);
+// What -ntests takes, and its check (empty: the table's own count).
+inline constexpr const char* kNtestsWants = "a whole number of tests";
+bool validTestCount(const std::string& text);
 
 // The whole command after its argument checks; returns the exit status.
 int runCorrection(const std::string& inputFile, const std::string& outputFile, char method,

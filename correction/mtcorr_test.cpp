@@ -20,11 +20,32 @@ TEST_F(MtcorrFiles, MatchesPlainReferenceOnRandomTables) {
   const double all = std::numeric_limits<double>::infinity();
   for (int round = 0; round < 60; ++round) {
     write("in.res", randomTable(rng, round % 10 == 0 ? 5000 : rng() % 400));
-    for (char method : {'B', 'F', 'b'}) {
-      const int status = mTCorr(path("in.res"), path("out.cres"), method);
-      EXPECT_EQ(status, method == 'b' ? kExitError : kExitOk);
+    for (char method : {'B', 'F'}) {
+      ASSERT_EQ(mTCorr(path("in.res"), path("out.cres"), method), kExitOk);
       ASSERT_EQ(read("out.cres"), correctPlain(path("in.res"), method, all, true))
           << "round " << round << " method " << method;
+    }
+  }
+}
+
+// An unknown method stops both commands before any output exists; an empty method
+// text is named as nothing, never as a NUL byte.
+TEST_F(MtcorrFiles, UnknownMethodOpensNoOutput) {
+  write("in.res", "Gene\tPval\ng1\t0.01\ng2\tNA");
+  const struct {
+    char method;
+    const char* message;
+  } cases[] = {{'b', "ERROR: Unknown correction method 'b' (use B or F).\n"},
+               {'x', "ERROR: Unknown correction method 'x' (use B or F).\n"},
+               {'\0', "ERROR: Unknown correction method '' (use B or F).\n"}};
+  for (const auto& c : cases) {
+    for (bool alternative : {false, true}) {
+      clearConsole();
+      const int status = alternative ? aMTCorr(path("in.res"), path("out.cres"), c.method, 0.05)
+                                     : mTCorr(path("in.res"), path("out.cres"), c.method);
+      EXPECT_EQ(status, kExitError);
+      EXPECT_FALSE(exists("out.cres"));
+      EXPECT_EQ(console(), c.message);
     }
   }
 }

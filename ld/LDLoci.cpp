@@ -16,6 +16,7 @@
 #include "util/linereader.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
+#include "util/skippedrows.h"
 
 short genotypeCode(std::string_view g, char coding) {
   if (g.size() != 2) return 0;
@@ -159,6 +160,7 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
 
   // Header: "Locus" becomes the fourth column; the rest is copied unchanged.
   std::string_view line, f1, f2, f3;
+  std::vector<short> codes;
   if (!in.next(line) || !cutField(line, f1) || !cutField(line, f2) || !cutField(line, f3)) {
     if (in.failed()) {
       reportReadFailure(in);
@@ -171,14 +173,20 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
   }
   std::string& b = out.buf();
   b.append(f1).append("\t").append(f2).append("\t").append(f3).append("\tLocus\t").append(line);
+  // Genotypes are matched to samples by position: every row needs one per sample.
+  codeGenotypes(line, s.type, codes);
+  const size_t samples = codes.size();
+  SkippedRows skipped;
 
   std::vector<Marker> group;
-  std::vector<short> codes;
   std::string chr, id;
   int locus = 1;
   while (in.next(line)) {
     if (dropCR(line).empty()) continue;
-    if (line.front() == '\t') continue;  // empty identifier
+    if (line.front() == '\t') {
+      ++skipped.noIdentifier;
+      continue;
+    }
     std::string_view rest = line, idText, chrText, posText;
     if (!cutField(rest, idText) || !cutField(rest, chrText) || !cutField(rest, posText)) {
       reportShortLine(in, 4);
@@ -190,11 +198,18 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
     }
     if (group.empty()) chr.assign(chrText);
     codeGenotypes(rest, s.type, codes);
+    if (codes.size() != samples) {
+      consoleLine("\nERROR: Line " + std::to_string(in.lineNumber()) + " of " + inputFile +
+                  " has " + std::to_string(codes.size()) + " genotypes, but its header names " +
+                  std::to_string(samples) + " samples.");
+      return kExitError;
+    }
     id.assign(idText);
     group.emplace_back(codes, id, chr, fastToInt(posText));
   }
   if (reportReadFailure(in)) return kExitError;
   if (!group.empty()) processGroup(group, s, locus, out);
+  skipped.report(inputFile);
 
   if (!out.close()) return kExitError;
   consoleText("Results were stored in ");

@@ -16,6 +16,7 @@
 #include "util/linereader.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
+#include "util/skippedrows.h"
 
 namespace {
 
@@ -101,9 +102,14 @@ int run(const std::string& inputFile, const std::string& outputFile) {
     std::string_view line;
     std::string gene, geneChr, marker, markerChr;
     std::string_view f[kResultFields];
+    SkippedRows skipped;
+    skipped.fields = kResultFields;
     if (in.next(line)) {
       while (in.next(line)) {
-        if (!splitExact(line, f, kResultFields)) continue;
+        if (!splitExact(line, f, kResultFields)) {
+          skipped.countWrongWidth(line);
+          continue;
+        }
         gene.assign(f[0]);
         geneChr.assign(f[1]);
         marker.assign(f[2]);
@@ -113,8 +119,9 @@ int run(const std::string& inputFile, const std::string& outputFile) {
       }
     }
     if (reportOpenFailure(in) || reportReadFailure(in)) return kExitError;
+    printStepDone();
+    skipped.report(inputFile);
   }
-  printStepDone();
 
   consoleText("\nAmalgamating  data\n");
   consoleLine(kProgressScale);

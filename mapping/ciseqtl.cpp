@@ -9,6 +9,7 @@
 #include "mapping/mapshell.h"
 #include "mapping/markerindex.h"
 #include "util/console.h"
+#include "util/inputerror.h"
 
 namespace {
 
@@ -33,10 +34,8 @@ bool readPermutationSettings(const MappingSettings& s, PermutationSettings& p) {
     consoleLine("ERROR: -permute needs -pout, the per-gene table to write.");
     return false;
   }
-  const char* const end = s.seed.data() + s.seed.size();
-  const auto [ptr, ec] = std::from_chars(s.seed.data(), end, p.seed);
-  if (s.seed.empty() || ec != std::errc() || ptr != end) {
-    consoleLine("ERROR: The seed (-seed) must be a whole number from 0 to 18446744073709551615.");
+  if (!readSeed(s.seed, p.seed)) {
+    consoleLine(optionValueError("-seed", kSeedWants, s.seed));
     return false;
   }
   if (s.stopHits < 0) {

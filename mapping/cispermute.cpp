@@ -1,6 +1,7 @@
 #include "mapping/cispermute.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "mapping/mapcommon.h"
 #include "stats/betafit.h"
@@ -205,4 +206,15 @@ void printGeneResultsStored(const std::string& geneResultFile, long long fitFail
     consoleLine("The beta fit did not converge for " + std::to_string(fitFailures) +
                 " genes: their GenePval is their EmpPval.");
   consoleLine("Per-gene results were stored in " + geneResultFile + "\n");
+}
+
+bool readSeed(const std::string& text, uint64_t& seed) {
+  const char* const end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, seed);
+  return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+bool validSeed(const std::string& text) {
+  uint64_t seed;
+  return readSeed(text, seed);
 }

@@ -47,13 +47,17 @@ void keepLastByIdentifier(std::vector<Gene>& genes) {
 bool loadGenes(const std::string& expressionFile, const std::string& coordinateFile,
                GeneOrder order, std::vector<Gene>& genes) {
   printStepLine("Reading expression data");
-  if (!readExpressionTable(expressionFile, genes)) return false;
+  SkippedRows skipped;
+  if (!readExpressionTable(expressionFile, genes, &skipped)) return false;
   if (order == GeneOrder::kIdentifier) keepLastByIdentifier(genes);
   printStepDone();
+  skipped.report(expressionFile);
   std::map<std::string, std::string> coords;
   printStepLine("Reading gene coordinates");
-  if (!readCoordinateTable(coordinateFile, coords)) return false;
+  skipped = {};
+  if (!readCoordinateTable(coordinateFile, coords, &skipped)) return false;
   printStepDone();
+  skipped.report(coordinateFile);
   printStepLine("Adding gene coordinates to expression");
   attachCoordinates(genes, coords);
   printStepDone();
@@ -65,8 +69,10 @@ bool loadGenes(const std::string& expressionFile, const std::string& coordinateF
 
 bool loadMarkers(const std::string& markerFile, std::vector<Marker2>& markers, int threads) {
   printStepLine("Reading genomic data");
-  if (!readLocatedMarkers(markerFile, markers, threads)) return false;
+  SkippedRows skipped;
+  if (!readLocatedMarkers(markerFile, markers, threads, &skipped)) return false;
   printStepDone();
+  skipped.report(markerFile);
   consoleStream().flush();
   return true;
 }

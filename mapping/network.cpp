@@ -30,9 +30,14 @@ void InteractionNetwork::addPair(std::string_view a, std::string_view b) {
   partners_[ib].emplace_back(a);
 }
 
-void InteractionNetwork::addLine(std::string_view line) {
+void InteractionNetwork::addLine(std::string_view line, SkippedRows* skipped) {
   std::string_view f[2];
-  if (splitExact(line, f, 2)) addPair(f[0], f[1]);
+  if (splitExact(line, f, 2)) {
+    addPair(f[0], f[1]);
+  } else if (skipped) {
+    skipped->fields = 2;
+    skipped->countWrongWidth(line);
+  }
 }
 
 const std::vector<std::string>& InteractionNetwork::partners(const std::string& id) const {
@@ -40,12 +45,12 @@ const std::vector<std::string>& InteractionNetwork::partners(const std::string& 
   return it == index_.end() ? kNoPartners : partners_[it->second];
 }
 
-bool readNetwork(const std::string& path, InteractionNetwork& net) {
+bool readNetwork(const std::string& path, InteractionNetwork& net, SkippedRows* skipped) {
   LineReader in(path);
   if (reportOpenFailure(in)) return false;
   std::string_view line;
   if (in.next(line)) {
-    while (in.next(line)) net.addLine(line);
+    while (in.next(line)) net.addLine(line, skipped);
   }
   return !reportReadFailure(in);
 }

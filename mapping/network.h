@@ -9,14 +9,17 @@
 #include <unordered_set>
 #include <vector>
 
+#include "util/skippedrows.h"
+
 class InteractionNetwork {
  public:
   // Makes a and b partners of each other; equal identifiers and known pairs add nothing.
   void addPair(std::string_view a, std::string_view b);
 
   // Applies the table's line rule: exactly two fields (the last without one trailing
-  // '\r') that differ form a pair; every other line is ignored.
-  void addLine(std::string_view line);
+  // '\r') that differ form a pair; every other line is ignored, and a line of one or
+  // of three or more fields is counted in `skipped` when given (a blank line is none).
+  void addLine(std::string_view line, SkippedRows* skipped = nullptr);
 
   // Partners of id in order of first appearance; empty when id has none.
   const std::vector<std::string>& partners(const std::string& id) const;
@@ -34,4 +37,5 @@ class InteractionNetwork {
 
 // Reads a network table: the first line is a header and is skipped whole. A file that
 // cannot be opened or read prints "\nERROR: ..." and gives false.
-bool readNetwork(const std::string& path, InteractionNetwork& net);
+bool readNetwork(const std::string& path, InteractionNetwork& net,
+                 SkippedRows* skipped = nullptr);

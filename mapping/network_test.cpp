@@ -33,10 +33,14 @@ std::string tempPath(const char* name) {
 
 TEST(InteractionNetwork, LineRules) {
   InteractionNetwork net;
+  SkippedRows skipped;
   for (const char* line : {"A\tB", "B\tA", "A\tB", "A\tA", "A\tC\tD", "E", "", "A\tF\r",
-                           "G\t", "\tH", "I\r\tJ", "K\tL\r\r"}) {
-    net.addLine(line);
+                           "G\t", "\tH", "I\r\tJ", "K\tL\r\r", "\r", "\t\t", "M\r"}) {
+    net.addLine(line, &skipped);
   }
+  // Blank lines are no rows; a line of one field or of three is skipped and counted.
+  EXPECT_EQ(skipped.tooFew, 2);
+  EXPECT_EQ(skipped.tooMany, 2);
   EXPECT_EQ(net.partners("A"), (Ids{"B", "F"}));
   EXPECT_EQ(net.partners("B"), (Ids{"A"}));
   EXPECT_EQ(net.partners("F"), (Ids{"A"}));

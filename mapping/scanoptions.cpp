@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "util/console.h"
+#include "util/inputerror.h"
 #include "util/orderedwriter.h"
 #include "util/wholenumber.h"
 
@@ -14,27 +15,42 @@ namespace {
 // More threads than this is a typing error rather than a machine.
 constexpr long long kMaxThreads = 4096;
 
-bool reject(const char* option, const std::string& text, const char* want) {
-  consoleLine(std::string("ERROR: ") + option + " must be " + want + ", not '" + text + "'.");
+bool reject(const char* option, const std::string& text, const char* wants) {
+  consoleLine(optionValueError(option, wants, text));
   return false;
+}
+
+bool readPmax(const std::string& text, double& pmax) {
+  const char* first = text.data();
+  const auto r = std::from_chars(first, first + text.size(), pmax);
+  return r.ec == std::errc() && r.ptr == first + text.size() && pmax > 0 && pmax <= 1;
+}
+
+bool readThreads(const std::string& text, long long& threads) {
+  return readWholeNumber(text, threads) && threads <= kMaxThreads;
 }
 
 }  // namespace
 
+bool validPmax(const std::string& text) {
+  double pmax;
+  return text.empty() || readPmax(text, pmax);
+}
+
+bool validThreads(const std::string& text) {
+  long long threads;
+  return readThreads(text, threads);
+}
+
+bool validPvalue(const std::string& text) { return text == "exact" || text == "approx"; }
+
 bool readScanOptions(const MappingSettings& s, ScanOptions& out) {
   bool thresholded = !s.pmax.empty();
   double pmax = 1;
-  if (thresholded) {
-    const char* first = s.pmax.data();
-    const auto r = std::from_chars(first, first + s.pmax.size(), pmax);
-    if (r.ec != std::errc() || r.ptr != first + s.pmax.size() || !(pmax > 0 && pmax <= 1))
-      return reject("-pmax", s.pmax, "a p-value above 0 and at most 1");
-  }
+  if (thresholded && !readPmax(s.pmax, pmax)) return reject("-pmax", s.pmax, kPmaxWants);
   long long threads;
-  if (!readWholeNumber(s.threads, threads) || threads > kMaxThreads)
-    return reject("-threads", s.threads, "a whole number of threads (0 for every core)");
-  if (s.pvalue != "exact" && s.pvalue != "approx")
-    return reject("-pvalue", s.pvalue, "exact or approx");
+  if (!readThreads(s.threads, threads)) return reject("-threads", s.threads, kThreadsWants);
+  if (!validPvalue(s.pvalue)) return reject("-pvalue", s.pvalue, kPvalueWants);
   out.rule = PvalueRule(s.pvalue == "exact", thresholded, pmax);
   out.threads = resolveThreads(static_cast<int>(threads));
   return true;

@@ -5,6 +5,16 @@
 #include "mapping/mapsettings.h"
 #include "mapping/pvaluerule.h"
 
+#include <string>
+
+// What each option takes, and its check (empty -pmax: every row).
+inline constexpr const char* kPmaxWants = "a p-value above 0 and at most 1";
+inline constexpr const char* kThreadsWants = "a whole number of threads (0 for every core)";
+inline constexpr const char* kPvalueWants = "exact or approx";
+bool validPmax(const std::string& text);
+bool validThreads(const std::string& text);
+bool validPvalue(const std::string& text);
+
 // -pmax: a number above 0 and at most 1, or empty for every row. -threads: a whole
 // number, 0 for every core. -pvalue: exact or approx. On a bad value prints an ERROR
 // line naming the option and returns false.

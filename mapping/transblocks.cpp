@@ -40,7 +40,8 @@ struct WorkFiles {
 // First pass: the passing markers' chromosome numbers and positions (table indices
 // over the whole table), checking every marker's sample count on the way.
 bool scanMarkers(const MappingSettings& s, const std::vector<Gene>& genes, PassingMarkers& passing,
-                 std::unordered_map<std::string, int>& chrIds, size_t& markers) {
+                 std::unordered_map<std::string, int>& chrIds, size_t& markers,
+                 SkippedRows& skipped) {
   std::vector<Marker2> first;  // the reference of the sample count when there is no gene
   markers = 0;
   const bool read = forEachLocatedMarker(s.markerFile, [&](Marker2&& m) {
@@ -62,7 +63,7 @@ bool scanMarkers(const MappingSettings& s, const std::vector<Gene>& genes, Passi
     }
     ++markers;
     return true;
-  });
+  }, &skipped);
   return read;
 }
 
@@ -125,8 +126,10 @@ bool transInBlocks(const MappingSettings& s, const PvalueRule& rule,
   PassingMarkers all;
   std::unordered_map<std::string, int> chrIds;
   size_t markers = 0;
-  if (!scanMarkers(s, genes, all, chrIds, markers)) return false;
+  SkippedRows skipped;
+  if (!scanMarkers(s, genes, all, chrIds, markers, skipped)) return false;
   printStepDone();
+  skipped.report(s.markerFile);
   range = runGenes(s.chunking, genes.size(), [&] {
     return transTestCounts(
         genes,

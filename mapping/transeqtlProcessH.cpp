@@ -26,8 +26,10 @@ class HTransKernel : public MappingKernel {
 
   bool load(const MappingSettings& s) override {
     printStepLine("Reading interaction network");
-    if (!readNetwork(s.graphFile, network_)) return false;
+    SkippedRows skipped;
+    if (!readNetwork(s.graphFile, network_, &skipped)) return false;
     printStepDone();
+    skipped.report(s.graphFile);
     return true;
   }
 

@@ -1,7 +1,6 @@
 #include "model/covariates.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -10,6 +9,7 @@
 #include "util/fields.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
+#include "util/strictnum.h"
 
 namespace {
 
@@ -20,14 +20,6 @@ void splitTabs(std::string_view line, std::vector<std::string_view>& fields) {
   fields.clear();
   FieldCursor cursor(line);
   for (std::string_view f; cursor.next(f);) fields.push_back(f);
-}
-
-// The whole field as a finite decimal number (a leading '+' allowed).
-bool parseFinite(std::string_view f, double& v) {
-  if (!f.empty() && f.front() == '+') f.remove_prefix(1);
-  if (f.empty()) return false;
-  const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), v);
-  return ec == std::errc() && end == f.data() + f.size() && std::isfinite(v);
 }
 
 std::string quoted(std::string_view s) {
@@ -98,7 +90,7 @@ bool readCovariateTable(const std::string& path, const std::vector<std::string>&
         fail(at + "covariate " + name + " has no value for sample " + expressionSamples[k] + ".");
         return false;
       }
-      if (!parseFinite(f, values[k])) {
+      if (!strictDouble(f, values[k])) {
         fail(at + "covariate " + name + " has the value " + quoted(f) + " for sample " +
              expressionSamples[k] + ", which is not a finite number.");
         return false;

@@ -10,6 +10,7 @@
 #include "util/linereader.h"
 #include "util/orderedwriter.h"
 #include "util/routinefun.h"
+#include "util/strictnum.h"
 
 namespace {
 
@@ -45,10 +46,35 @@ void parseCodes(std::string_view rest, std::vector<short>& codes) {
   }
 }
 
+void notANumber(const LineReader& in, size_t column, std::string_view text) {
+  consoleLine("\nERROR: Line " + std::to_string(in.lineNumber()) + " of " + in.path() +
+              ": column " + std::to_string(column) + " ('" + std::string(text) +
+              "') is not a number.");
+}
+
+void countNoIdentifier(SkippedRows* skipped) {
+  if (skipped) ++skipped->noIdentifier;
+}
+
+// Expression values by the strict rule; false after reporting the first that fails.
+bool readValues(const LineReader& in, std::string_view rest, std::vector<double>& values) {
+  values.clear();
+  bool ok = true;
+  forEachField(dropCR(rest), [&](std::string_view f) {
+    if (!ok) return;
+    double v;
+    ok = strictDouble(f, v);
+    if (ok) values.push_back(v);
+    else notANumber(in, values.size() + 2, f);  // the identifier is column 1
+  });
+  return ok;
+}
+
 }  // namespace
 
 bool forEachExpressionLine(const std::string& path,
-                           const std::function<void(std::string_view, std::vector<double>&)>& fn) {
+                           const std::function<void(std::string_view, std::vector<double>&)>& fn,
+                           SkippedRows* skipped) {
   LineReader in(path);
   if (reportOpenFailure(in)) return false;
   std::string_view line;
@@ -61,11 +87,11 @@ bool forEachExpressionLine(const std::string& path,
         reportShortLine(in, 2);
         return false;
       }
-      if (id.empty()) continue;
-      values.clear();
-      forEachField(line, [&](std::string_view f) {
-        values.push_back(f.empty() ? 0.0 : fastToDouble(f));
-      });
+      if (id.empty()) {
+        countNoIdentifier(skipped);
+        continue;
+      }
+      if (!readValues(in, line, values)) return false;
       fn(id, values);
     }
   }
@@ -85,13 +111,18 @@ bool readExpressionSamples(const std::string& path, std::vector<std::string>& sa
   return !reportReadFailure(in);
 }
 
-bool readExpressionTable(const std::string& path, std::vector<Gene>& genes) {
-  return forEachExpressionLine(path, [&](std::string_view id, std::vector<double>& values) {
-    genes.emplace_back(std::vector<double>(values), std::string(id));
-  });
+bool readExpressionTable(const std::string& path, std::vector<Gene>& genes,
+                         SkippedRows* skipped) {
+  return forEachExpressionLine(
+      path,
+      [&](std::string_view id, std::vector<double>& values) {
+        genes.emplace_back(std::vector<double>(values), std::string(id));
+      },
+      skipped);
 }
 
-bool readCoordinateTable(const std::string& path, std::map<std::string, std::string>& coords) {
+bool readCoordinateTable(const std::string& path, std::map<std::string, std::string>& coords,
+                         SkippedRows* skipped) {
   LineReader in(path);
   if (reportOpenFailure(in)) return false;
   std::string_view line;
@@ -104,7 +135,10 @@ bool readCoordinateTable(const std::string& path, std::map<std::string, std::str
         id = dropCR(line);
         rest = {};
       }
-      if (id.empty()) continue;
+      if (id.empty()) {
+        countNoIdentifier(skipped);
+        continue;
+      }
       coords[std::string(id)] = std::string(rest);
     }
   }
@@ -129,6 +163,7 @@ struct MarkerChunk {
   long long firstLine = 0;
   std::vector<Marker2> markers;
   long long badLine = 0;  // first line with too few fields; 0 when none
+  long long noIdentifier = 0;
 };
 
 constexpr size_t kChunkLines = 1024;
@@ -136,6 +171,7 @@ constexpr size_t kChunkLines = 1024;
 void parseMarkerChunk(MarkerChunk& c) {
   c.markers.clear();
   c.badLine = 0;
+  c.noIdentifier = 0;
   std::vector<short> codes;
   size_t from = 0;
   for (size_t k = 0; k < c.ends.size(); ++k) {
@@ -148,7 +184,10 @@ void parseMarkerChunk(MarkerChunk& c) {
       c.badLine = c.firstLine + static_cast<long long>(k);
       return;
     }
-    if (id.empty()) continue;
+    if (id.empty()) {
+      ++c.noIdentifier;
+      continue;
+    }
     parseCodes(line, codes);
     c.markers.emplace_back(std::vector<short>(codes), std::string(id), std::string(chr),
                            fastToInt(position), fastToInt(locus));
@@ -157,7 +196,8 @@ void parseMarkerChunk(MarkerChunk& c) {
 
 }  // namespace
 
-bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, int threads) {
+bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, int threads,
+                        SkippedRows* skipped) {
   LineReader in(path);
   if (reportOpenFailure(in)) return false;
   std::string_view line;
@@ -187,6 +227,7 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, 
           if (badLine) return;
           MarkerChunk& c = chunks[b];
           for (Marker2& m : c.markers) markers.push_back(std::move(m));
+          if (skipped) skipped->noIdentifier += c.noIdentifier;
           badLine = c.badLine;
         });
     if (badLine) {
@@ -197,7 +238,8 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, 
   return !reportReadFailure(in);
 }
 
-bool forEachLocatedMarker(const std::string& path, const std::function<bool(Marker2&&)>& fn) {
+bool forEachLocatedMarker(const std::string& path, const std::function<bool(Marker2&&)>& fn,
+                          SkippedRows* skipped) {
   LineReader in(path);
   if (reportOpenFailure(in)) return false;
   std::string_view line;
@@ -211,7 +253,10 @@ bool forEachLocatedMarker(const std::string& path, const std::function<bool(Mark
         reportShortLine(in, 5);
         return false;
       }
-      if (id.empty()) continue;
+      if (id.empty()) {
+        countNoIdentifier(skipped);
+        continue;
+      }
       parseCodes(line, codes);
       if (!fn(Marker2(std::vector<short>(codes), std::string(id), std::string(chr),
                       fastToInt(position), fastToInt(locus))))

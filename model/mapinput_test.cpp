@@ -20,19 +20,42 @@ class MapInput : public ScratchDir {
 
 TEST_F(MapInput, ExpressionTable) {
   const std::string path = writeFile(
-      "a.exp", "Gene\ts1\ts2\ts3\r\nG1\t1.5\t\tNA\r\n\r\n\tskipped\t1\t2\nG1\t2e2\t-3\t4\r\nG3\t1\t2\t");
+      "a.exp", "Gene\ts1\ts2\ts3\r\nG1\t1.5\t 7 \t.5\r\n\r\n\tskipped\t1\t2\nG1\t2e2\t-3\t4\r\n"
+               "\t\nG3\t1\t2\t+1E-2");
   std::vector<Gene> genes;
-  ASSERT_TRUE(readExpressionTable(path, genes));
+  SkippedRows skipped;
+  ASSERT_TRUE(readExpressionTable(path, genes, &skipped));
   ASSERT_EQ(genes.size(), 3u);
   EXPECT_EQ(genes[0].returnGeneID(), "G1");
-  EXPECT_EQ(genes[0].returnGeneExp(), (std::vector<double>{1.5, 0, 0}));
+  EXPECT_EQ(genes[0].returnGeneExp(), (std::vector<double>{1.5, 7, 0.5}));
   EXPECT_EQ(genes[1].returnGeneExp(), (std::vector<double>{200, -3, 4}));
-  EXPECT_EQ(genes[2].returnGeneExp(), (std::vector<double>{1, 2, 0}));
+  EXPECT_EQ(genes[2].returnGeneExp(), (std::vector<double>{1, 2, 0.01}));
+  EXPECT_EQ(skipped.noIdentifier, 2);
 
   std::vector<Gene> none;
   EXPECT_TRUE(readExpressionTable(writeFile("h.exp", "Gene\ts1\n"), none));
   EXPECT_TRUE(readExpressionTable(writeFile("e.exp", ""), none));
   EXPECT_TRUE(none.empty());
+}
+
+// A value that is not a whole number stops the reader with its file, line and column;
+// it never becomes 0 or the number it starts with.
+TEST_F(MapInput, ExpressionValueThatIsNoNumber) {
+  for (const char* bad : {"NA", "", "abc", "nan", "inf", "-inf", "4.8x", "1e999", "1,5", "0x1"}) {
+    const std::string path = writeFile(
+        "bad.exp", std::string("Gene\ts1\ts2\ts3\nG1\t1\t2\t3\nG2\t1\t") + bad + "\t3\r\n");
+    std::vector<Gene> genes;
+    bool ok = true;
+    const std::string out = quietly([&] { ok = readExpressionTable(path, genes); });
+    EXPECT_FALSE(ok) << bad;
+    EXPECT_EQ(out, "\nERROR: Line 3 of " + path + ": column 3 ('" + bad + "') is not a number.\n")
+        << bad;
+  }
+  // The last field, after its carriage return is dropped, and a trailing tab.
+  const std::string path = writeFile("last.exp", "Gene\ts1\ts2\nG1\t1\t\r\n");
+  std::vector<Gene> genes;
+  const std::string out = quietly([&] { EXPECT_FALSE(readExpressionTable(path, genes)); });
+  EXPECT_EQ(out, "\nERROR: Line 2 of " + path + ": column 3 ('') is not a number.\n");
 }
 
 TEST_F(MapInput, CoordinatesLaterLineWinsAndOnlyThreeFieldsCount) {
@@ -141,4 +164,21 @@ TEST_F(MapInput, LocatedMarkersOnThreads) {
     std::vector<Marker2> m;
     EXPECT_EQ(quietly([&] { EXPECT_FALSE(readLocatedMarkers(bad, m, threads)); }), want);
   }
+}
+
+TEST_F(MapInput, RowsWithoutIdentifierAreCountedNotRead) {
+  std::map<std::string, std::string> coords;
+  SkippedRows skipped;
+  ASSERT_TRUE(readCoordinateTable(
+      writeFile("id.gen", "Gene\tChr\tStart\tEnd\n\t1\t2\t3\nG1\t1\t2\t3\n\r\n\r\n\t\n"), coords,
+      &skipped));
+  EXPECT_EQ(coords.size(), 1u);
+  EXPECT_EQ(skipped.noIdentifier, 2);  // blank lines are no rows
+
+  std::vector<Marker2> markers;
+  skipped = {};
+  ASSERT_TRUE(readLocatedMarkers(
+      writeFile("id.lmar", "h\n\t1\t5\t0\t1\nm1\t1\t5\t0\t1\n\t\t\t\t\r\n"), markers, 1, &skipped));
+  EXPECT_EQ(markers.size(), 1u);
+  EXPECT_EQ(skipped.noIdentifier, 2);
 }

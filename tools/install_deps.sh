@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build and test dependencies when they are missing (Debian).
+# With --fuzz also clang and its libFuzzer runtime (tools/fuzz.sh).
 set -euo pipefail
 missing=()
 command -v g++ >/dev/null || missing+=(g++)
@@ -16,6 +17,11 @@ command -v bgzip >/dev/null && command -v tabix >/dev/null || missing+=(tabix)
 # The chunked workflow runs under Snakemake.
 command -v snakemake >/dev/null || missing+=(snakemake)
 ls /usr/lib/*/openblas-pthread/libopenblas.so >/dev/null 2>&1 || missing+=(libopenblas-dev)
+if [ "${1:-}" = --fuzz ]; then
+  command -v clang++ >/dev/null || missing+=(clang)
+  ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a >/dev/null 2>&1 ||
+    missing+=(libclang-rt-dev)
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   SUDO=""

@@ -36,3 +36,8 @@ bool reportReadFailure(const LineReader& in) {
 void reportShortLine(const LineReader& in, int fields) {
   consoleBreakLine(shortLineError(in.path(), in.lineNumber(), fields));
 }
+
+std::string optionValueError(const std::string& option, const std::string& wants,
+                             const std::string& text) {
+  return "ERROR: Option " + option + " takes " + wants + ", not '" + text + "'.";
+}

@@ -17,6 +17,10 @@ std::string readInputError(const std::string& path, const std::string& reason = 
 // up to ten).
 std::string shortLineError(const std::string& path, long long line, int fields);
 
+// "ERROR: Option NAME takes WANTS, not 'TEXT'.": an option value that is not of its kind.
+std::string optionValueError(const std::string& option, const std::string& wants,
+                             const std::string& text);
+
 // Each prints "\n" + its message when it applies and returns whether it did.
 bool reportOpenFailure(const LineReader& in);
 bool reportReadFailure(const LineReader& in);
