@@ -2,6 +2,7 @@
 #include <string>
 
 #include "fuzz/fuzzutil.h"
+#include "util/compressed.h"
 #include "util/linereader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -10,6 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte picks a block size, small enough to make lines outgrow it.
   const size_t block = 1 + data[0] % 64;
   const std::string_view text = fuzzText(data + 1, size - 1);
+  // Text that opens like a compressed file is read as one: compressed_fuzz covers it.
+  if (detectCompression(text) != Compression::kNone) return 0;
   fuzzWriteFile("in.txt", text);
   LineReader in("in.txt", block);
   std::string joined;

@@ -79,7 +79,8 @@ for d in "${drivers[@]}"; do
   esac
   shopt -u nullglob
   echo "== $d: ${seconds}s"
-  if ! "$dir/fuzz/$d" -max_total_time="$seconds" -max_len=16384 -timeout=20 -rss_limit_mb=2048 \
+  # htslib keeps a few bytes of an abandoned damaged stream (tools/lsan.supp).
+  if ! LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp" "$dir/fuzz/$d" -max_total_time="$seconds" -max_len=16384 -timeout=20 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$dir/crashes/$d/" \
       "$dir/corpus/$d" "$seeds" "$PWD/fuzz/regression/$d" 2> "$dir/$d.log"; then
     failed+=("$d")
