@@ -2,6 +2,8 @@
 // write under an output threshold.
 #pragma once
 
+#include <limits>
+
 #include "stats/kwfun.h"
 
 class PvalueRule {
@@ -19,6 +21,10 @@ class PvalueRule {
   // exceeds pmax for certain: such a row is dropped without computing its p-value.
   bool provablyAbove(double H, int df) const {
     return df >= 1 && df <= kBoundedDf && H < skipBelow_[df];
+  }
+  // The bound behind provablyAbove: -infinity where nothing is skipped.
+  double skipBelow(int df) const {
+    return df >= 1 && df <= kBoundedDf ? skipBelow_[df] : -std::numeric_limits<double>::infinity();
   }
 
   // Whether the row of p-value p is written: always without a threshold; with one, when

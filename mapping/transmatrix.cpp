@@ -74,33 +74,41 @@ void TransMatrixPlan::testGenes(size_t from, size_t to, GeneBlockRows& rows) con
     s.window[v] = cisWindow(data.genes[from + v], window_);
     s.geneChr[v] = chrs_.chrId(data.genes[from + v].geneChrRef());
   }
+  double skipBelow[kKwMaxCode];
+  for (int df = 0; df < kKwMaxCode; ++df) skipBelow[df] = rule_.skipBelow(df);
+  const double* skip = rule_.thresholded() ? skipBelow : nullptr;
   for (size_t b = 0; b < blocks_.size(); ++b) {
     const KwMarkerBlock& block = blocks_[b];
     const size_t M = block.size(), first = b * kMarkerBlock;
     s.H.resize(G * M);
-    s.kernel.statistics(block, s.genes, s.H.data());
+    s.kernel.statistics(block, s.genes, s.H.data(), skip);
     for (size_t v = 0; v < G; ++v) {
       const Gene& gene = data.genes[from + v];
       const double* h = &s.H[v * M];
+      const bool geneUsable = s.genes.usable(v);
       for (size_t m = 0; m < M; ++m) {
         const size_t j = first + m;
         if (passing.chr[j] == s.geneChr[v] && passing.position[j] >= s.window[v].lo &&
             passing.position[j] <= s.window[v].hi)
           continue;  // a cis pair
-        const Marker2& marker = data.markers[passing.index[j]];
         KwStat st;
-        if (s.genes.usable(v) && block.usable(m)) {
-          st.ok = !std::isnan(h[m]);
+        if (geneUsable && block.usable(m)) {
           st.H = h[m];
           st.df = block.degrees(m);
+          // Most pairs under a threshold: counted and dropped as appendTestRow would.
+          if (rule_.provablyAbove(st.H, st.df)) {
+            ++rows.counts.tests;
+            continue;
+          }
+          st.ok = !std::isnan(h[m]);
         } else {
           if (!s.rankedReady[v]) {
             kwRankGene(gene.returnGeneExp(), s.ranked[v]);
             s.rankedReady[v] = 1;
           }
-          st = kwStatRanked(s.ranked[v], marker.returnGenotypes());
+          st = kwStatRanked(s.ranked[v], data.markers[passing.index[j]].returnGenotypes());
         }
-        appendTestRow(rows, v, s.text[v], gene, marker, st, rule_);
+        appendTestRow(rows, v, s.text[v], gene, data.markers[passing.index[j]], st, rule_);
       }
     }
   }

@@ -253,7 +253,8 @@ void KwMatrix::expandIndicators(const KwMarkerBlock& markers, std::vector<Real>&
   }
 }
 
-void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes, double* H) {
+void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes, double* H,
+                          const double* skipBelow) {
   const size_t M = markers.size(), G = genes.size(), n = genes.samples();
   const size_t rows = markers.rows_;
   if (M == 0 || G == 0) return;
@@ -282,8 +283,66 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
   removed_.assign(n, 0);
   scale_.resize(M);
   for (size_t m = 0; m < M; ++m) scale_[m] = kwScale(markers.info_[m].participants);
+  skipping_ = skipBelow != nullptr;
+  if (skipping_) {
+    bound_.resize(M);
+    for (size_t m = 0; m < M; ++m) {
+      const KwMarkerBlock::Info& f = markers.info_[m];
+      Bound& b = bound_[m];
+      b = Bound{};
+      b.threshold = f.classes >= 2 ? skipBelow[f.classes - 1] : 0;
+      // A threshold of zero or below skips nothing: H may round to just below zero.
+      b.on = f.usable && f.classes >= 2 && b.threshold > 0 &&
+             b.threshold < std::numeric_limits<double>::infinity();
+      if (!b.on) continue;
+      b.classes = f.classes;
+      const double nMiss = static_cast<double>(f.missEnd - f.missFrom);
+      for (int c = 0; c < f.classes; ++c) {
+        b.quarterInv[c] = 0.25 / static_cast<double>(f.count[c]);
+        b.width[c] = 2 * nMiss * static_cast<double>(f.count[c]);
+      }
+      const KwScale& k = scale_[m];
+      b.total = k.squarePlusN;
+      b.twelveOverSquare = 12 / k.squarePlusN;
+      b.offset = 3 * k.n + 3;
+      b.inverseCube = 1 / k.cubeLessN;
+    }
+  }
   for (size_t v = 0; v < G; ++v)
     if (genes.usable(v)) vectorStatistics(markers, genes, v, H + v * M);
+}
+
+bool KwMatrix::certainlyBelow(const Bound& b, const int64_t* hi, int64_t vectorTies) {
+  // Removing a sample only shrinks a tie, so the vector's tie sum bounds T from above
+  // and the divisor of H from below.
+  const double tieLow = 1 - static_cast<double>(vectorTies) * b.inverseCube;
+  if (!(tieLow >= 1e-3)) return false;
+  // Each missing sample lowers a member's twice-rank by 0, 1 or 2: every class sum but the
+  // last lies in [hi - width, hi], the last is the total less the others. S is convex in
+  // them, so its largest value over that box is at a corner.
+  const int free = b.classes - 1;
+  double top[kKwMaxCode], low[kKwMaxCode];
+  for (int c = 0; c < free; ++c) {
+    top[c] = static_cast<double>(hi[c]);
+    low[c] = top[c] - b.width[c];
+  }
+  const double qLast = b.quarterInv[free];
+  double S = 0;
+  for (unsigned corner = 0; corner < (1u << free); ++corner) {
+    double s = 0, sum = 0;
+    for (int c = 0; c < free; ++c) {
+      const double t = (corner >> c) & 1 ? low[c] : top[c];
+      s += t * t * b.quarterInv[c];
+      sum += t;
+    }
+    const double last = b.total - sum;
+    s += last * last * qLast;
+    S = std::max(S, s);
+  }
+  // H = (12 S / (N^2 + N) - 3 N - 3) / divisor, with margins far above the rounding of
+  // either computation.
+  const double a = S * b.twelveOverSquare;
+  return (a - b.offset) + 1e-9 * (a + b.offset) < b.threshold * tieLow * (1 - 1e-9);
 }
 
 // Cloned so that popcounts compile to the popcnt instruction where the processor has one.
@@ -313,6 +372,10 @@ __attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatist
       for (int c = 0; c < lastClass; ++c) {
         const size_t at = v * rows + f.row + static_cast<size_t>(c);
         twice[c] = useFloat ? static_cast<int64_t>(productF_[at]) : static_cast<int64_t>(productD_[at]);
+      }
+      if (skipping_ && bound_[m].on && certainlyBelow(bound_[m], twice, vectorTies)) {
+        out[m] = -std::numeric_limits<double>::infinity();
+        continue;
       }
       int64_t T = vectorTies;
       const size_t nMiss = f.missEnd - f.missFrom;

@@ -96,12 +96,32 @@ class KwMatrix {
   // H[v * markers.size() + m] for every pair whose marker and vector are usable; NaN where
   // the test fails (fewer than two classes, or every participant tied). Other entries are
   // left untouched. Both blocks must have the same sample count.
-  void statistics(const KwMarkerBlock& markers, const KwRankBlock& genes, double* H);
+  // skipBelow (optional, kKwMaxCode entries indexed by degrees of freedom): a pair whose
+  // statistic is certainly below skipBelow[df] may get -infinity instead of its value;
+  // bounding it first spares most pairs the missing-call correction.
+  void statistics(const KwMarkerBlock& markers, const KwRankBlock& genes, double* H,
+                  const double* skipBelow = nullptr);
 
  private:
   // The statistics of vector v against every marker, into out[0 .. markers.size()).
   void vectorStatistics(const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v,
                         double* out);
+
+  // What bounds a marker's statistic from the uncorrected sums (see skipBelow).
+  struct Bound {
+    bool on;                     // false: always computed exactly
+    int classes;
+    double threshold;            // skipBelow at the marker's degrees of freedom
+    double quarterInv[kKwMaxCode];  // 1 / (4 count): S from twice-rank sums
+    double width[kKwMaxCode];    // 2 missing x count: how far missing calls lower a sum
+    double total;                // N (N + 1): the twice-ranks of every participant
+    double twelveOverSquare;     // 12 / (N^2 + N)
+    double offset;               // 3 N + 3
+    double inverseCube;          // 1 / (N^3 - N)
+  };
+  // True when the statistic with uncorrected twice-rank sums hi[] and the vector's tie
+  // sum is certainly below b.threshold.
+  static bool certainlyBelow(const Bound& b, const int64_t* hi, int64_t vectorTies);
 
   // The class indicators of the markers, expanded from their bitsets for the product, so
   // that prepared markers take only bits.
@@ -115,4 +135,6 @@ class KwMatrix {
   bool expandedFloat_ = false;
   std::vector<uint32_t> removed_;  // per run: missing samples taken out so far
   std::vector<KwScale> scale_;     // per marker
+  std::vector<Bound> bound_;       // per marker, under skipBelow
+  bool skipping_ = false;
 };
