@@ -6,6 +6,8 @@
 //   BM_Statistics/0      statistics of every pair, markers without missing calls
 //   BM_Statistics/1      the same markers with their missing calls: the difference is
 //                        the cost of the missing-call correction
+//   BM_StatisticsSkip/*  the same under the bound of -pmax 1e-5, which spares pairs that
+//                        cannot pass their statistic ("exact": the share still computed)
 // The "pairs" counter is marker-gene pairs per second.
 #include <benchmark/benchmark.h>
 #include <cblas.h>
@@ -14,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "mapping/pvaluerule.h"
 #include "stats/kwmatrix.h"
 
 namespace {
@@ -96,6 +99,28 @@ void BM_Statistics(benchmark::State& state) {
                                                benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Statistics)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_StatisticsSkip(benchmark::State& state) {
+  const Data d = simulate(state.range(0) != 0);
+  KwRankBlock genes;
+  KwMarkerBlock markers;
+  prepare(d, genes, markers);
+  const PvalueRule rule(false, true, 1e-5);
+  double skipBelow[kKwMaxCode];
+  for (int df = 0; df < kKwMaxCode; ++df) skipBelow[df] = rule.skipBelow(df);
+  KwMatrix kernel;
+  std::vector<double> H(kMarkers * kGenes);
+  for (auto _ : state) {
+    kernel.statistics(markers, genes, H.data(), skipBelow);
+    benchmark::DoNotOptimize(H.data());
+  }
+  size_t computed = 0;
+  for (double h : H) computed += !std::isinf(h);
+  state.counters["pairs"] = benchmark::Counter(static_cast<double>(kMarkers) * kGenes * state.iterations(),
+                                               benchmark::Counter::kIsRate);
+  state.counters["exact"] = static_cast<double>(computed) / static_cast<double>(H.size());
+}
+BENCHMARK(BM_StatisticsSkip)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <utility>
@@ -58,6 +59,34 @@ inline __attribute__((always_inline)) void countIn(const uint64_t* bits, size_t 
   for (int c = 0; c < classes; ++c)
     counts[c] = andCount(bits + static_cast<size_t>(c) * words, set, words);
 }
+
+// Prefetches a few memory regions line by line, a given number of lines at a time.
+class LineFetcher {
+ public:
+  void add(const void* from, size_t bytes) {
+    if (bytes == 0 || count_ == kRegions) return;
+    begin_[count_] = static_cast<const char*>(from);
+    end_[count_] = begin_[count_] + bytes;
+    if (count_ == 0) at_ = begin_[0];
+    total_ += (bytes + kLine - 1) / kLine;
+    ++count_;
+  }
+  size_t lines() const { return total_; }
+  void fetch(size_t lines) {
+    for (; lines > 0 && region_ < count_; --lines) {
+      __builtin_prefetch(at_);
+      at_ += kLine;
+      if (at_ >= end_[region_] && ++region_ < count_) at_ = begin_[region_];
+    }
+  }
+
+ private:
+  static constexpr size_t kRegions = 5, kLine = 64;
+  const char* begin_[kRegions];
+  const char* end_[kRegions];
+  const char* at_ = nullptr;
+  size_t count_ = 0, region_ = 0, total_ = 0;
+};
 
 // Tie runs up to this size are counted member by member rather than by popcounts.
 constexpr uint32_t kShortRun = 24;
@@ -242,14 +271,31 @@ void KwMarkerBlock::assign(const short* const* codes, size_t count, size_t n) {
   }
 }
 
+namespace {
+
+// The eight 0/1 values of each byte of a bitset, lowest bit first.
+template <class Real>
+struct ByteValues {
+  Real of[256][8];
+  ByteValues() {
+    for (int b = 0; b < 256; ++b)
+      for (int k = 0; k < 8; ++k) of[b][k] = static_cast<Real>((b >> k) & 1);
+  }
+};
+
+}  // namespace
+
 template <class Real>
 void KwMatrix::expandIndicators(const KwMarkerBlock& markers, std::vector<Real>& out) {
-  const size_t n = markers.n_, words = markers.words_;
+  static const ByteValues<Real> table;
+  const size_t n = markers.n_, words = markers.words_, bytes = n / 8;
   out.resize(markers.rows_ * n);
   for (size_t row = 0; row < markers.rows_; ++row) {
     const uint64_t* bits = &markers.classBits_[row * words];
     Real* to = &out[row * n];
-    for (size_t i = 0; i < n; ++i) to[i] = static_cast<Real>((bits[i / 64] >> (i % 64)) & 1);
+    for (size_t k = 0; k < bytes; ++k)
+      std::memcpy(to + 8 * k, table.of[(bits[k / 8] >> (8 * (k % 8))) & 0xff], 8 * sizeof(Real));
+    for (size_t i = 8 * bytes; i < n; ++i) to[i] = static_cast<Real>((bits[i / 64] >> (i % 64)) & 1);
   }
 }
 
@@ -309,10 +355,36 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
     }
   }
   for (size_t v = 0; v < G; ++v)
-    if (genes.usable(v)) vectorStatistics(markers, genes, v, H + v * M);
+    if (genes.usable(v)) vectorStatistics(markers, genes, v, H + v * M, v + 1 < G ? v + 1 : v);
 }
 
-bool KwMatrix::certainlyBelow(const Bound& b, const int64_t* hi, int64_t vectorTies) {
+namespace {
+
+// The largest S over the corners of the box of the first Free class sums (see
+// certainlyBelow), unrolled for each class count.
+template <int Free>
+inline __attribute__((always_inline)) double largestS(const double* top, const double* width,
+                                                      const double* quarterInv, double total) {
+  double S = 0;
+  for (unsigned corner = 0; corner < (1u << Free); ++corner) {
+    double s = 0, sum = 0;
+    for (int c = 0; c < Free; ++c) {
+      const double t = (corner >> c) & 1 ? top[c] - width[c] : top[c];
+      s += t * t * quarterInv[c];
+      sum += t;
+    }
+    const double last = total - sum;
+    s += last * last * quarterInv[Free];
+    S = std::max(S, s);
+  }
+  return S;
+}
+
+}  // namespace
+
+inline __attribute__((always_inline)) bool KwMatrix::certainlyBelow(const Bound& b,
+                                                                    const int64_t* hi,
+                                                                    int64_t vectorTies) {
   // Removing a sample only shrinks a tie, so the vector's tie sum bounds T from above
   // and the divisor of H from below.
   const double tieLow = 1 - static_cast<double>(vectorTies) * b.inverseCube;
@@ -320,24 +392,14 @@ bool KwMatrix::certainlyBelow(const Bound& b, const int64_t* hi, int64_t vectorT
   // Each missing sample lowers a member's twice-rank by 0, 1 or 2: every class sum but the
   // last lies in [hi - width, hi], the last is the total less the others. S is convex in
   // them, so its largest value over that box is at a corner.
-  const int free = b.classes - 1;
-  double top[kKwMaxCode], low[kKwMaxCode];
-  for (int c = 0; c < free; ++c) {
-    top[c] = static_cast<double>(hi[c]);
-    low[c] = top[c] - b.width[c];
-  }
-  const double qLast = b.quarterInv[free];
-  double S = 0;
-  for (unsigned corner = 0; corner < (1u << free); ++corner) {
-    double s = 0, sum = 0;
-    for (int c = 0; c < free; ++c) {
-      const double t = (corner >> c) & 1 ? low[c] : top[c];
-      s += t * t * b.quarterInv[c];
-      sum += t;
-    }
-    const double last = b.total - sum;
-    s += last * last * qLast;
-    S = std::max(S, s);
+  double top[kKwMaxCode];
+  for (int c = 0; c + 1 < b.classes; ++c) top[c] = static_cast<double>(hi[c]);
+  double S;
+  switch (b.classes) {
+    case 2: S = largestS<1>(top, b.width, b.quarterInv, b.total); break;
+    case 3: S = largestS<2>(top, b.width, b.quarterInv, b.total); break;
+    case 4: S = largestS<3>(top, b.width, b.quarterInv, b.total); break;
+    default: S = largestS<4>(top, b.width, b.quarterInv, b.total); break;
   }
   // H = (12 S / (N^2 + N) - 3 N - 3) / divisor, with margins far above the rounding of
   // either computation.
@@ -347,11 +409,19 @@ bool KwMatrix::certainlyBelow(const Bound& b, const int64_t* hi, int64_t vectorT
 
 // Cloned so that popcounts compile to the popcnt instruction where the processor has one.
 __attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatistics(
-    const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v, double* out) {
+    const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v, double* out,
+    size_t next) {
   const size_t M = markers.size(), n = genes.samples();
   const size_t rows = markers.rows_, words = genes.words_;
   const bool useFloat = n <= kKwFloatExactSamples;
   const double failed = std::numeric_limits<double>::quiet_NaN();
+  // The corrections visit the runs of the vector at random: the next vector's bitsets and
+  // runs are fetched into the cache a few lines per marker while this one is computed.
+  LineFetcher ahead;
+  ahead.add(&genes.above_[next * n * words], n * words * sizeof(uint64_t));
+  for (const std::vector<uint32_t>* runs : {&genes.runOf_, &genes.runSize_, &genes.runFrom_, &genes.order_})
+    ahead.add(&(*runs)[next * n], n * sizeof(uint32_t));
+  const size_t linesPerMarker = ahead.lines() / std::max<size_t>(M, 1) + 1;
   {
     const uint32_t* runOf = &genes.runOf_[v * n];
     const uint32_t* runSize = &genes.runSize_[v * n];
@@ -360,6 +430,7 @@ __attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatist
     const uint64_t* aboveRun = &genes.above_[v * n * words];
     const int64_t vectorTies = genes.tieSum_[v];
     for (size_t m = 0; m < M; ++m) {
+      ahead.fetch(linesPerMarker);
       const KwMarkerBlock::Info& f = markers.info_[m];
       if (!f.usable) continue;
       if (f.classes < 2) {

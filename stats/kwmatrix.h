@@ -103,9 +103,10 @@ class KwMatrix {
                   const double* skipBelow = nullptr);
 
  private:
-  // The statistics of vector v against every marker, into out[0 .. markers.size()).
+  // The statistics of vector v against every marker, into out[0 .. markers.size());
+  // vector next is computed after it.
   void vectorStatistics(const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v,
-                        double* out);
+                        double* out, size_t next);
 
   // What bounds a marker's statistic from the uncorrected sums (see skipBelow).
   struct Bound {
