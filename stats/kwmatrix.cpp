@@ -28,36 +28,53 @@ size_t wordsFor(size_t n) { return (n + 63) / 64; }
 
 int64_t tieTerm(int64_t t) { return t * t * t - t; }
 
-// popcount(a & b) over `words` words.
-inline __attribute__((always_inline)) uint32_t andCount(const uint64_t* a, const uint64_t* b,
-                                                        size_t words) {
-  uint32_t total = 0;
-  for (size_t w = 0; w < words; ++w) total += static_cast<uint32_t>(__builtin_popcountll(a[w] & b[w]));
-  return total;
-}
-
-// counts[c] = popcount(class c's bits & set) for the first `classes` classes. The usual
-// case, up to 512 samples and two product rows, is unrolled with the set's words loaded
-// once for both classes.
+// loss[c] = the twice-rank class c loses to the missing samples, whose runs are
+// run[0 .. nMiss): per missing sample, its members ranked at or above its run plus those
+// strictly above (rows[r] and rows[r + 1] of the vector's bitsets). Unrolled for the
+// usual word and class counts.
 template <int Classes, size_t Words>
-inline __attribute__((always_inline)) void countIn(const uint64_t* bits, const uint64_t* set,
-                                                   int64_t* counts) {
+inline __attribute__((always_inline)) void countLoss(const uint64_t* bits, const uint64_t* rows,
+                                                     const uint32_t* run, size_t nMiss,
+                                                     int64_t* loss) {
   uint64_t sum[Classes] = {};
-  for (size_t w = 0; w < Words; ++w) {
-    const uint64_t x = set[w];
-    for (int c = 0; c < Classes; ++c)
-      sum[c] += static_cast<uint64_t>(__builtin_popcountll(bits[c * Words + w] & x));
+  for (size_t q = 0; q < nMiss; ++q) {
+    const uint64_t* atOrAbove = rows + static_cast<size_t>(run[q]) * Words;
+    const uint64_t* above = atOrAbove + Words;
+    for (size_t w = 0; w < Words; ++w) {
+      const uint64_t x = atOrAbove[w], y = above[w];
+      for (int c = 0; c < Classes; ++c) {
+        const uint64_t member = bits[c * Words + w];
+        sum[c] += static_cast<uint64_t>(__builtin_popcountll(member & x)) +
+                  static_cast<uint64_t>(__builtin_popcountll(member & y));
+      }
+    }
   }
-  for (int c = 0; c < Classes; ++c) counts[c] = static_cast<int64_t>(sum[c]);
+  for (int c = 0; c < Classes; ++c) loss[c] = static_cast<int64_t>(sum[c]);
 }
 
-inline __attribute__((always_inline)) void countIn(const uint64_t* bits, size_t words,
-                                                   int classes, const uint64_t* set,
-                                                   int64_t* counts) {
-  if (words == 8 && classes == 2) return countIn<2, 8>(bits, set, counts);
-  if (words == 8 && classes == 1) return countIn<1, 8>(bits, set, counts);
-  for (int c = 0; c < classes; ++c)
-    counts[c] = andCount(bits + static_cast<size_t>(c) * words, set, words);
+inline __attribute__((always_inline)) void countLoss(const uint64_t* bits, size_t words,
+                                                     int classes, const uint64_t* rows,
+                                                     const uint32_t* run, size_t nMiss,
+                                                     int64_t* loss) {
+  if (words == 8) {
+    switch (classes) {
+      case 1: return countLoss<1, 8>(bits, rows, run, nMiss, loss);
+      case 2: return countLoss<2, 8>(bits, rows, run, nMiss, loss);
+      case 3: return countLoss<3, 8>(bits, rows, run, nMiss, loss);
+      default: break;
+    }
+  }
+  for (int c = 0; c < classes; ++c) {
+    const uint64_t* member = bits + static_cast<size_t>(c) * words;
+    uint64_t sum = 0;
+    for (size_t q = 0; q < nMiss; ++q) {
+      const uint64_t* atOrAbove = rows + static_cast<size_t>(run[q]) * words;
+      for (size_t w = 0; w < words; ++w)
+        sum += static_cast<uint64_t>(__builtin_popcountll(member[w] & atOrAbove[w])) +
+               static_cast<uint64_t>(__builtin_popcountll(member[w] & atOrAbove[words + w]));
+    }
+    loss[c] = static_cast<int64_t>(sum);
+  }
 }
 
 // Prefetches a few memory regions line by line, a given number of lines at a time.
@@ -88,10 +105,6 @@ class LineFetcher {
   size_t count_ = 0, region_ = 0, total_ = 0;
 };
 
-// Tie runs up to this size are counted member by member rather than by popcounts.
-constexpr uint32_t kShortRun = 24;
-
-
 }  // namespace
 
 void KwRankBlock::assign(const double* const* values, size_t count, size_t n) {
@@ -105,9 +118,7 @@ void KwRankBlock::assign(const double* const* values, size_t count, size_t n) {
   tieSum_.assign(count, 0);
   runOf_.assign(count * n, 0);
   runSize_.assign(count * n, 0);
-  runFrom_.assign(count * n, 0);
-  order_.assign(count * n, 0);
-  above_.assign(count * n * words_, 0);
+  rows_.assign(count * (n + 1) * words_, 0);
   if (n == 0 || n > kMaxSamples) return;
   std::vector<std::pair<double, uint32_t>> keyed(n);
   std::vector<uint64_t> seen(words_);
@@ -123,7 +134,6 @@ void KwRankBlock::assign(const double* const* values, size_t count, size_t n) {
     std::sort(keyed.begin(), keyed.end());
     uint32_t* runOf = &runOf_[v * n];
     uint32_t* runSize = &runSize_[v * n];
-    for (size_t p = 0; p < n; ++p) order_[v * n + p] = keyed[p].second;
     int64_t ties = 0;
     uint32_t runs = 0;
     for (size_t from = 0; from < n; ++runs) {
@@ -138,21 +148,23 @@ void KwRankBlock::assign(const double* const* values, size_t count, size_t n) {
         else twiceD_[v * n + i] = static_cast<double>(twice);
       }
       runSize[runs] = static_cast<uint32_t>(to - from);
-      runFrom_[v * n + runs] = static_cast<uint32_t>(from);
       if (to - from > 1) ties += tieTerm(static_cast<int64_t>(to - from));
       from = to;
     }
     tieSum_[v] = ties;
-    // From the top run down: a run's "above" set is every sample of the runs after it.
+    // From the top run down: row r + 1 is every sample of the runs after run r; row 0
+    // every sample.
     std::fill(seen.begin(), seen.end(), 0);
+    uint64_t* rows = &rows_[v * (n + 1) * words_];
     size_t p = n;
     for (uint32_t r = runs; r-- > 0;) {
-      std::copy(seen.begin(), seen.end(), &above_[(v * n + r) * words_]);
+      std::copy(seen.begin(), seen.end(), rows + (r + 1) * words_);
       for (uint32_t k = 0; k < runSize[r]; ++k) {
         const uint32_t i = keyed[--p].second;
         seen[i / 64] |= uint64_t{1} << (i % 64);
       }
     }
+    std::copy(seen.begin(), seen.end(), rows);
   }
 }
 
@@ -327,6 +339,7 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
     expandedFloat_ = useFloat;
   }
   removed_.assign(n, 0);
+  missRun_.resize(n);
   scale_.resize(M);
   for (size_t m = 0; m < M; ++m) scale_[m] = kwScale(markers.info_[m].participants);
   skipping_ = skipBelow != nullptr;
@@ -418,16 +431,14 @@ __attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatist
   // The corrections visit the runs of the vector at random: the next vector's bitsets and
   // runs are fetched into the cache a few lines per marker while this one is computed.
   LineFetcher ahead;
-  ahead.add(&genes.above_[next * n * words], n * words * sizeof(uint64_t));
-  for (const std::vector<uint32_t>* runs : {&genes.runOf_, &genes.runSize_, &genes.runFrom_, &genes.order_})
-    ahead.add(&(*runs)[next * n], n * sizeof(uint32_t));
+  ahead.add(&genes.rows_[next * (n + 1) * words], (n + 1) * words * sizeof(uint64_t));
+  ahead.add(&genes.runOf_[next * n], n * sizeof(uint32_t));
+  ahead.add(&genes.runSize_[next * n], n * sizeof(uint32_t));
   const size_t linesPerMarker = ahead.lines() / std::max<size_t>(M, 1) + 1;
   {
     const uint32_t* runOf = &genes.runOf_[v * n];
     const uint32_t* runSize = &genes.runSize_[v * n];
-    const uint32_t* runFrom = &genes.runFrom_[v * n];
-    const uint32_t* order = &genes.order_[v * n];
-    const uint64_t* aboveRun = &genes.above_[v * n * words];
+    const uint64_t* runRows = &genes.rows_[v * (n + 1) * words];
     const int64_t vectorTies = genes.tieSum_[v];
     for (size_t m = 0; m < M; ++m) {
       ahead.fetch(linesPerMarker);
@@ -452,39 +463,20 @@ __attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatist
       const size_t nMiss = f.missEnd - f.missFrom;
       if (nMiss > 0) {
         const uint32_t* miss = markers.missing_.data() + f.missFrom;
-        const uint64_t* bits = markers.classBits_.data() + static_cast<size_t>(f.row) * words;
+        uint32_t* run = missRun_.data();
+        for (size_t q = 0; q < nMiss; ++q) run[q] = runOf[miss[q]];
+        // Each class member ranked above a missing sample loses 2, each tied with it 1.
+        int64_t loss[kKwMaxCode];
+        countLoss(markers.classBits_.data() + static_cast<size_t>(f.row) * words, words, lastClass,
+                  runRows, run, nMiss, loss);
+        for (int c = 0; c < lastClass; ++c) twice[c] -= loss[c];
+        // Ties among participants: each missing sample leaves its run one shorter, and
+        // (t^3 - t) - ((t - 1)^3 - (t - 1)) = 3 t (t - 1).
         for (size_t q = 0; q < nMiss; ++q) {
-          const uint32_t run = runOf[miss[q]];
-          const uint64_t* gt = aboveRun + static_cast<size_t>(run) * words;
-          // Each class member ranked above the missing sample loses 2, each tied with it 1.
-          const uint32_t size = runSize[run];
-          int64_t above[kKwMaxCode];
-          countIn(bits, words, lastClass, gt, above);
-          for (int c = 0; c < lastClass; ++c) twice[c] -= 2 * above[c];
-          if (size > 1) {
-            // Short runs are visited member by member; long ones through the run below.
-            if (size <= kShortRun) {
-              const uint32_t* member = order + runFrom[run];
-              for (uint32_t k = 0; k < size; ++k) {
-                const uint32_t i = member[k];
-                const uint64_t bit = uint64_t{1} << (i % 64);
-                for (int c = 0; c < lastClass; ++c)
-                  twice[c] -= (bits[static_cast<size_t>(c) * words + i / 64] & bit) != 0;
-              }
-            } else {
-              int64_t atLeast[kKwMaxCode];
-              if (run > 0)
-                countIn(bits, words, lastClass, aboveRun + static_cast<size_t>(run - 1) * words,
-                        atLeast);
-              for (int c = 0; c < lastClass; ++c)
-                twice[c] -= (run > 0 ? atLeast[c] : f.count[c]) - above[c];
-            }
-          }
-          // Ties among participants: the run loses one member.
-          const int64_t t = static_cast<int64_t>(runSize[run]) - removed_[run]++;
-          T -= tieTerm(t) - tieTerm(t - 1);
+          const int64_t t = static_cast<int64_t>(runSize[run[q]]) - removed_[run[q]]++;
+          T -= 3 * t * (t - 1);
         }
-        for (size_t q = 0; q < nMiss; ++q) removed_[runOf[miss[q]]] = 0;
+        for (size_t q = 0; q < nMiss; ++q) removed_[run[q]] = 0;
       }
       int64_t others = 0;
       for (int c = 0; c < lastClass; ++c) others += twice[c];

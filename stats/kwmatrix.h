@@ -3,8 +3,8 @@
 // twice-ranks of the vector, so a block of markers against a block of vectors is one
 // matrix product of integers (single precision while every sum stays below 2^24, double
 // beyond). Missing calls lower the twice-rank of a participant by 2 for each missing
-// sample ranked below it and by 1 for each tied with it: counted with one AND and
-// popcount per missing sample and word of the vector's "ranked above" bitsets. Every
+// sample ranked below it and by 1 for each tied with it: counted with two ANDs and
+// popcounts per missing sample and word of the vector's "ranked above" bitsets. Every
 // sum is an exact integer, and S, T and H are then formed exactly as kwTestRanked forms
 // them, so statistics and p-values are bit-identical to it.
 #pragma once
@@ -53,9 +53,9 @@ class KwRankBlock {
   std::vector<int64_t> tieSum_;    // sum of t^3 - t over the vector's ties
   std::vector<uint32_t> runOf_;    // v * n + i: run of equal values holding sample i
   std::vector<uint32_t> runSize_;  // v * n + r: size of run r
-  std::vector<uint32_t> runFrom_;  // v * n + r: first sorted position of run r
-  std::vector<uint32_t> order_;    // v * n + p: sample at sorted position p
-  std::vector<uint64_t> above_;    // (v * n + r) * words: samples ranked above run r
+  // (v * (n + 1) + r) * words: the samples ranked above run r - 1 (row 0: every sample),
+  // so that rows r and r + 1 hold the samples at or above run r and strictly above it.
+  std::vector<uint64_t> rows_;
 };
 
 // Genotype markers prepared for the product (bits only: about n / 4 bytes a marker).
@@ -135,6 +135,7 @@ class KwMatrix {
   uint64_t expandedVersion_ = 0;
   bool expandedFloat_ = false;
   std::vector<uint32_t> removed_;  // per run: missing samples taken out so far
+  std::vector<uint32_t> missRun_;  // per missing sample of a marker: its run
   std::vector<KwScale> scale_;     // per marker
   std::vector<Bound> bound_;       // per marker, under skipBelow
   bool skipping_ = false;
