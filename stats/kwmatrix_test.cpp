@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -149,4 +150,118 @@ TEST(KwMatrix, UnusableSidesAreLeftAlone) {
   EXPECT_EQ(H[1], -7);
   EXPECT_TRUE(std::isnan(H[2])) << "one class: the test fails";
   for (int i = 3; i < 6; ++i) EXPECT_EQ(H[i], -7);
+}
+
+namespace {
+
+// The statistics of every pair, with or without a skip table.
+std::vector<double> allStatistics(KwMatrix& kernel, const KwMarkerBlock& markers,
+                                  const KwRankBlock& genes, const double* skipBelow) {
+  std::vector<double> H(markers.size() * genes.size(), -7);
+  kernel.statistics(markers, genes, H.data(), skipBelow);
+  return H;
+}
+
+}  // namespace
+
+TEST(KwMatrix, SkipsOnlyPairsCertainlyBelowTheLine) {
+  // Thresholds at the data's own statistics (and one step either side of them), so that
+  // pairs sit right at the line; a pair is either computed bit for bit or skipped with
+  // its exact statistic strictly below the line of its degrees of freedom.
+  std::mt19937 rng(51207);
+  size_t skipped = 0, near = 0;
+  for (size_t n : {4, 9, 40, 64, 200, 500}) {
+    const Table t = randomTable(rng, n, 19, 61);
+    std::vector<const double*> gv;
+    for (const auto& g : t.genes) gv.push_back(g.data());
+    std::vector<const short*> mv;
+    for (const auto& m : t.markers) mv.push_back(m.data());
+    KwRankBlock genes;
+    genes.assign(gv.data(), gv.size(), n);
+    KwMarkerBlock markers;
+    markers.assign(mv.data(), mv.size(), n);
+    KwMatrix kernel;  // shared by every call: scratch state must not leak between them
+    const std::vector<double> exact = allStatistics(kernel, markers, genes, nullptr);
+    std::vector<double> byDf[kKwMaxCode];
+    for (size_t k = 0; k < exact.size(); ++k) {
+      const int df = markers.degrees(k % mv.size());
+      if (std::isfinite(exact[k]) && df >= 1) byDf[df].push_back(exact[k]);
+    }
+    for (auto& h : byDf) std::sort(h.begin(), h.end());
+    // Per degrees of freedom: a quantile of the data's statistics, nudged or not.
+    for (double q : {0.0, 0.3, 0.6, 0.9, 0.97, 1.0}) {
+      for (int nudge = -1; nudge <= 1; ++nudge) {
+        double below[kKwMaxCode];
+        below[0] = 5;
+        for (int df = 1; df < kKwMaxCode; ++df) {
+          const std::vector<double>& h = byDf[df];
+          double line = h.empty() ? 3.0 : h[static_cast<size_t>(q * static_cast<double>(h.size() - 1))];
+          if (nudge != 0) line = std::nextafter(line, nudge * HUGE_VAL);
+          below[df] = line;
+        }
+        const std::vector<double> got = allStatistics(kernel, markers, genes, below);
+        for (size_t k = 0; k < got.size(); ++k) {
+          const size_t m = k % mv.size();
+          if (std::memcmp(&got[k], &exact[k], sizeof(double)) == 0) {
+            near += got[k] >= below[markers.degrees(m)] && got[k] < below[markers.degrees(m)] * 1.01;
+            continue;
+          }
+          ASSERT_TRUE(std::isinf(got[k]) && got[k] < 0) << "n " << n << " pair " << k << ": " << got[k]
+                                                        << " vs " << exact[k];
+          ASSERT_LT(exact[k], below[markers.degrees(m)]) << "n " << n << " pair " << k;
+          ++skipped;
+        }
+      }
+    }
+    // Lines at zero or below skip nothing: a statistic may round to just below zero.
+    double none[kKwMaxCode] = {0, 0, -1, -HUGE_VAL, 0};
+    const std::vector<double> got = allStatistics(kernel, markers, genes, none);
+    ASSERT_EQ(std::memcmp(got.data(), exact.data(), got.size() * sizeof(double)), 0) << n;
+  }
+  EXPECT_GT(skipped, 10000u);
+  EXPECT_GT(near, 0u) << "no statistic computed just above a line";
+}
+
+TEST(KwMatrix, SkipsMostPairsOfNullDataUnderAStrictLine) {
+  // 500 samples, rounded values, markers of three classes with 0 to 15 missing calls:
+  // at the 1e-5 line of two degrees of freedom (H 23.03) nearly every pair is skipped.
+  std::mt19937 rng(8093);
+  std::normal_distribution<double> gauss(0, 1);
+  std::uniform_real_distribution<double> u(0, 1);
+  const size_t n = 500;
+  Table t;
+  t.n = n;
+  for (int g = 0; g < 40; ++g) {
+    std::vector<double> v(n);
+    for (double& x : v) x = std::round(gauss(rng) * 100) / 100;
+    t.genes.push_back(v);
+  }
+  for (int m = 0; m < 200; ++m) {
+    std::vector<short> c(n);
+    const double missing = m % 10 == 0 ? 0.03 : 0.005;
+    for (short& x : c) x = static_cast<short>(u(rng) < missing ? 0 : 1 + rng() % 3);
+    t.markers.push_back(c);
+  }
+  std::vector<const double*> gv;
+  for (const auto& g : t.genes) gv.push_back(g.data());
+  std::vector<const short*> mv;
+  for (const auto& m : t.markers) mv.push_back(m.data());
+  KwRankBlock genes;
+  genes.assign(gv.data(), gv.size(), n);
+  KwMarkerBlock markers;
+  markers.assign(mv.data(), mv.size(), n);
+  KwMatrix kernel;
+  const double below[kKwMaxCode] = {0, 19.51, 23.03, 25.9, 28.47};
+  const std::vector<double> got = allStatistics(kernel, markers, genes, below);
+  const std::vector<double> exact = allStatistics(kernel, markers, genes, nullptr);
+  size_t skipped = 0;
+  for (size_t k = 0; k < got.size(); ++k) {
+    if (std::isinf(got[k])) {
+      ++skipped;
+      EXPECT_LT(exact[k], 23.03);
+    } else {
+      EXPECT_EQ(got[k], exact[k]);
+    }
+  }
+  EXPECT_GT(skipped, got.size() * 8 / 10);
 }
