@@ -378,7 +378,7 @@ namespace {
 template <int Free>
 inline __attribute__((always_inline)) double largestS(const double* top, const double* width,
                                                       const double* quarterInv, double total) {
-  double S = 0;
+  double S = -1;
   for (unsigned corner = 0; corner < (1u << Free); ++corner) {
     double s = 0, sum = 0;
     for (int c = 0; c < Free; ++c) {
@@ -388,7 +388,7 @@ inline __attribute__((always_inline)) double largestS(const double* top, const d
     }
     const double last = total - sum;
     s += last * last * quarterInv[Free];
-    S = std::max(S, s);
+    S = s > S ? s : S;  // a max instruction rather than a branch
   }
   return S;
 }
