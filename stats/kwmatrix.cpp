@@ -343,81 +343,23 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
   scale_.resize(M);
   for (size_t m = 0; m < M; ++m) scale_[m] = kwScale(markers.info_[m].participants);
   skipping_ = skipBelow != nullptr;
+  verdict_.assign(M, 0);
+  batch_.clear();
   if (skipping_) {
     bound_.resize(M);
     for (size_t m = 0; m < M; ++m) {
       const KwMarkerBlock::Info& f = markers.info_[m];
-      Bound& b = bound_[m];
-      b = Bound{};
-      b.threshold = f.classes >= 2 ? skipBelow[f.classes - 1] : 0;
-      // A threshold of zero or below skips nothing: H may round to just below zero.
-      b.on = f.usable && f.classes >= 2 && b.threshold > 0 &&
-             b.threshold < std::numeric_limits<double>::infinity();
-      if (!b.on) continue;
-      b.classes = f.classes;
-      const double nMiss = static_cast<double>(f.missEnd - f.missFrom);
-      for (int c = 0; c < f.classes; ++c) {
-        b.quarterInv[c] = 0.25 / static_cast<double>(f.count[c]);
-        b.width[c] = 2 * nMiss * static_cast<double>(f.count[c]);
-      }
-      const KwScale& k = scale_[m];
-      b.total = k.squarePlusN;
-      b.twelveOverSquare = 12 / k.squarePlusN;
-      b.offset = 3 * k.n + 3;
-      b.inverseCube = 1 / k.cubeLessN;
+      bound_[m] = f.usable && f.classes >= 2
+                      ? KwBound(f.classes, f.count, f.missEnd - f.missFrom, scale_[m],
+                                skipBelow[f.classes - 1])
+                      : KwBound();
+      if (bound_[m].on && f.classes == 3 && useFloat)
+        batch_.add(static_cast<uint32_t>(m), f.row, bound_[m]);
     }
+    below_.resize(batch_.size());
   }
   for (size_t v = 0; v < G; ++v)
     if (genes.usable(v)) vectorStatistics(markers, genes, v, H + v * M, v + 1 < G ? v + 1 : v);
-}
-
-namespace {
-
-// The largest S over the corners of the box of the first Free class sums (see
-// certainlyBelow), unrolled for each class count.
-template <int Free>
-inline __attribute__((always_inline)) double largestS(const double* top, const double* width,
-                                                      const double* quarterInv, double total) {
-  double S = -1;
-  for (unsigned corner = 0; corner < (1u << Free); ++corner) {
-    double s = 0, sum = 0;
-    for (int c = 0; c < Free; ++c) {
-      const double t = (corner >> c) & 1 ? top[c] - width[c] : top[c];
-      s += t * t * quarterInv[c];
-      sum += t;
-    }
-    const double last = total - sum;
-    s += last * last * quarterInv[Free];
-    S = s > S ? s : S;  // a max instruction rather than a branch
-  }
-  return S;
-}
-
-}  // namespace
-
-inline __attribute__((always_inline)) bool KwMatrix::certainlyBelow(const Bound& b,
-                                                                    const int64_t* hi,
-                                                                    int64_t vectorTies) {
-  // Removing a sample only shrinks a tie, so the vector's tie sum bounds T from above
-  // and the divisor of H from below.
-  const double tieLow = 1 - static_cast<double>(vectorTies) * b.inverseCube;
-  if (!(tieLow >= 1e-3)) return false;
-  // Each missing sample lowers a member's twice-rank by 0, 1 or 2: every class sum but the
-  // last lies in [hi - width, hi], the last is the total less the others. S is convex in
-  // them, so its largest value over that box is at a corner.
-  double top[kKwMaxCode];
-  for (int c = 0; c + 1 < b.classes; ++c) top[c] = static_cast<double>(hi[c]);
-  double S;
-  switch (b.classes) {
-    case 2: S = largestS<1>(top, b.width, b.quarterInv, b.total); break;
-    case 3: S = largestS<2>(top, b.width, b.quarterInv, b.total); break;
-    case 4: S = largestS<3>(top, b.width, b.quarterInv, b.total); break;
-    default: S = largestS<4>(top, b.width, b.quarterInv, b.total); break;
-  }
-  // H = (12 S / (N^2 + N) - 3 N - 3) / divisor, with margins far above the rounding of
-  // either computation.
-  const double a = S * b.twelveOverSquare;
-  return (a - b.offset) + 1e-9 * (a + b.offset) < b.threshold * tieLow * (1 - 1e-9);
 }
 
 // Cloned so that popcounts compile to the popcnt instruction where the processor has one.
@@ -440,8 +382,16 @@ __attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatist
     const uint32_t* runSize = &genes.runSize_[v * n];
     const uint64_t* runRows = &genes.rows_[v * (n + 1) * words];
     const int64_t vectorTies = genes.tieSum_[v];
+    if (batch_.size() > 0) {
+      batch_.decide(productF_.data() + v * rows, vectorTies, plainBound_, below_.data());
+      for (size_t i = 0; i < batch_.size(); ++i) verdict_[batch_.marker(i)] = below_[i] ? 1 : 2;
+    }
     for (size_t m = 0; m < M; ++m) {
       ahead.fetch(linesPerMarker);
+      if (verdict_[m] == 1) {
+        out[m] = -std::numeric_limits<double>::infinity();
+        continue;
+      }
       const KwMarkerBlock::Info& f = markers.info_[m];
       if (!f.usable) continue;
       if (f.classes < 2) {
@@ -455,9 +405,13 @@ __attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatist
         const size_t at = v * rows + f.row + static_cast<size_t>(c);
         twice[c] = useFloat ? static_cast<int64_t>(productF_[at]) : static_cast<int64_t>(productD_[at]);
       }
-      if (skipping_ && bound_[m].on && certainlyBelow(bound_[m], twice, vectorTies)) {
-        out[m] = -std::numeric_limits<double>::infinity();
-        continue;
+      if (skipping_ && verdict_[m] == 0 && bound_[m].on) {
+        double top[kKwMaxCode];
+        for (int c = 0; c < lastClass; ++c) top[c] = static_cast<double>(twice[c]);
+        if (kwCertainlyBelow(bound_[m], top, bound_[m].width, vectorTies)) {
+          out[m] = -std::numeric_limits<double>::infinity();
+          continue;
+        }
       }
       int64_t T = vectorTies;
       const size_t nMiss = f.missEnd - f.missFrom;

@@ -13,12 +13,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "stats/kwbound.h"
 #include "stats/kwfun.h"
 
 // Largest sample count whose rank sums, at most n(n + 1), stay exact in single precision.
 constexpr size_t kKwFloatExactSamples = 4095;
 // Genotype codes the matrix path takes: 0 (missing) and the codes of both codings.
 constexpr int kKwMaxCode = 5;
+static_assert(kKwMaxCode <= kKwBoundClasses);
 
 // Rank vectors prepared for the product: genes, or permutations of one gene.
 class KwRankBlock {
@@ -102,27 +104,14 @@ class KwMatrix {
   void statistics(const KwMarkerBlock& markers, const KwRankBlock& genes, double* H,
                   const double* skipBelow = nullptr);
 
+  // Bounds pairs one at a time, without vector instructions (for tests and benchmarks).
+  void usePlainBound(bool plain) { plainBound_ = plain; }
+
  private:
   // The statistics of vector v against every marker, into out[0 .. markers.size());
   // vector next is computed after it.
   void vectorStatistics(const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v,
                         double* out, size_t next);
-
-  // What bounds a marker's statistic from the uncorrected sums (see skipBelow).
-  struct Bound {
-    bool on;                     // false: always computed exactly
-    int classes;
-    double threshold;            // skipBelow at the marker's degrees of freedom
-    double quarterInv[kKwMaxCode];  // 1 / (4 count): S from twice-rank sums
-    double width[kKwMaxCode];    // 2 missing x count: how far missing calls lower a sum
-    double total;                // N (N + 1): the twice-ranks of every participant
-    double twelveOverSquare;     // 12 / (N^2 + N)
-    double offset;               // 3 N + 3
-    double inverseCube;          // 1 / (N^3 - N)
-  };
-  // True when the statistic with uncorrected twice-rank sums hi[] and the vector's tie
-  // sum is certainly below b.threshold.
-  static bool certainlyBelow(const Bound& b, const int64_t* hi, int64_t vectorTies);
 
   // The class indicators of the markers, expanded from their bitsets for the product, so
   // that prepared markers take only bits.
@@ -137,6 +126,9 @@ class KwMatrix {
   std::vector<uint32_t> removed_;  // per run: missing samples taken out so far
   std::vector<uint32_t> missRun_;  // per missing sample of a marker: its run
   std::vector<KwScale> scale_;     // per marker
-  std::vector<Bound> bound_;       // per marker, under skipBelow
-  bool skipping_ = false;
+  std::vector<KwBound> bound_;     // per marker, under skipBelow
+  KwBoundBatch batch_;             // markers of three classes, bounded four at a time
+  std::vector<uint8_t> below_;     // per batch entry: certainly below its line
+  std::vector<uint8_t> verdict_;   // per marker: 0 not bounded yet, 1 below, 2 not below
+  bool skipping_ = false, plainBound_ = false;
 };

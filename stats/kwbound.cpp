@@ -1,0 +1,112 @@
+#include "stats/kwbound.h"
+
+#include <immintrin.h>
+
+#include <limits>
+
+KwBound::KwBound(int classCount, const uint32_t* count, size_t missing, const KwScale& scale,
+                 double line)
+    : classes(classCount), threshold(line) {
+  on = classes >= 2 && classes <= kKwBoundClasses && threshold > 0 &&
+       threshold < std::numeric_limits<double>::infinity();
+  if (!on) return;
+  for (int c = 0; c < classes; ++c) {
+    quarterInv[c] = 0.25 / static_cast<double>(count[c]);
+    width[c] = 2 * static_cast<double>(missing) * static_cast<double>(count[c]);
+  }
+  total = scale.squarePlusN;
+  twelveOverSquare = 12 / scale.squarePlusN;
+  offset = 3 * scale.n + 3;
+  inverseCube = 1 / scale.cubeLessN;
+}
+
+void KwBoundBatch::clear() {
+  marker_.clear();
+  row_.clear();
+  bound_.clear();
+  for (auto* field : {&q0_, &q1_, &q2_, &w0_, &w1_, &total_, &twelve_, &offset_, &inverseCube_,
+                      &threshold_})
+    field->clear();
+}
+
+void KwBoundBatch::add(uint32_t m, uint32_t row, const KwBound& b) {
+  marker_.push_back(m);
+  row_.push_back(static_cast<int32_t>(row));
+  bound_.push_back(b);
+  q0_.push_back(b.quarterInv[0]);
+  q1_.push_back(b.quarterInv[1]);
+  q2_.push_back(b.quarterInv[2]);
+  w0_.push_back(b.width[0]);
+  w1_.push_back(b.width[1]);
+  total_.push_back(b.total);
+  twelve_.push_back(b.twelveOverSquare);
+  offset_.push_back(b.offset);
+  inverseCube_.push_back(b.inverseCube);
+  threshold_.push_back(b.threshold);
+}
+
+void KwBoundBatch::decide(const float* product, int64_t vectorTies, bool plain,
+                          uint8_t* below) const {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && !plain) decideAvx2(product, vectorTies, below);
+  else decidePlain(product, vectorTies, below);
+}
+
+void KwBoundBatch::decidePlain(const float* product, int64_t vectorTies, uint8_t* below) const {
+  for (size_t i = 0; i < marker_.size(); ++i) {
+    const double top[kKwBoundClasses] = {product[row_[i]], product[row_[i] + 1]};
+    below[i] = kwCertainlyBelow(bound_[i], top, bound_[i].width, vectorTies);
+  }
+}
+
+namespace {
+
+// S at one corner of four boxes, in the order of kwbound_detail::largestS.
+__attribute__((target("avx2"), always_inline)) inline __m256d cornerS(__m256d t0, __m256d t1,
+                                                                     __m256d q0, __m256d q1,
+                                                                     __m256d q2, __m256d total) {
+  __m256d s = _mm256_mul_pd(_mm256_mul_pd(t0, t0), q0);
+  s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_mul_pd(t1, t1), q1));
+  const __m256d last = _mm256_sub_pd(total, _mm256_add_pd(t0, t1));
+  return _mm256_add_pd(s, _mm256_mul_pd(_mm256_mul_pd(last, last), q2));
+}
+
+}  // namespace
+
+// The arithmetic of kwCertainlyBelow for three classes, operation for operation (no fused
+// multiply-add), so that both make the same decisions.
+__attribute__((target("avx2"))) void KwBoundBatch::decideAvx2(const float* product,
+                                                              int64_t vectorTies,
+                                                              uint8_t* below) const {
+  const size_t count = marker_.size(), full = count / 4 * 4;
+  const __m256d one = _mm256_set1_pd(1), minTie = _mm256_set1_pd(1e-3);
+  const __m256d margin = _mm256_set1_pd(1e-9), shrink = _mm256_set1_pd(1 - 1e-9);
+  const __m256d ties = _mm256_set1_pd(static_cast<double>(vectorTies));
+  for (size_t i = 0; i < full; i += 4) {
+    const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&row_[i]));
+    const __m256d top0 = _mm256_cvtps_pd(_mm_i32gather_ps(product, row, 4));
+    const __m256d top1 = _mm256_cvtps_pd(_mm_i32gather_ps(product + 1, row, 4));
+    const __m256d q0 = _mm256_loadu_pd(&q0_[i]), q1 = _mm256_loadu_pd(&q1_[i]),
+                  q2 = _mm256_loadu_pd(&q2_[i]), total = _mm256_loadu_pd(&total_[i]);
+    const __m256d low0 = _mm256_sub_pd(top0, _mm256_loadu_pd(&w0_[i]));
+    const __m256d low1 = _mm256_sub_pd(top1, _mm256_loadu_pd(&w1_[i]));
+    const __m256d S = _mm256_max_pd(
+        _mm256_max_pd(cornerS(top0, top1, q0, q1, q2, total), cornerS(low0, top1, q0, q1, q2, total)),
+        _mm256_max_pd(cornerS(top0, low1, q0, q1, q2, total), cornerS(low0, low1, q0, q1, q2, total)));
+    const __m256d tieLow =
+        _mm256_sub_pd(one, _mm256_mul_pd(ties, _mm256_loadu_pd(&inverseCube_[i])));
+    const __m256d a = _mm256_mul_pd(S, _mm256_loadu_pd(&twelve_[i]));
+    const __m256d offset = _mm256_loadu_pd(&offset_[i]);
+    const __m256d lhs = _mm256_add_pd(_mm256_sub_pd(a, offset),
+                                      _mm256_mul_pd(margin, _mm256_add_pd(a, offset)));
+    const __m256d rhs =
+        _mm256_mul_pd(_mm256_mul_pd(_mm256_loadu_pd(&threshold_[i]), tieLow), shrink);
+    const int mask = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(lhs, rhs, _CMP_LT_OQ),
+                                                      _mm256_cmp_pd(tieLow, minTie, _CMP_GE_OQ)));
+    for (int k = 0; k < 4; ++k) below[i + static_cast<size_t>(k)] = (mask >> k) & 1;
+  }
+  for (size_t i = full; i < count; ++i) {
+    const double top[kKwBoundClasses] = {product[row_[i]], product[row_[i] + 1]};
+    below[i] = kwCertainlyBelow(bound_[i], top, bound_[i].width, vectorTies);
+  }
+}

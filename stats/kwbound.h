@@ -1,0 +1,104 @@
+// Upper bounds of the Kruskal-Wallis statistic H when the class rank sums are known only
+// within a box: the sums of the matrix path before the missing-call correction. A pair
+// whose bound is below the line it must reach needs no correction at all.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "stats/kwfun.h"
+
+// Classes a bound takes (the genotype codes of the matrix path).
+constexpr int kKwBoundClasses = 5;
+
+// What bounds the statistic of one marker, whatever the vector it is tested against.
+struct KwBound {
+  bool on = false;                          // false: never certainly below
+  int classes = 0;
+  double threshold = 0;                     // the line H must reach
+  double quarterInv[kKwBoundClasses] = {};  // 1 / (4 count): S from twice-rank sums
+  double width[kKwBoundClasses] = {};       // 2 missing x count: how far missing calls lower a sum
+  double total = 0;                         // N (N + 1): the twice-ranks of every participant
+  double twelveOverSquare = 0;              // 12 / (N^2 + N)
+  double offset = 0;                        // 3 N + 3
+  double inverseCube = 0;                   // 1 / (N^3 - N)
+
+  // A marker of `classes` participating classes of count[] members, `missing` missing
+  // calls and N participants (scale); threshold zero or below (or infinite) bounds nothing,
+  // since H may round to just below zero.
+  KwBound(int classes, const uint32_t* count, size_t missing, const KwScale& scale,
+          double threshold);
+  KwBound() = default;
+};
+
+namespace kwbound_detail {
+
+// The largest S over the corners of the box of the first Free class sums.
+template <int Free>
+inline __attribute__((always_inline)) double largestS(const double* top, const double* width,
+                                                      const double* quarterInv, double total) {
+  double S = -1;
+  for (unsigned corner = 0; corner < (1u << Free); ++corner) {
+    double s = 0, sum = 0;
+    for (int c = 0; c < Free; ++c) {
+      const double t = (corner >> c) & 1 ? top[c] - width[c] : top[c];
+      s += t * t * quarterInv[c];
+      sum += t;
+    }
+    const double last = total - sum;
+    s += last * last * quarterInv[Free];
+    S = s > S ? s : S;  // a max instruction rather than a branch
+  }
+  return S;
+}
+
+}  // namespace kwbound_detail
+
+// True when H is certainly below b.threshold for every twice-rank sum of class c (but the
+// last, which is the total less the others) in [top[c] - width[c], top[c]] and every tie
+// sum up to the vector's own (removing a sample only shrinks a tie).
+inline __attribute__((always_inline)) bool kwCertainlyBelow(const KwBound& b, const double* top,
+                                                            const double* width,
+                                                            int64_t vectorTies) {
+  using kwbound_detail::largestS;
+  // The tie sum bounds the divisor of H from below.
+  const double tieLow = 1 - static_cast<double>(vectorTies) * b.inverseCube;
+  if (!b.on || !(tieLow >= 1e-3)) return false;
+  // S is convex in the sums, so its largest value over the box is at a corner.
+  double S;
+  switch (b.classes) {
+    case 2: S = largestS<1>(top, width, b.quarterInv, b.total); break;
+    case 3: S = largestS<2>(top, width, b.quarterInv, b.total); break;
+    case 4: S = largestS<3>(top, width, b.quarterInv, b.total); break;
+    default: S = largestS<4>(top, width, b.quarterInv, b.total); break;
+  }
+  // H = (12 S / (N^2 + N) - 3 N - 3) / divisor, with margins far above the rounding of
+  // either computation.
+  const double a = S * b.twelveOverSquare;
+  return (a - b.offset) + 1e-9 * (a + b.offset) < b.threshold * tieLow * (1 - 1e-9);
+}
+
+// Markers of three classes, bounded four at a time from the product of their two rows.
+class KwBoundBatch {
+ public:
+  void clear();
+  // Adds marker m (an index of the caller) whose sums are product[row] and product[row + 1].
+  void add(uint32_t m, uint32_t row, const KwBound& b);
+  size_t size() const { return marker_.size(); }
+  uint32_t marker(size_t i) const { return marker_[i]; }
+
+  // below[i] = kwCertainlyBelow of entry i with its uncorrected sums from product; with
+  // vector instructions where the processor has them unless plain (the same decisions).
+  void decide(const float* product, int64_t vectorTies, bool plain, uint8_t* below) const;
+
+ private:
+  void decidePlain(const float* product, int64_t vectorTies, uint8_t* below) const;
+  void decideAvx2(const float* product, int64_t vectorTies, uint8_t* below) const;
+
+  std::vector<uint32_t> marker_;
+  std::vector<int32_t> row_;
+  std::vector<KwBound> bound_;
+  // Per entry, padded to a multiple of four: the fields of the bound, one array each.
+  std::vector<double> q0_, q1_, q2_, w0_, w1_, total_, twelve_, offset_, inverseCube_, threshold_;
+};
