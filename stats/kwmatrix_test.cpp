@@ -191,6 +191,7 @@ TEST(KwMatrix, SkipsOnlyPairsCertainlyBelowTheLine) {
     // Per degrees of freedom: a quantile of the data's statistics, nudged or not.
     for (double q : {0.0, 0.3, 0.6, 0.9, 0.97, 1.0}) {
       for (int nudge = -1; nudge <= 1; ++nudge) {
+        kernel.usePlainBound(nudge == 0);  // the vector bound and the plain one
         double below[kKwMaxCode];
         below[0] = 5;
         for (int df = 1; df < kKwMaxCode; ++df) {
