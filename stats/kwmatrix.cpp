@@ -370,12 +370,15 @@ __attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatist
   const size_t rows = markers.rows_, words = genes.words_;
   const bool useFloat = n <= kKwFloatExactSamples;
   const double failed = std::numeric_limits<double>::quiet_NaN();
-  // The corrections visit the runs of the vector at random: the next vector's bitsets and
-  // runs are fetched into the cache a few lines per marker while this one is computed.
+  // The corrections visit the runs of the vector at random, and its sums have left the
+  // cache: the next vector's bitsets, runs and sums are fetched a few lines per marker
+  // while this one is computed.
   LineFetcher ahead;
   ahead.add(&genes.rows_[next * (n + 1) * words], (n + 1) * words * sizeof(uint64_t));
   ahead.add(&genes.runOf_[next * n], n * sizeof(uint32_t));
   ahead.add(&genes.runSize_[next * n], n * sizeof(uint32_t));
+  if (rows > 0 && useFloat) ahead.add(productF_.data() + next * rows, rows * sizeof(float));
+  if (rows > 0 && !useFloat) ahead.add(productD_.data() + next * rows, rows * sizeof(double));
   const size_t linesPerMarker = ahead.lines() / std::max<size_t>(M, 1) + 1;
   {
     const uint32_t* runOf = &genes.runOf_[v * n];
