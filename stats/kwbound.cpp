@@ -82,10 +82,20 @@ __attribute__((target("avx2"))) void KwBoundBatch::decideAvx2(const float* produ
   const __m256d one = _mm256_set1_pd(1), minTie = _mm256_set1_pd(1e-3);
   const __m256d margin = _mm256_set1_pd(1e-9), shrink = _mm256_set1_pd(1 - 1e-9);
   const __m256d ties = _mm256_set1_pd(static_cast<double>(vectorTies));
+  const __m256i evenOdd = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   for (size_t i = 0; i < full; i += 4) {
-    const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&row_[i]));
-    const __m256d top0 = _mm256_cvtps_pd(_mm_i32gather_ps(product, row, 4));
-    const __m256d top1 = _mm256_cvtps_pd(_mm_i32gather_ps(product + 1, row, 4));
+    __m128 sums0, sums1;
+    if (row_[i + 3] - row_[i] == 6) {
+      // The usual case, four markers of adjacent rows: one load, split into both rows.
+      const __m256 pairs = _mm256_permutevar8x32_ps(_mm256_loadu_ps(product + row_[i]), evenOdd);
+      sums0 = _mm256_castps256_ps128(pairs);
+      sums1 = _mm256_extractf128_ps(pairs, 1);
+    } else {
+      const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&row_[i]));
+      sums0 = _mm_i32gather_ps(product, row, 4);
+      sums1 = _mm_i32gather_ps(product + 1, row, 4);
+    }
+    const __m256d top0 = _mm256_cvtps_pd(sums0), top1 = _mm256_cvtps_pd(sums1);
     const __m256d q0 = _mm256_loadu_pd(&q0_[i]), q1 = _mm256_loadu_pd(&q1_[i]),
                   q2 = _mm256_loadu_pd(&q2_[i]), total = _mm256_loadu_pd(&total_[i]);
     const __m256d low0 = _mm256_sub_pd(top0, _mm256_loadu_pd(&w0_[i]));
