@@ -249,11 +249,16 @@ void KwMarkerBlock::assign(const short* const* codes, size_t count, size_t n) {
     bool usable = n > 0 && n <= kMaxSamples;
     for (size_t i = 0; i < n && usable; ++i) {
       const int c = codes[m][i];
-      if (c < 0 || c > kKwMaxCode) usable = false;
-      else ++perCode[c];
+      if (c < 0 || c > kKwMaxCode) {
+        usable = false;
+      } else {
+        ++perCode[c];
+        if (c == 0) missing_.push_back(static_cast<uint32_t>(i));
+      }
     }
     f.usable = usable;
     if (!usable) {
+      missing_.resize(f.missFrom);
       f.missEnd = f.missFrom;
       continue;
     }
@@ -264,8 +269,6 @@ void KwMarkerBlock::assign(const short* const* codes, size_t count, size_t n) {
       f.participants += perCode[c];
       ++f.classes;
     }
-    for (size_t i = 0; i < n; ++i)
-      if (codes[m][i] == 0) missing_.push_back(static_cast<uint32_t>(i));
     f.missEnd = static_cast<uint32_t>(missing_.size());
     f.row = static_cast<uint32_t>(rows_);
     if (f.classes >= 2) rows_ += static_cast<size_t>(f.classes - 1);
@@ -275,10 +278,14 @@ void KwMarkerBlock::assign(const short* const* codes, size_t count, size_t n) {
     const Info& f = info_[m];
     if (!f.usable) continue;
     // The last class needs no row: its sum is the total less the others.
-    for (int c = 0; c + 1 < f.classes; ++c) {
-      const size_t row = f.row + static_cast<size_t>(c);
-      for (size_t i = 0; i < n; ++i)
-        if (codes[m][i] == f.code[c]) classBits_[row * words_ + i / 64] |= uint64_t{1} << (i % 64);
+    if (f.classes < 2) continue;
+    int rowOf[kKwMaxCode + 1];
+    std::fill(rowOf, rowOf + kKwMaxCode + 1, -1);
+    for (int c = 0; c + 1 < f.classes; ++c) rowOf[f.code[c]] = c;
+    uint64_t* bits = &classBits_[static_cast<size_t>(f.row) * words_];
+    for (size_t i = 0; i < n; ++i) {
+      const int row = rowOf[codes[m][i]];
+      if (row >= 0) bits[static_cast<size_t>(row) * words_ + i / 64] |= uint64_t{1} << (i % 64);
     }
   }
 }
@@ -343,7 +350,7 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
   scale_.resize(M);
   for (size_t m = 0; m < M; ++m) scale_[m] = kwScale(markers.info_[m].participants);
   skipping_ = skipBelow != nullptr;
-  verdict_.assign(M, 0);
+  batched_.assign(M, 0);
   batch_.clear();
   if (skipping_) {
     bound_.resize(M);
@@ -353,11 +360,17 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
                       ? KwBound(f.classes, f.count, f.missEnd - f.missFrom, scale_[m],
                                 skipBelow[f.classes - 1])
                       : KwBound();
-      if (bound_[m].on && f.classes == 3 && useFloat)
+      if (bound_[m].on && f.classes == 3 && useFloat) {
         batch_.add(static_cast<uint32_t>(m), f.row, bound_[m]);
+        batched_[m] = 1;
+      }
     }
     below_.resize(batch_.size());
   }
+  unbatched_.clear();
+  for (size_t m = 0; m < M; ++m)
+    if (!batched_[m]) unbatched_.push_back(static_cast<uint32_t>(m));
+  work_.resize(M);
   for (size_t v = 0; v < G; ++v)
     if (genes.usable(v)) vectorStatistics(markers, genes, v, H + v * M, v + 1 < G ? v + 1 : v);
 }
@@ -366,7 +379,7 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
 __attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatistics(
     const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v, double* out,
     size_t next) {
-  const size_t M = markers.size(), n = genes.samples();
+  const size_t n = genes.samples();
   const size_t rows = markers.rows_, words = genes.words_;
   const bool useFloat = n <= kKwFloatExactSamples;
   const double failed = std::numeric_limits<double>::quiet_NaN();
@@ -379,22 +392,25 @@ __attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatist
   ahead.add(&genes.runSize_[next * n], n * sizeof(uint32_t));
   if (rows > 0 && useFloat) ahead.add(productF_.data() + next * rows, rows * sizeof(float));
   if (rows > 0 && !useFloat) ahead.add(productD_.data() + next * rows, rows * sizeof(double));
-  const size_t linesPerMarker = ahead.lines() / std::max<size_t>(M, 1) + 1;
   {
     const uint32_t* runOf = &genes.runOf_[v * n];
     const uint32_t* runSize = &genes.runSize_[v * n];
     const uint64_t* runRows = &genes.rows_[v * (n + 1) * words];
     const int64_t vectorTies = genes.tieSum_[v];
+    // The markers bounded in the batch and certainly below are done; the others follow.
+    size_t todo = 0;
     if (batch_.size() > 0) {
       batch_.decide(productF_.data() + v * rows, vectorTies, plainBound_, below_.data());
-      for (size_t i = 0; i < batch_.size(); ++i) verdict_[batch_.marker(i)] = below_[i] ? 1 : 2;
-    }
-    for (size_t m = 0; m < M; ++m) {
-      ahead.fetch(linesPerMarker);
-      if (verdict_[m] == 1) {
-        out[m] = -std::numeric_limits<double>::infinity();
-        continue;
+      for (size_t i = 0; i < batch_.size(); ++i) {
+        if (below_[i]) out[batch_.marker(i)] = -std::numeric_limits<double>::infinity();
+        else work_[todo++] = batch_.marker(i);
       }
+    }
+    for (uint32_t m : unbatched_) work_[todo++] = m;
+    const size_t linesPerMarker = ahead.lines() / std::max<size_t>(todo, 1) + 1;
+    for (size_t k = 0; k < todo; ++k) {
+      ahead.fetch(linesPerMarker);
+      const size_t m = work_[k];
       const KwMarkerBlock::Info& f = markers.info_[m];
       if (!f.usable) continue;
       if (f.classes < 2) {
@@ -408,7 +424,7 @@ __attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatist
         const size_t at = v * rows + f.row + static_cast<size_t>(c);
         twice[c] = useFloat ? static_cast<int64_t>(productF_[at]) : static_cast<int64_t>(productD_[at]);
       }
-      if (skipping_ && verdict_[m] == 0 && bound_[m].on) {
+      if (skipping_ && !batched_[m] && bound_[m].on) {
         double top[kKwMaxCode];
         for (int c = 0; c < lastClass; ++c) top[c] = static_cast<double>(twice[c]);
         if (kwCertainlyBelow(bound_[m], top, bound_[m].width, vectorTies)) {
@@ -446,5 +462,6 @@ __attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatist
       double h;
       out[m] = kwStatistic(S, static_cast<double>(T), scale_[m], f.classes, h) ? h : failed;
     }
+    ahead.fetch(ahead.lines());  // what few markers were left to compute did not fetch
   }
 }

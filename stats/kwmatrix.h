@@ -129,6 +129,7 @@ class KwMatrix {
   std::vector<KwBound> bound_;     // per marker, under skipBelow
   KwBoundBatch batch_;             // markers of three classes, bounded four at a time
   std::vector<uint8_t> below_;     // per batch entry: certainly below its line
-  std::vector<uint8_t> verdict_;   // per marker: 0 not bounded yet, 1 below, 2 not below
+  std::vector<uint8_t> batched_;   // per marker: bounded in the batch
+  std::vector<uint32_t> unbatched_, work_;  // markers outside the batch; markers to compute
   bool skipping_ = false, plainBound_ = false;
 };
