@@ -51,6 +51,20 @@ TransMatrixPlan::TransMatrixPlan(const MappingData& data, const StartMarkerIndex
         blocks_[b].assign(codes.data(), codes.size(), n_);
       },
       [](size_t, char&) {});
+  degrees_.resize(nPassing);
+  spans_.resize(blocks_.size());
+  for (size_t b = 0; b < blocks_.size(); ++b) {
+    const size_t from = b * kMarkerBlock, to = std::min(nPassing, from + kMarkerBlock);
+    BlockSpan& span = spans_[b];
+    span = {passing.chr[from], passing.chr[from], passing.position[from], passing.position[from]};
+    for (size_t j = from; j < to; ++j) {
+      span.chrLo = std::min(span.chrLo, passing.chr[j]);
+      span.chrHi = std::max(span.chrHi, passing.chr[j]);
+      span.positionLo = std::min<long long>(span.positionLo, passing.position[j]);
+      span.positionHi = std::max<long long>(span.positionHi, passing.position[j]);
+      degrees_[j] = static_cast<int8_t>(blocks_[b].usable(j - from) ? blocks_[b].degrees(j - from) : -1);
+    }
+  }
   blockGenes_ = rule.thresholded()
                     ? kGeneBlock
                     : std::clamp<size_t>(kRowsPerBlock / std::max<size_t>(nPassing, 1), 1, kGeneBlock);
@@ -82,15 +96,17 @@ void TransMatrixPlan::testGenes(size_t from, size_t to, GeneBlockRows& rows) con
     const size_t M = block.size(), first = b * kMarkerBlock;
     s.H.resize(G * M);
     s.kernel.statistics(block, s.genes, s.H.data(), skip);
+    const BlockSpan& span = spans_[b];
+    const int8_t* df = &degrees_[first];
     for (size_t v = 0; v < G; ++v) {
       const Gene& gene = data.genes[from + v];
       const double* h = &s.H[v * M];
       const bool geneUsable = s.genes.usable(v);
-      for (size_t m = 0; m < M; ++m) {
+      auto testPair = [&](size_t m) {
         const size_t j = first + m;
         if (passing.chr[j] == s.geneChr[v] && passing.position[j] >= s.window[v].lo &&
             passing.position[j] <= s.window[v].hi)
-          continue;  // a cis pair
+          return;  // a cis pair
         KwStat st;
         if (geneUsable && block.usable(m)) {
           st.H = h[m];
@@ -98,7 +114,7 @@ void TransMatrixPlan::testGenes(size_t from, size_t to, GeneBlockRows& rows) con
           // Most pairs under a threshold: counted and dropped as appendTestRow would.
           if (rule_.provablyAbove(st.H, st.df)) {
             ++rows.counts.tests;
-            continue;
+            return;
           }
           st.ok = !std::isnan(h[m]);
         } else {
@@ -109,6 +125,21 @@ void TransMatrixPlan::testGenes(size_t from, size_t to, GeneBlockRows& rows) con
           st = kwStatRanked(s.ranked[v], data.markers[passing.index[j]].returnGenotypes());
         }
         appendTestRow(rows, v, s.text[v], gene, data.markers[passing.index[j]], st, rule_);
+      };
+      // Most blocks hold no cis pair of the gene: their pairs that provablyAbove drops are
+      // then counted in a tight loop.
+      const bool mayBeCis = s.geneChr[v] >= span.chrLo && s.geneChr[v] <= span.chrHi &&
+                            s.window[v].lo <= span.positionHi && s.window[v].hi >= span.positionLo;
+      if (geneUsable && !mayBeCis && skip) {
+        long long below = 0;
+        for (size_t m = 0; m < M; ++m) {
+          const int d = df[m];
+          if (d >= 1 && h[m] < skipBelow[d]) ++below;
+          else testPair(m);
+        }
+        rows.counts.tests += below;
+      } else {
+        for (size_t m = 0; m < M; ++m) testPair(m);
       }
     }
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "mapping/generows.h"
@@ -34,6 +35,13 @@ class TransMatrixPlan {
   const PvalueRule& rule_;
   size_t n_ = 0, blockGenes_ = 1;
   std::vector<KwMarkerBlock> blocks_;
+  // What a block's markers span: a gene whose window lies outside has no cis pair there.
+  struct BlockSpan {
+    int chrLo, chrHi;
+    long long positionLo, positionHi;
+  };
+  std::vector<BlockSpan> spans_;
+  std::vector<int8_t> degrees_;  // per passing marker: degrees of freedom, -1 off the matrix path
 };
 
 // The whole analysis on opt.threads threads: writes the rows opt.rule keeps to out,

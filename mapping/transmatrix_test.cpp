@@ -24,7 +24,8 @@ std::string slurp(const std::string& path) {
 // Genes with coarse and fine values, constant genes and genes holding NaN; markers with
 // one to five classes, none, few or many missing calls, and now and then a code the
 // matrix path leaves to the linear one. Two chromosomes, so that cis pairs are left out.
-MappingData randomData(std::mt19937& rng, size_t n, int genes, int markers) {
+MappingData randomData(std::mt19937& rng, size_t n, int genes, int markers,
+                       bool chromosomesInOrder = false) {
   MappingData d;
   std::normal_distribution<double> gauss(0, 1);
   std::uniform_real_distribution<double> u(0, 1);
@@ -62,7 +63,8 @@ MappingData randomData(std::mt19937& rng, size_t n, int genes, int markers) {
     if (rng() % 12 == 0 && n > 0) c[rng() % n] = static_cast<short>(rng() % 2 ? 9 : -2);
     std::string id = "rs";
     id += std::to_string(m);
-    d.markers.emplace_back(c, id, m % 2 ? "1" : "2",
+    const bool first = chromosomesInOrder ? m < markers / 2 : m % 2 == 1;
+    d.markers.emplace_back(c, id, first ? "1" : "2",
                            static_cast<int>(rng() % 500000), m / 3);
   }
   return d;
@@ -144,6 +146,10 @@ TEST(TransMatrix, ByteIdenticalToLinearOnRandomTables) {
   // Across gene and marker block boundaries.
   const MappingData wide = randomData(rng, 40, 140, 1100);
   expectSameAsLinear(wide, 50000, "wide", false);
+  // Chromosomes in table order: most marker blocks lie on one chromosome, far from the
+  // windows of the other chromosome's genes.
+  const MappingData ordered = randomData(rng, 40, 24, 2100, true);
+  expectSameAsLinear(ordered, 50000, "ordered", false);
 }
 
 TEST(TransMatrix, ByteIdenticalAtTheExactnessBound) {
