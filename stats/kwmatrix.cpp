@@ -118,6 +118,7 @@ void KwRankBlock::assign(const double* const* values, size_t count, size_t n) {
   tieSum_.assign(count, 0);
   runOf_.assign(count * n, 0);
   runSize_.assign(count * n, 0);
+  runAbove_.assign(count * n, 0);
   rows_.assign(count * (n + 1) * words_, 0);
   if (n == 0 || n > kMaxSamples) return;
   std::vector<std::pair<double, uint32_t>> keyed(n);
@@ -148,6 +149,7 @@ void KwRankBlock::assign(const double* const* values, size_t count, size_t n) {
         else twiceD_[v * n + i] = static_cast<double>(twice);
       }
       runSize[runs] = static_cast<uint32_t>(to - from);
+      runAbove_[v * n + runs] = static_cast<uint32_t>(n - to);
       if (to - from > 1) ties += tieTerm(static_cast<int64_t>(to - from));
       from = to;
     }
@@ -390,11 +392,13 @@ __attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatist
   ahead.add(&genes.rows_[next * (n + 1) * words], (n + 1) * words * sizeof(uint64_t));
   ahead.add(&genes.runOf_[next * n], n * sizeof(uint32_t));
   ahead.add(&genes.runSize_[next * n], n * sizeof(uint32_t));
+  ahead.add(&genes.runAbove_[next * n], n * sizeof(uint32_t));
   if (rows > 0 && useFloat) ahead.add(productF_.data() + next * rows, rows * sizeof(float));
   if (rows > 0 && !useFloat) ahead.add(productD_.data() + next * rows, rows * sizeof(double));
   {
     const uint32_t* runOf = &genes.runOf_[v * n];
     const uint32_t* runSize = &genes.runSize_[v * n];
+    const uint32_t* runAbove = &genes.runAbove_[v * n];
     const uint64_t* runRows = &genes.rows_[v * (n + 1) * words];
     const int64_t vectorTies = genes.tieSum_[v];
     // The markers bounded in the batch and certainly below are done; the others follow.
@@ -424,19 +428,43 @@ __attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatist
         const size_t at = v * rows + f.row + static_cast<size_t>(c);
         twice[c] = useFloat ? static_cast<int64_t>(productF_[at]) : static_cast<int64_t>(productD_[at]);
       }
-      if (skipping_ && !batched_[m] && bound_[m].on) {
+      const size_t nMiss = f.missEnd - f.missFrom;
+      uint32_t* run = missRun_.data();
+      if (skipping_ && bound_[m].on) {
+        const KwBound& b = bound_[m];
         double top[kKwMaxCode];
         for (int c = 0; c < lastClass; ++c) top[c] = static_cast<double>(twice[c]);
-        if (kwCertainlyBelow(bound_[m], top, bound_[m].width, vectorTies)) {
+        bool below = !batched_[m] && kwCertainlyBelow(b, top, b.width, vectorTies);
+        if (!below && nMiss > 0) {
+          // A tighter box from where the missing samples rank: a class loses to one at
+          // most its members among the samples at or above (and strictly above) its run,
+          // and at least those that cannot all fit below it.
+          const uint32_t* miss = markers.missing_.data() + f.missFrom;
+          double lo[kKwMaxCode] = {}, hi[kKwMaxCode] = {}, width[kKwMaxCode];
+          const double all = static_cast<double>(n);
+          for (size_t q = 0; q < nMiss; ++q) {
+            run[q] = runOf[miss[q]];
+            const double above = runAbove[run[q]], atOrAbove = above + runSize[run[q]];
+            for (int c = 0; c < lastClass; ++c) {
+              const double size = f.count[c];
+              hi[c] += std::min(size, above) + std::min(size, atOrAbove);
+              lo[c] += std::max(0.0, size - (all - above)) + std::max(0.0, size - (all - atOrAbove));
+            }
+          }
+          for (int c = 0; c < lastClass; ++c) {
+            top[c] -= lo[c];
+            width[c] = hi[c] - lo[c];
+          }
+          below = kwCertainlyBelow(b, top, width, vectorTies);
+        }
+        if (below) {
           out[m] = -std::numeric_limits<double>::infinity();
           continue;
         }
       }
       int64_t T = vectorTies;
-      const size_t nMiss = f.missEnd - f.missFrom;
       if (nMiss > 0) {
         const uint32_t* miss = markers.missing_.data() + f.missFrom;
-        uint32_t* run = missRun_.data();
         for (size_t q = 0; q < nMiss; ++q) run[q] = runOf[miss[q]];
         // Each class member ranked above a missing sample loses 2, each tied with it 1.
         int64_t loss[kKwMaxCode];

@@ -55,6 +55,7 @@ class KwRankBlock {
   std::vector<int64_t> tieSum_;    // sum of t^3 - t over the vector's ties
   std::vector<uint32_t> runOf_;    // v * n + i: run of equal values holding sample i
   std::vector<uint32_t> runSize_;  // v * n + r: size of run r
+  std::vector<uint32_t> runAbove_; // v * n + r: samples ranked above run r
   // (v * (n + 1) + r) * words: the samples ranked above run r - 1 (row 0: every sample),
   // so that rows r and r + 1 hold the samples at or above run r and strictly above it.
   std::vector<uint64_t> rows_;

@@ -164,61 +164,112 @@ std::vector<double> allStatistics(KwMatrix& kernel, const KwMarkerBlock& markers
 
 }  // namespace
 
+namespace {
+
+// Every pair of t computed bit for bit or skipped with its exact statistic strictly below
+// the line of its degrees of freedom, for lines at the data's own statistics (and one
+// step either side of them), so that pairs sit right at the line; with everyPair, also a
+// line at each pair's own statistic.
+void expectSkipsOnlyBelow(const Table& t, bool everyPair, size_t& skipped, size_t& near) {
+  const size_t n = t.n;
+  std::vector<const double*> gv;
+  for (const auto& g : t.genes) gv.push_back(g.data());
+  std::vector<const short*> mv;
+  for (const auto& m : t.markers) mv.push_back(m.data());
+  KwRankBlock genes;
+  genes.assign(gv.data(), gv.size(), n);
+  KwMarkerBlock markers;
+  markers.assign(mv.data(), mv.size(), n);
+  KwMatrix kernel;  // shared by every call: scratch state must not leak between them
+  const std::vector<double> exact = allStatistics(kernel, markers, genes, nullptr);
+  std::vector<double> byDf[kKwMaxCode];
+  for (size_t k = 0; k < exact.size(); ++k) {
+    const int df = markers.degrees(k % mv.size());
+    if (std::isfinite(exact[k]) && df >= 1) byDf[df].push_back(exact[k]);
+  }
+  for (auto& h : byDf) std::sort(h.begin(), h.end());
+  for (double q : {0.0, 0.3, 0.6, 0.9, 0.97, 1.0}) {
+    for (int nudge = -1; nudge <= 1; ++nudge) {
+      kernel.usePlainBound(nudge == 0);  // the vector bound and the plain one
+      double below[kKwMaxCode];
+      below[0] = 5;
+      for (int df = 1; df < kKwMaxCode; ++df) {
+        const std::vector<double>& h = byDf[df];
+        double line = h.empty() ? 3.0 : h[static_cast<size_t>(q * static_cast<double>(h.size() - 1))];
+        if (nudge != 0) line = std::nextafter(line, nudge * HUGE_VAL);
+        below[df] = line;
+      }
+      const std::vector<double> got = allStatistics(kernel, markers, genes, below);
+      for (size_t k = 0; k < got.size(); ++k) {
+        const size_t m = k % mv.size();
+        if (std::memcmp(&got[k], &exact[k], sizeof(double)) == 0) {
+          near += got[k] >= below[markers.degrees(m)] && got[k] < below[markers.degrees(m)] * 1.01;
+          continue;
+        }
+        ASSERT_TRUE(std::isinf(got[k]) && got[k] < 0) << "n " << n << " pair " << k << ": " << got[k]
+                                                      << " vs " << exact[k];
+        ASSERT_LT(exact[k], below[markers.degrees(m)]) << "n " << n << " pair " << k;
+        ++skipped;
+      }
+    }
+  }
+  // Lines at zero or below skip nothing: a statistic may round to just below zero.
+  double none[kKwMaxCode] = {0, 0, -1, -HUGE_VAL, 0};
+  const std::vector<double> got = allStatistics(kernel, markers, genes, none);
+  ASSERT_EQ(std::memcmp(got.data(), exact.data(), got.size() * sizeof(double)), 0) << n;
+  if (!everyPair) return;
+  // A line at each pair's own statistic: that pair must be computed, however close the
+  // edges of its box.
+  for (size_t k = 0; k < exact.size(); ++k) {
+    if (!(exact[k] > 0) || !std::isfinite(exact[k])) continue;
+    double line[kKwMaxCode];
+    for (double& x : line) x = exact[k];
+    const std::vector<double> at = allStatistics(kernel, markers, genes, line);
+    ASSERT_EQ(at[k], exact[k]) << "n " << n << " pair " << k << " skipped at its own statistic";
+  }
+}
+
+// Genes ranked by sample index in runs of equal values and markers whose classes are
+// ranges of samples with missing calls inside the runs: the sums sit at the edges of
+// their boxes, where a box too narrow shows.
+Table alignedTable(size_t n) {
+  Table t;
+  t.n = n;
+  for (size_t run : {1, 2, 7, 25, 60}) {
+    std::vector<double> up(n), down(n);
+    for (size_t i = 0; i < n; ++i) {
+      up[i] = static_cast<double>(i / run);
+      down[i] = -up[i];
+    }
+    t.genes.push_back(up);
+    t.genes.push_back(down);
+  }
+  for (int classes = 2; classes <= 4; ++classes) {
+    for (size_t step : {3, 11, 40}) {
+      for (int where = 0; where < 3; ++where) {
+        std::vector<short> c(n);
+        for (size_t i = 0; i < n; ++i) c[i] = static_cast<short>(1 + i * classes / n);
+        for (size_t i = 0; i < n; i += step) {
+          const size_t at = where == 0 ? i : where == 1 ? n - 1 - i / 4 : i / 4;
+          c[at] = 0;
+        }
+        t.markers.push_back(c);
+      }
+    }
+  }
+  return t;
+}
+
+}  // namespace
+
 TEST(KwMatrix, SkipsOnlyPairsCertainlyBelowTheLine) {
-  // Thresholds at the data's own statistics (and one step either side of them), so that
-  // pairs sit right at the line; a pair is either computed bit for bit or skipped with
-  // its exact statistic strictly below the line of its degrees of freedom.
   std::mt19937 rng(51207);
   size_t skipped = 0, near = 0;
   for (size_t n : {4, 9, 40, 64, 200, 500}) {
     const Table t = randomTable(rng, n, 19, 61);
-    std::vector<const double*> gv;
-    for (const auto& g : t.genes) gv.push_back(g.data());
-    std::vector<const short*> mv;
-    for (const auto& m : t.markers) mv.push_back(m.data());
-    KwRankBlock genes;
-    genes.assign(gv.data(), gv.size(), n);
-    KwMarkerBlock markers;
-    markers.assign(mv.data(), mv.size(), n);
-    KwMatrix kernel;  // shared by every call: scratch state must not leak between them
-    const std::vector<double> exact = allStatistics(kernel, markers, genes, nullptr);
-    std::vector<double> byDf[kKwMaxCode];
-    for (size_t k = 0; k < exact.size(); ++k) {
-      const int df = markers.degrees(k % mv.size());
-      if (std::isfinite(exact[k]) && df >= 1) byDf[df].push_back(exact[k]);
-    }
-    for (auto& h : byDf) std::sort(h.begin(), h.end());
-    // Per degrees of freedom: a quantile of the data's statistics, nudged or not.
-    for (double q : {0.0, 0.3, 0.6, 0.9, 0.97, 1.0}) {
-      for (int nudge = -1; nudge <= 1; ++nudge) {
-        kernel.usePlainBound(nudge == 0);  // the vector bound and the plain one
-        double below[kKwMaxCode];
-        below[0] = 5;
-        for (int df = 1; df < kKwMaxCode; ++df) {
-          const std::vector<double>& h = byDf[df];
-          double line = h.empty() ? 3.0 : h[static_cast<size_t>(q * static_cast<double>(h.size() - 1))];
-          if (nudge != 0) line = std::nextafter(line, nudge * HUGE_VAL);
-          below[df] = line;
-        }
-        const std::vector<double> got = allStatistics(kernel, markers, genes, below);
-        for (size_t k = 0; k < got.size(); ++k) {
-          const size_t m = k % mv.size();
-          if (std::memcmp(&got[k], &exact[k], sizeof(double)) == 0) {
-            near += got[k] >= below[markers.degrees(m)] && got[k] < below[markers.degrees(m)] * 1.01;
-            continue;
-          }
-          ASSERT_TRUE(std::isinf(got[k]) && got[k] < 0) << "n " << n << " pair " << k << ": " << got[k]
-                                                        << " vs " << exact[k];
-          ASSERT_LT(exact[k], below[markers.degrees(m)]) << "n " << n << " pair " << k;
-          ++skipped;
-        }
-      }
-    }
-    // Lines at zero or below skip nothing: a statistic may round to just below zero.
-    double none[kKwMaxCode] = {0, 0, -1, -HUGE_VAL, 0};
-    const std::vector<double> got = allStatistics(kernel, markers, genes, none);
-    ASSERT_EQ(std::memcmp(got.data(), exact.data(), got.size() * sizeof(double)), 0) << n;
+    expectSkipsOnlyBelow(t, n <= 64, skipped, near);
   }
+  for (size_t n : {30, 200}) expectSkipsOnlyBelow(alignedTable(n), true, skipped, near);
   EXPECT_GT(skipped, 10000u);
   EXPECT_GT(near, 0u) << "no statistic computed just above a line";
 }
