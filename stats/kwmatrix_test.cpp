@@ -202,13 +202,15 @@ void expectSkipsOnlyBelow(const Table& t, bool everyPair, size_t& skipped, size_
       const std::vector<double> got = allStatistics(kernel, markers, genes, below);
       for (size_t k = 0; k < got.size(); ++k) {
         const size_t m = k % mv.size();
+        const int df = markers.degrees(m);
         if (std::memcmp(&got[k], &exact[k], sizeof(double)) == 0) {
-          near += got[k] >= below[markers.degrees(m)] && got[k] < below[markers.degrees(m)] * 1.01;
+          near += df >= 1 && got[k] >= below[df] && got[k] < below[df] * 1.01;
           continue;
         }
+        ASSERT_GE(df, 1) << "n " << n << " pair " << k << " skipped without degrees of freedom";
         ASSERT_TRUE(std::isinf(got[k]) && got[k] < 0) << "n " << n << " pair " << k << ": " << got[k]
                                                       << " vs " << exact[k];
-        ASSERT_LT(exact[k], below[markers.degrees(m)]) << "n " << n << " pair " << k;
+        ASSERT_LT(exact[k], below[df]) << "n " << n << " pair " << k;
         ++skipped;
       }
     }
