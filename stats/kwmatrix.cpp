@@ -182,9 +182,8 @@ void KwRankBlock::reset(size_t count, size_t n) {
   tieSum_.resize(count);
   runOf_.resize(count * n);
   runSize_.resize(count * n);
-  runFrom_.resize(count * n);
-  order_.resize(count * n);
-  above_.resize(count * n * words_);
+  runAbove_.resize(count * n);
+  rows_.resize(count * (n + 1) * words_);
 }
 
 void KwRankBlock::fillSorted(size_t v, const uint32_t* order, const uint32_t* runTo) {
@@ -193,7 +192,6 @@ void KwRankBlock::fillSorted(size_t v, const uint32_t* order, const uint32_t* ru
   usable_[v] = 1;
   uint32_t* runOf = &runOf_[v * n];
   uint32_t* runSize = &runSize_[v * n];
-  std::copy(order, order + n, &order_[v * n]);
   int64_t ties = 0;
   uint32_t runs = 0;
   for (size_t from = 0; from < n; ++runs) {
@@ -207,24 +205,27 @@ void KwRankBlock::fillSorted(size_t v, const uint32_t* order, const uint32_t* ru
       else twiceD_[v * n + i] = static_cast<double>(twice);
     }
     runSize[runs] = static_cast<uint32_t>(to - from);
-    runFrom_[v * n + runs] = static_cast<uint32_t>(from);
+    runAbove_[v * n + runs] = static_cast<uint32_t>(n - to);
     if (to - from > 1) ties += tieTerm(static_cast<int64_t>(to - from));
     from = to;
   }
   tieSum_[v] = ties;
-  // From the top run down: a run's "above" set is every sample of the runs after it.
+  // From the top run down: row r + 1 is every sample of the runs after run r; row 0
+  // every sample.
   seen_.assign(words_, 0);
   size_t p = n;
   const uint64_t* seen = seen_.data();
+  uint64_t* rows = &rows_[v * (n + 1) * words_];
   for (uint32_t r = runs; r-- > 0;) {
     // A few words a run: a plain loop, not a library call each.
-    uint64_t* to = &above_[(v * n + r) * words_];
+    uint64_t* to = rows + (r + 1) * words_;
     for (size_t w = 0; w < words_; ++w) to[w] = seen[w];
     for (uint32_t k = 0; k < runSize[r]; ++k) {
       const uint32_t i = order[--p];
       seen_[i / 64] |= uint64_t{1} << (i % 64);
     }
   }
+  for (size_t w = 0; w < words_; ++w) rows[w] = seen[w];
 }
 
 void KwRankBlock::assignOrders(const uint32_t* const* orders, const uint32_t* runTo, size_t count,
