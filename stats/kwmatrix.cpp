@@ -379,7 +379,13 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
 }
 
 // Cloned so that popcounts compile to the popcnt instruction where the processor has one.
-__attribute__((target_clones("popcnt", "default"))) void KwMatrix::vectorStatistics(
+// Clang takes clones only on a first declaration; its builds (the fuzz drivers) go without.
+#if defined(__clang__)
+#define KW_POPCNT_CLONES
+#else
+#define KW_POPCNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#endif
+KW_POPCNT_CLONES void KwMatrix::vectorStatistics(
     const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v, double* out,
     size_t next) {
   const size_t n = genes.samples();
