@@ -10,6 +10,7 @@
 #include <string>
 
 #include <htslib/bgzf.h>
+#include <unistd.h>
 
 // One gzip member (not BGZF) holding text.
 inline std::string gzipBytes(const std::string& text) {
@@ -27,16 +28,22 @@ inline std::string gzipBytes(const std::string& text) {
   return out;
 }
 
+// Path of a file of this test process under the test temporary folder: the tests of
+// one program run as separate processes at once and share that folder.
+inline std::string tempPath(const std::string& name) {
+  return testing::TempDir() + std::to_string(::getpid()) + "_" + name;
+}
+
 // Writes bytes to a file under the test temporary folder and returns its path.
 inline std::string writeTempBytes(const std::string& name, const std::string& bytes) {
-  const std::string path = testing::TempDir() + name;
+  const std::string path = tempPath(name);
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
 }
 
 // A BGZF file holding text, with its end-of-file block.
 inline std::string bgzfBytes(const std::string& text) {
-  const std::string path = testing::TempDir() + "bgzf_image.gz";
+  const std::string path = tempPath("bgzf_image.gz");
   BGZF* f = bgzf_open(path.c_str(), "w");
   EXPECT_NE(f, nullptr);
   EXPECT_EQ(bgzf_write(f, text.data(), text.size()), static_cast<ssize_t>(text.size()));

@@ -10,7 +10,7 @@
 namespace {
 
 std::string writeTemp(const std::string& name, const std::string& content) {
-  std::string path = testing::TempDir() + name;
+  std::string path = tempPath(name);
   std::ofstream(path, std::ios::binary) << content;
   return path;
 }
