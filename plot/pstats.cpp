@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "stats/specfun.h"
+
 double normalQuantile(double p) {
   // Acklam's rational approximation, then one Halley step on the exact tail.
   static const double a[] = {-3.969683028665376e+01, 2.209460984245205e+02,  -2.759285104469687e+02,
@@ -46,55 +48,12 @@ double chisq1Median() {
   return m;
 }
 
-namespace {
-
-// Continued fraction of the incomplete beta (modified Lentz), valid for
-// x < (a + 1) / (a + b + 2).
-double betaFraction(double x, double a, double b) {
-  const double tiny = 1e-300, eps = 1e-15;
-  double c = 1, d = 1 - (a + b) * x / (a + 1);
-  if (std::fabs(d) < tiny) d = tiny;
-  d = 1 / d;
-  double h = d;
-  for (int m = 1; m < 200000; ++m) {
-    const double m2 = 2.0 * m;
-    double num = m * (b - m) * x / ((a + m2 - 1) * (a + m2));
-    d = 1 + num * d;
-    if (std::fabs(d) < tiny) d = tiny;
-    c = 1 + num / c;
-    if (std::fabs(c) < tiny) c = tiny;
-    d = 1 / d;
-    h *= d * c;
-    num = -(a + m) * (a + b + m) * x / ((a + m2) * (a + m2 + 1));
-    d = 1 + num * d;
-    if (std::fabs(d) < tiny) d = tiny;
-    c = 1 + num / c;
-    if (std::fabs(c) < tiny) c = tiny;
-    d = 1 / d;
-    const double step = d * c;
-    h *= step;
-    if (std::fabs(step - 1) < eps) break;
-  }
-  return h;
-}
-
-}  // namespace
-
-double incompleteBeta(double x, double a, double b) {
-  if (x <= 0) return 0;
-  if (x >= 1) return 1;
-  const double logFront =
-      std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x);
-  if (x < (a + 1) / (a + b + 2)) return std::exp(logFront) * betaFraction(x, a, b) / a;
-  return 1 - std::exp(logFront) * betaFraction(1 - x, b, a) / b;
-}
-
 double betaQuantile(double q, double a, double b) {
   // Bisection on log x keeps relative precision for the tiny quantiles of rank 1.
   double lo = -745, hi = 0;  // log of the smallest positive double, log 1
   for (int i = 0; i < 200 && hi - lo > 1e-12; ++i) {
     const double mid = (lo + hi) / 2;
-    if (incompleteBeta(std::exp(mid), a, b) < q)
+    if (betaCDF(std::exp(mid), a, b) < q)
       lo = mid;
     else
       hi = mid;

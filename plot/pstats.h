@@ -11,9 +11,6 @@ double chisq1FromP(double p);
 // Median of the 1-df chi-square distribution, the denominator of lambda.
 double chisq1Median();
 
-// Regularised incomplete beta function I_x(a, b) for a, b > 0 and 0 <= x <= 1; about
-// 1e-7 relative precision when a or b nears 1e7 (log-gamma cancellation).
-double incompleteBeta(double x, double a, double b);
-
-// The q-quantile of Beta(a, b): x with I_x(a, b) = q, for 0 < q < 1.
+// The q-quantile of Beta(a, b): x with betaCDF(x, a, b) = q (stats/specfun.h), for
+// 0 < q < 1.
 double betaQuantile(double q, double a, double b);

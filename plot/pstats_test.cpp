@@ -1,4 +1,5 @@
 #include "plot/pstats.h"
+#include "stats/specfun.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,8 @@ TEST(PStats, ChiSquareOfP) {
 TEST(PStats, IncompleteBetaClosedForms) {
   for (double x : {1e-12, 0.001, 0.3, 0.5, 0.9, 0.999999}) {
     for (double b : {1.0, 2.0, 17.0, 1e6})
-      EXPECT_NEAR(incompleteBeta(x, 1, b), -std::expm1(b * std::log1p(-x)), 1e-12);
-    for (double a : {1.0, 3.0, 40.0}) EXPECT_NEAR(incompleteBeta(x, a, 1), std::pow(x, a), 1e-12);
+      EXPECT_NEAR(betaCDF(x, 1, b), -std::expm1(b * std::log1p(-x)), 1e-12);
+    for (double a : {1.0, 3.0, 40.0}) EXPECT_NEAR(betaCDF(x, a, 1), std::pow(x, a), 1e-12);
   }
   // Integer parameters: the binomial tail P(Bin(a + b - 1, x) >= a).
   for (int a = 1; a <= 12; ++a)
@@ -52,10 +53,10 @@ TEST(PStats, IncompleteBetaClosedForms) {
         for (int k = a; k <= n; ++k)
           tail += std::exp(std::lgamma(n + 1) - std::lgamma(k + 1) - std::lgamma(n - k + 1) +
                            k * std::log(x) + (n - k) * std::log1p(-x));
-        EXPECT_NEAR(incompleteBeta(x, a, b), tail, 1e-12) << a << " " << b << " " << x;
+        EXPECT_NEAR(betaCDF(x, a, b), tail, 1e-12) << a << " " << b << " " << x;
       }
   // With shapes near 1e7 the log-gamma terms cancel to about 1e-7 (far below a pixel).
-  EXPECT_NEAR(incompleteBeta(0.5, 5e6, 5e6), 0.5, 1e-7);
+  EXPECT_NEAR(betaCDF(0.5, 5e6, 5e6), 0.5, 1e-7);
 }
 
 TEST(PStats, BetaQuantileRoundTrip) {
@@ -68,7 +69,7 @@ TEST(PStats, BetaQuantileRoundTrip) {
   } shapes[] = {{3, 8}, {500, 500}, {5e6, 5e6 + 1}, {2, 1e7}, {1e7 - 1, 2}};
   for (const auto& s : shapes)
     for (double q : {0.025, 0.5, 0.975})
-      EXPECT_NEAR(incompleteBeta(betaQuantile(q, s.a, s.b), s.a, s.b), q, 1e-6)
+      EXPECT_NEAR(betaCDF(betaQuantile(q, s.a, s.b), s.a, s.b), q, 1e-6)
           << s.a << " " << s.b;
 }
 
