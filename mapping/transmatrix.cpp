@@ -14,8 +14,9 @@ namespace {
 // Markers per product block: large enough for an efficient product, small enough that a
 // block's sums and statistics stay in the cache.
 constexpr size_t kMarkerBlock = 1024;
-// Genes per block under an output threshold, where few rows are held.
-constexpr size_t kGeneBlock = 128;
+// Genes per block under an output threshold, where few rows are held: many, since each
+// product expands and packs its marker block's indicators again.
+constexpr size_t kGeneBlock = 512;
 // Without a threshold every row is held until its block is written: rows per block.
 constexpr size_t kRowsPerBlock = size_t{1} << 22;
 

@@ -77,6 +77,48 @@ inline __attribute__((always_inline)) void countLoss(const uint64_t* bits, size_
   }
 }
 
+// The box of the first Free class sums from where the missing samples rank: a class
+// loses to one at most its members among the samples at or above (and strictly above) its
+// run, and at least those that cannot all fit below it. Integers, so exact and cheap.
+template <int Free>
+inline __attribute__((always_inline)) void missingBox(const uint32_t* count,
+                                                      const uint32_t* miss, size_t nMiss,
+                                                      const uint32_t* runOf,
+                                                      const uint32_t* runAbove,
+                                                      const uint32_t* runSize, size_t n,
+                                                      double* top, double* width) {
+  int64_t lo[Free] = {}, hi[Free] = {};
+  const int64_t all = static_cast<int64_t>(n);
+  for (size_t q = 0; q < nMiss; ++q) {
+    const uint32_t r = runOf[miss[q]];
+    const int64_t above = runAbove[r], atOrAbove = above + runSize[r];
+    for (int c = 0; c < Free; ++c) {
+      const int64_t size = count[c];
+      hi[c] += std::min(size, above) + std::min(size, atOrAbove);
+      lo[c] += std::max<int64_t>(0, size - (all - above)) +
+               std::max<int64_t>(0, size - (all - atOrAbove));
+    }
+  }
+  for (int c = 0; c < Free; ++c) {
+    top[c] -= static_cast<double>(lo[c]);
+    width[c] = static_cast<double>(hi[c] - lo[c]);
+  }
+}
+
+inline __attribute__((always_inline)) void missingBox(int free, const uint32_t* count,
+                                                      const uint32_t* miss, size_t nMiss,
+                                                      const uint32_t* runOf,
+                                                      const uint32_t* runAbove,
+                                                      const uint32_t* runSize, size_t n,
+                                                      double* top, double* width) {
+  switch (free) {
+    case 1: return missingBox<1>(count, miss, nMiss, runOf, runAbove, runSize, n, top, width);
+    case 2: return missingBox<2>(count, miss, nMiss, runOf, runAbove, runSize, n, top, width);
+    case 3: return missingBox<3>(count, miss, nMiss, runOf, runAbove, runSize, n, top, width);
+    default: return missingBox<4>(count, miss, nMiss, runOf, runAbove, runSize, n, top, width);
+  }
+}
+
 // Prefetches a few memory regions line by line, a given number of lines at a time.
 class LineFetcher {
  public:
@@ -412,9 +454,13 @@ KW_POPCNT_CLONES void KwMatrix::vectorStatistics(
     size_t todo = 0;
     if (batch_.size() > 0) {
       batch_.decide(productF_.data() + v * rows, vectorTies, plainBound_, below_.data());
+      // Without branches, since the few entries not below come at random: each is given
+      // -infinity, and those to compute are overwritten below.
       for (size_t i = 0; i < batch_.size(); ++i) {
-        if (below_[i]) out[batch_.marker(i)] = -std::numeric_limits<double>::infinity();
-        else work_[todo++] = batch_.marker(i);
+        const uint32_t m = batch_.marker(i);
+        out[m] = -std::numeric_limits<double>::infinity();
+        work_[todo] = m;
+        todo += below_[i] ^ 1u;
       }
     }
     for (uint32_t m : unbatched_) work_[todo++] = m;
@@ -446,22 +492,9 @@ KW_POPCNT_CLONES void KwMatrix::vectorStatistics(
           // A tighter box from where the missing samples rank: a class loses to one at
           // most its members among the samples at or above (and strictly above) its run,
           // and at least those that cannot all fit below it.
-          const uint32_t* miss = markers.missing_.data() + f.missFrom;
-          double lo[kKwMaxCode] = {}, hi[kKwMaxCode] = {}, width[kKwMaxCode];
-          const double all = static_cast<double>(n);
-          for (size_t q = 0; q < nMiss; ++q) {
-            run[q] = runOf[miss[q]];
-            const double above = runAbove[run[q]], atOrAbove = above + runSize[run[q]];
-            for (int c = 0; c < lastClass; ++c) {
-              const double size = f.count[c];
-              hi[c] += std::min(size, above) + std::min(size, atOrAbove);
-              lo[c] += std::max(0.0, size - (all - above)) + std::max(0.0, size - (all - atOrAbove));
-            }
-          }
-          for (int c = 0; c < lastClass; ++c) {
-            top[c] -= lo[c];
-            width[c] = hi[c] - lo[c];
-          }
+          double width[kKwMaxCode] = {};
+          missingBox(lastClass, f.count, markers.missing_.data() + f.missFrom, nMiss, runOf,
+                     runAbove, runSize, n, top, width);
           below = kwCertainlyBelow(b, top, width, vectorTies);
         }
         if (below) {
