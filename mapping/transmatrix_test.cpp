@@ -144,7 +144,7 @@ TEST(TransMatrix, ByteIdenticalToLinearOnRandomTables) {
     expectSameAsLinear(d, 50000, "small", true);
   }
   // Across gene and marker block boundaries.
-  const MappingData wide = randomData(rng, 40, 140, 1100);
+  const MappingData wide = randomData(rng, 40, 530, 1100);
   expectSameAsLinear(wide, 50000, "wide", false);
   // Chromosomes in table order: most marker blocks lie on one chromosome, far from the
   // windows of the other chromosome's genes.
