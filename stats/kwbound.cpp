@@ -45,18 +45,21 @@ void KwBoundBatch::add(uint32_t m, uint32_t row, const KwBound& b) {
   threshold_.push_back(b.threshold);
 }
 
-void KwBoundBatch::decide(const float* product, int64_t vectorTies, bool plain,
-                          uint8_t* below) const {
+size_t KwBoundBatch::notBelow(const float* product, int64_t vectorTies, bool plain,
+                              uint32_t* kept) const {
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && !plain) decideAvx2(product, vectorTies, below);
-  else decidePlain(product, vectorTies, below);
+  if (avx2 && !plain) return notBelowAvx2(product, vectorTies, kept);
+  return notBelowPlain(product, vectorTies, kept);
 }
 
-void KwBoundBatch::decidePlain(const float* product, int64_t vectorTies, uint8_t* below) const {
+size_t KwBoundBatch::notBelowPlain(const float* product, int64_t vectorTies,
+                                   uint32_t* kept) const {
+  size_t count = 0;
   for (size_t i = 0; i < marker_.size(); ++i) {
     const double top[kKwBoundClasses] = {product[row_[i]], product[row_[i] + 1]};
-    below[i] = kwCertainlyBelow(bound_[i], top, bound_[i].width, vectorTies);
+    if (!kwCertainlyBelow(bound_[i], top, bound_[i].width, vectorTies)) kept[count++] = marker_[i];
   }
+  return count;
 }
 
 namespace {
@@ -75,10 +78,11 @@ __attribute__((target("avx2"), always_inline)) inline __m256d cornerS(__m256d t0
 
 // The arithmetic of kwCertainlyBelow for three classes, operation for operation (no fused
 // multiply-add), so that both make the same decisions.
-__attribute__((target("avx2"))) void KwBoundBatch::decideAvx2(const float* product,
-                                                              int64_t vectorTies,
-                                                              uint8_t* below) const {
+__attribute__((target("avx2"))) size_t KwBoundBatch::notBelowAvx2(const float* product,
+                                                                  int64_t vectorTies,
+                                                                  uint32_t* kept) const {
   const size_t count = marker_.size(), full = count / 4 * 4;
+  size_t out = 0;
   const __m256d one = _mm256_set1_pd(1), minTie = _mm256_set1_pd(1e-3);
   const __m256d margin = _mm256_set1_pd(1e-9), shrink = _mm256_set1_pd(1 - 1e-9);
   const __m256d ties = _mm256_set1_pd(static_cast<double>(vectorTies));
@@ -111,12 +115,14 @@ __attribute__((target("avx2"))) void KwBoundBatch::decideAvx2(const float* produ
                                       _mm256_mul_pd(margin, _mm256_add_pd(a, offset)));
     const __m256d rhs =
         _mm256_mul_pd(_mm256_mul_pd(_mm256_loadu_pd(&threshold_[i]), tieLow), shrink);
-    const int mask = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(lhs, rhs, _CMP_LT_OQ),
-                                                      _mm256_cmp_pd(tieLow, minTie, _CMP_GE_OQ)));
-    for (int k = 0; k < 4; ++k) below[i + static_cast<size_t>(k)] = (mask >> k) & 1;
+    const int below = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(lhs, rhs, _CMP_LT_OQ),
+                                                       _mm256_cmp_pd(tieLow, minTie, _CMP_GE_OQ)));
+    for (int rest = ~below & 0xf; rest != 0; rest &= rest - 1)
+      kept[out++] = marker_[i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(rest)))];
   }
   for (size_t i = full; i < count; ++i) {
     const double top[kKwBoundClasses] = {product[row_[i]], product[row_[i] + 1]};
-    below[i] = kwCertainlyBelow(bound_[i], top, bound_[i].width, vectorTies);
+    if (!kwCertainlyBelow(bound_[i], top, bound_[i].width, vectorTies)) kept[out++] = marker_[i];
   }
+  return out;
 }

@@ -87,14 +87,16 @@ class KwBoundBatch {
   void add(uint32_t m, uint32_t row, const KwBound& b);
   size_t size() const { return marker_.size(); }
   uint32_t marker(size_t i) const { return marker_[i]; }
+  uint32_t row(size_t i) const { return static_cast<uint32_t>(row_[i]); }
 
-  // below[i] = kwCertainlyBelow of entry i with its uncorrected sums from product; with
+  // Writes to kept, in entry order, the markers of the entries that kwCertainlyBelow does
+  // not rule out with their uncorrected sums from product, and returns their number; with
   // vector instructions where the processor has them unless plain (the same decisions).
-  void decide(const float* product, int64_t vectorTies, bool plain, uint8_t* below) const;
+  size_t notBelow(const float* product, int64_t vectorTies, bool plain, uint32_t* kept) const;
 
  private:
-  void decidePlain(const float* product, int64_t vectorTies, uint8_t* below) const;
-  void decideAvx2(const float* product, int64_t vectorTies, uint8_t* below) const;
+  size_t notBelowPlain(const float* product, int64_t vectorTies, uint32_t* kept) const;
+  size_t notBelowAvx2(const float* product, int64_t vectorTies, uint32_t* kept) const;
 
   std::vector<uint32_t> marker_;
   std::vector<int32_t> row_;

@@ -92,17 +92,20 @@ TEST(KwBound, BatchDecidesLikeThePlainBound) {
       bounds.push_back(b);
     }
     for (int64_t ties : {int64_t{0}, int64_t{6}, int64_t{5000}, int64_t{100000000}}) {
-      std::vector<uint8_t> plain(entries), fast(entries);
-      batch.decide(product.data(), ties, true, plain.data());
-      batch.decide(product.data(), ties, false, fast.data());
-      size_t yes = 0;
-      for (size_t i = 0; i < entries; ++i) {
-        ASSERT_EQ(plain[i], fast[i]) << entries << " entry " << i << " ties " << ties;
-        yes += plain[i];
+      std::vector<uint32_t> plain(entries), fast(entries);
+      plain.resize(batch.notBelow(product.data(), ties, true, plain.data()));
+      fast.resize(batch.notBelow(product.data(), ties, false, fast.data()));
+      ASSERT_EQ(plain, fast) << entries << " entries, ties " << ties;
+      for (size_t i = 0, k = 0; i < entries; ++i) {
         EXPECT_EQ(batch.marker(i), i);
+        const double top[kKwBoundClasses] = {product[batch.row(i)], product[batch.row(i) + 1]};
+        const bool below = kwCertainlyBelow(bounds[i], top, bounds[i].width, ties);
+        if (!below) {
+          ASSERT_EQ(plain[k++], i) << entries << " entry " << i << " ties " << ties;
+        }
       }
       if (entries > 50 && ties < 100000000) {
-        EXPECT_GT(yes, 0u);
+        EXPECT_LT(plain.size(), entries);
       }
     }
   }

@@ -410,11 +410,18 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
         batched_[m] = 1;
       }
     }
-    below_.resize(batch_.size());
   }
   unbatched_.clear();
-  for (size_t m = 0; m < M; ++m)
-    if (!batched_[m]) unbatched_.push_back(static_cast<uint32_t>(m));
+  batchedRuns_.clear();
+  for (size_t m = 0; m < M; ++m) {
+    if (!batched_[m]) {
+      unbatched_.push_back(static_cast<uint32_t>(m));
+    } else if (m > 0 && batched_[m - 1]) {
+      ++batchedRuns_.back().second;
+    } else {
+      batchedRuns_.emplace_back(static_cast<uint32_t>(m), static_cast<uint32_t>(m + 1));
+    }
+  }
   work_.resize(M);
   for (size_t v = 0; v < G; ++v)
     if (genes.usable(v)) vectorStatistics(markers, genes, v, H + v * M, v + 1 < G ? v + 1 : v);
@@ -453,15 +460,11 @@ KW_POPCNT_CLONES void KwMatrix::vectorStatistics(
     // The markers bounded in the batch and certainly below are done; the others follow.
     size_t todo = 0;
     if (batch_.size() > 0) {
-      batch_.decide(productF_.data() + v * rows, vectorTies, plainBound_, below_.data());
-      // Without branches, since the few entries not below come at random: each is given
-      // -infinity, and those to compute are overwritten below.
-      for (size_t i = 0; i < batch_.size(); ++i) {
-        const uint32_t m = batch_.marker(i);
-        out[m] = -std::numeric_limits<double>::infinity();
-        work_[todo] = m;
-        todo += below_[i] ^ 1u;
-      }
+      // Every batched marker is given -infinity; the few not certainly below are computed
+      // and overwrite it.
+      for (const auto& [from, to] : batchedRuns_)
+        std::fill(out + from, out + to, -std::numeric_limits<double>::infinity());
+      todo = batch_.notBelow(productF_.data() + v * rows, vectorTies, plainBound_, work_.data());
     }
     for (uint32_t m : unbatched_) work_[todo++] = m;
     const size_t linesPerMarker = ahead.lines() / std::max<size_t>(todo, 1) + 1;

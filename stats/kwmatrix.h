@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "stats/kwbound.h"
@@ -129,7 +130,8 @@ class KwMatrix {
   std::vector<KwScale> scale_;     // per marker
   std::vector<KwBound> bound_;     // per marker, under skipBelow
   KwBoundBatch batch_;             // markers of three classes, bounded four at a time
-  std::vector<uint8_t> below_;     // per batch entry: certainly below its line
+  // Ranges [first, second) of markers bounded in the batch.
+  std::vector<std::pair<uint32_t, uint32_t>> batchedRuns_;
   std::vector<uint8_t> batched_;   // per marker: bounded in the batch
   std::vector<uint32_t> unbatched_, work_;  // markers outside the batch; markers to compute
   bool skipping_ = false, plainBound_ = false;
