@@ -66,8 +66,11 @@ TransMatrixPlan::TransMatrixPlan(const MappingData& data, const StartMarkerIndex
       degrees_[j] = static_cast<int8_t>(blocks_[b].usable(j - from) ? blocks_[b].degrees(j - from) : -1);
     }
   }
+  // Every thread gets a block, even when the genes are fewer than the threads' blocks.
+  const size_t workers = static_cast<size_t>(std::max(threads, 1));
+  const size_t perThread = (data.genes.size() + workers - 1) / workers;
   blockGenes_ = rule.thresholded()
-                    ? kGeneBlock
+                    ? std::clamp<size_t>(perThread, 1, kGeneBlock)
                     : std::clamp<size_t>(kRowsPerBlock / std::max<size_t>(nPassing, 1), 1, kGeneBlock);
 }
 
