@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "mapping/mapcommon.h"
 #include "stats/betafit.h"
@@ -89,7 +90,8 @@ void GenePermuter::batchMinima(size_t count, const std::vector<uint32_t>& candid
   for (size_t b = 0; b < count; ++b) orderOf_[b] = &orders_[b * n];
   rankBlock_.assignOrders(orderOf_.data(), perm_.runTo.data(), count, n);
   H_.assign(count * m, 0);
-  matrix_.statistics(markerBlock_, rankBlock_, H_.data());
+  // Per degrees of freedom only the largest statistic counts once it reaches kFallingFrom.
+  matrix_.largestStatistics(markerBlock_, rankBlock_, H_.data(), SmallestPvalue::kFallingFrom);
   bool allUsable = rankBlock_.size() == 0 || rankBlock_.usable(0);
   for (size_t k = 0; k < m && allUsable; ++k) allUsable = markerBlock_.usable(k);
   thread_local SmallestPvalue smallest;
@@ -103,6 +105,7 @@ void GenePermuter::batchMinima(size_t count, const std::vector<uint32_t>& candid
     for (size_t k = 0; k < m; ++k) {
       if (markerBlock_.usable(k) && rankBlock_.usable(b)) {
         const double H = H_[b * m + k];
+        if (H == -std::numeric_limits<double>::infinity()) continue;  // below the largest
         smallest.add(KwStat{H, markerBlock_.degrees(k), H == H});
       } else {
         smallest.add(kwStatRanked(perm_, markers[candidates[k]].returnGenotypes()));

@@ -55,16 +55,20 @@ inline __attribute__((always_inline)) double largestS(const double* top, const d
 
 }  // namespace kwbound_detail
 
-// True when H is certainly below b.threshold for every twice-rank sum of class c (but the
-// last, which is the total less the others) in [top[c] - width[c], top[c]] and every tie
-// sum up to the vector's own (removing a sample only shrinks a tie).
-inline __attribute__((always_inline)) bool kwCertainlyBelow(const KwBound& b, const double* top,
-                                                            const double* width,
-                                                            int64_t vectorTies) {
+// How high H may reach over a box, in the terms of the test against a line: H is certainly
+// below `line` when reach < line * tieLow * (1 - 1e-9) and tieLow >= 1e-3.
+struct KwReach {
+  double reach, tieLow;
+};
+
+// The reach of H for every twice-rank sum of class c (but the last, which is the total less
+// the others) in [top[c] - width[c], top[c]] and every tie sum up to the vector's own
+// (removing a sample only shrinks a tie); b.on and b.threshold are not read.
+inline __attribute__((always_inline)) KwReach kwReach(const KwBound& b, const double* top,
+                                                      const double* width, int64_t vectorTies) {
   using kwbound_detail::largestS;
   // The tie sum bounds the divisor of H from below.
   const double tieLow = 1 - static_cast<double>(vectorTies) * b.inverseCube;
-  if (!b.on || !(tieLow >= 1e-3)) return false;
   // S is convex in the sums, so its largest value over the box is at a corner.
   double S;
   switch (b.classes) {
@@ -76,7 +80,19 @@ inline __attribute__((always_inline)) bool kwCertainlyBelow(const KwBound& b, co
   // H = (12 S / (N^2 + N) - 3 N - 3) / divisor, with margins far above the rounding of
   // either computation.
   const double a = S * b.twelveOverSquare;
-  return (a - b.offset) + 1e-9 * (a + b.offset) < b.threshold * tieLow * (1 - 1e-9);
+  return {(a - b.offset) + 1e-9 * (a + b.offset), tieLow};
+}
+
+// True when a reach is certainly below line.
+inline __attribute__((always_inline)) bool kwReachBelow(const KwReach& r, double line) {
+  return r.tieLow >= 1e-3 && r.reach < line * r.tieLow * (1 - 1e-9);
+}
+
+// True when H is certainly below b.threshold over the box of kwReach.
+inline __attribute__((always_inline)) bool kwCertainlyBelow(const KwBound& b, const double* top,
+                                                            const double* width,
+                                                            int64_t vectorTies) {
+  return b.on && kwReachBelow(kwReach(b, top, width, vectorTies), b.threshold);
 }
 
 // Markers of three classes, bounded four at a time from the product of their two rows.

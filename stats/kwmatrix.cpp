@@ -122,6 +122,7 @@ inline __attribute__((always_inline)) void missingBox(int free, const uint32_t* 
 // Prefetches a few memory regions line by line, a given number of lines at a time.
 class LineFetcher {
  public:
+  explicit LineFetcher(bool on = true) : count_(on ? 0 : kRegions) {}
   void add(const void* from, size_t bytes) {
     if (bytes == 0 || count_ == kRegions) return;
     begin_[count_] = static_cast<const char*>(from);
@@ -144,7 +145,7 @@ class LineFetcher {
   const char* begin_[kRegions];
   const char* end_[kRegions];
   const char* at_ = nullptr;
-  size_t count_ = 0, region_ = 0, total_ = 0;
+  size_t count_, region_ = 0, total_ = 0;
 };
 
 }  // namespace
@@ -423,8 +424,20 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
     }
   }
   work_.resize(M);
-  for (size_t v = 0; v < G; ++v)
-    if (genes.usable(v)) vectorStatistics(markers, genes, v, H + v * M, v + 1 < G ? v + 1 : v);
+  if (largest_) prepareLargest(markers);
+  for (size_t v = 0; v < G; ++v) {
+    if (!genes.usable(v)) continue;
+    if (largest_) vectorLargest(markers, genes, v, H + v * M, v + 1 < G ? v + 1 : v);
+    else vectorStatistics(markers, genes, v, H + v * M, v + 1 < G ? v + 1 : v);
+  }
+}
+
+void KwMatrix::largestStatistics(const KwMarkerBlock& markers, const KwRankBlock& genes,
+                                 double* H, double from) {
+  largest_ = true;
+  largestFrom_ = from;
+  statistics(markers, genes, H);
+  largest_ = false;
 }
 
 // Cloned so that popcounts compile to the popcnt instruction where the processor has one.
@@ -444,7 +457,7 @@ KW_POPCNT_CLONES void KwMatrix::vectorStatistics(
   // The corrections visit the runs of the vector at random, and its sums have left the
   // cache: the next vector's bitsets, runs and sums are fetched a few lines per marker
   // while this one is computed.
-  LineFetcher ahead;
+  LineFetcher ahead(next != v);  // the last vector has nothing after it
   ahead.add(&genes.rows_[next * (n + 1) * words], (n + 1) * words * sizeof(uint64_t));
   ahead.add(&genes.runOf_[next * n], n * sizeof(uint32_t));
   ahead.add(&genes.runSize_[next * n], n * sizeof(uint32_t));
@@ -534,5 +547,187 @@ KW_POPCNT_CLONES void KwMatrix::vectorStatistics(
       out[m] = kwStatistic(S, static_cast<double>(T), scale_[m], f.classes, h) ? h : failed;
     }
     ahead.fetch(ahead.lines());  // what few markers were left to compute did not fetch
+  }
+}
+
+// The statistic of marker m against vector v, or -infinity when the box from where its
+// missing samples rank is certainly below line (kNone: no line).
+inline __attribute__((always_inline)) double KwMatrix::largestExact(const KwMarkerBlock& markers,
+                                                                    const KwRankBlock& genes,
+                                                                    size_t v, size_t m,
+                                                                    double line) {
+  const size_t n = genes.samples(), rows = markers.rows_, words = genes.words_;
+  const bool useFloat = n <= kKwFloatExactSamples;
+  const KwMarkerBlock::Info& f = markers.info_[m];
+  const uint32_t* runOf = &genes.runOf_[v * n];
+  const uint32_t* runSize = &genes.runSize_[v * n];
+  const uint32_t* runAbove = &genes.runAbove_[v * n];
+  const int lastClass = f.classes - 1;
+  const int64_t N = f.participants;
+  int64_t twice[kKwMaxCode];
+  for (int c = 0; c < lastClass; ++c) {
+    const size_t at = v * rows + f.row + static_cast<size_t>(c);
+    twice[c] = useFloat ? static_cast<int64_t>(productF_[at]) : static_cast<int64_t>(productD_[at]);
+  }
+  const size_t nMiss = f.missEnd - f.missFrom;
+  const uint32_t* miss = markers.missing_.data() + f.missFrom;
+  uint32_t* run = missRun_.data();
+  for (size_t q = 0; q < nMiss; ++q) run[q] = runOf[miss[q]];
+  int64_t T = genes.tieSum_[v];
+  if (line > -std::numeric_limits<double>::infinity() && nMiss > 0) {
+    // A class loses to a missing sample at most its members among the samples at or above
+    // (and strictly above) its run, and at least those that cannot all fit below it.
+    double top[kKwMaxCode], lo[kKwMaxCode] = {}, hi[kKwMaxCode] = {}, width[kKwMaxCode];
+    const double all = static_cast<double>(n);
+    for (size_t q = 0; q < nMiss; ++q) {
+      const double above = runAbove[run[q]], atOrAbove = above + runSize[run[q]];
+      for (int c = 0; c < lastClass; ++c) {
+        const double size = f.count[c];
+        hi[c] += std::min(size, above) + std::min(size, atOrAbove);
+        lo[c] += std::max(0.0, size - (all - above)) + std::max(0.0, size - (all - atOrAbove));
+      }
+    }
+    for (int c = 0; c < lastClass; ++c) {
+      top[c] = static_cast<double>(twice[c]) - lo[c];
+      width[c] = hi[c] - lo[c];
+    }
+    if (kwReachBelow(kwReach(bound_[m], top, width, T), line))
+      return -std::numeric_limits<double>::infinity();
+  }
+  if (nMiss > 0) {
+    int64_t loss[kKwMaxCode];
+    countLoss(markers.classBits_.data() + static_cast<size_t>(f.row) * words, words, lastClass,
+              &genes.rows_[v * (n + 1) * words], run, nMiss, loss);
+    for (int c = 0; c < lastClass; ++c) twice[c] -= loss[c];
+    for (size_t q = 0; q < nMiss; ++q) {
+      const int64_t t = static_cast<int64_t>(runSize[run[q]]) - removed_[run[q]]++;
+      T -= 3 * t * (t - 1);
+    }
+    for (size_t q = 0; q < nMiss; ++q) removed_[run[q]] = 0;
+  }
+  int64_t others = 0;
+  for (int c = 0; c < lastClass; ++c) others += twice[c];
+  twice[lastClass] = N * (N + 1) - others;
+  double S = 0;
+  for (int c = 0; c < f.classes; ++c) {
+    const double R = static_cast<double>(twice[c]) * 0.5;
+    S += R * R / static_cast<double>(f.count[c]);
+  }
+  double h;
+  return kwStatistic(S, static_cast<double>(T), scale_[m], f.classes, h)
+             ? h
+             : std::numeric_limits<double>::quiet_NaN();
+}
+
+void KwMatrix::prepareLargest(const KwMarkerBlock& markers) {
+  const size_t M = markers.size();
+  bound_.resize(M);
+  unbounded_.clear();
+  bounded_.clear();
+  boundRow_.clear();
+  for (size_t m = 0; m < M; ++m) {
+    const KwMarkerBlock::Info& f = markers.info_[m];
+    bound_[m] = f.usable && f.classes >= 2
+                    ? KwBound(f.classes, f.count, f.missEnd - f.missFrom, scale_[m], largestFrom_)
+                    : KwBound();
+    if (!bound_[m].on) unbounded_.push_back(static_cast<uint32_t>(m));
+    // Bounded by vectorLargest: vectorStatistics goes straight to the tighter box.
+    batched_[m] = bound_[m].on;
+  }
+  // Grouped by class count, so that the branches on it are taken alike marker after marker.
+  for (int classes = 2; classes <= kKwMaxCode; ++classes) {
+    for (size_t m = 0; m < M; ++m) {
+      if (!bound_[m].on || bound_[m].classes != classes) continue;
+      bounded_.push_back(static_cast<uint32_t>(m));
+      boundRow_.push_back(markers.info_[m].row);
+    }
+  }
+}
+
+namespace {
+
+// H at the centre of a marker's box, without the tie correction: a guess at where its
+// statistic ranks among the markers of the vector.
+template <class Real>
+double centreEstimate(const KwBound& b, const Real* sums) {
+  double s = 0, sum = 0;
+  for (int c = 0; c + 1 < b.classes; ++c) {
+    const double t = static_cast<double>(sums[c]) - 0.5 * b.width[c];
+    s += t * t * b.quarterInv[c];
+    sum += t;
+  }
+  const double last = b.total - sum;
+  s += last * last * b.quarterInv[b.classes - 1];
+  return s * b.twelveOverSquare - b.offset;
+}
+
+}  // namespace
+
+KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v,
+                             double* out, size_t next) {
+  constexpr double kNone = -std::numeric_limits<double>::infinity();
+  const size_t rows = markers.rows_, count = bounded_.size();
+  const bool useFloat = genes.samples() <= kKwFloatExactSamples;
+  const int64_t vectorTies = genes.tieSum_[v];
+  // Every marker's reach over the box of the product's sums, and per degrees of freedom the
+  // marker whose box is centred highest: likely the largest.
+  size_t best[kKwMaxCode] = {};
+  double bestEstimate[kKwMaxCode];
+  std::fill(bestEstimate, bestEstimate + kKwMaxCode, kNone);
+  reach_.resize(count);
+  estimate_.resize(count);
+  for (size_t k = 0; k < count; ++k) {
+    const KwBound& b = bound_[bounded_[k]];
+    const size_t at = v * rows + boundRow_[k];
+    double top[kKwMaxCode];
+    for (int c = 0; c + 1 < b.classes; ++c)
+      top[c] = useFloat ? static_cast<double>(productF_[at + c]) : productD_[at + c];
+    reach_[k] = kwReach(b, top, b.width, vectorTies);
+    const double estimate =
+        useFloat ? centreEstimate(b, &productF_[at]) : centreEstimate(b, &productD_[at]);
+    estimate_[k] = estimate;
+    const int df = b.classes - 1;
+    const bool higher = estimate > bestEstimate[df];
+    bestEstimate[df] = higher ? estimate : bestEstimate[df];
+    best[df] = higher ? k : best[df];
+  }
+  // The markers never bounded, exactly; the next vector is fetched meanwhile.
+  skipping_ = false;
+  unbatched_ = unbounded_;
+  vectorStatistics(markers, genes, v, out, next);
+  for (int df = 1; df < kKwMaxCode; ++df)
+    if (bestEstimate[df] > kNone) out[bounded_[best[df]]] = largestExact(markers, genes, v, bounded_[best[df]], kNone);
+  double line[kKwMaxCode];
+  std::fill(line, line + kKwMaxCode, kNone);
+  for (int df = 1; df < kKwMaxCode; ++df) {
+    const double h = bestEstimate[df] > kNone ? out[bounded_[best[df]]] : kNone;
+    // Only an exact statistic at or above the start of the falling tails draws a line.
+    if (h >= largestFrom_ && h < std::numeric_limits<double>::infinity()) line[df] = h;
+    // The computed ones are not bounded again.
+    if (bestEstimate[df] > kNone) reach_[best[df]] = KwReach{0, -1};
+  }
+  // The others below their lines are done; those left are taken from the highest
+  // estimate down, each against the lines raised by those before it: bounded again, then
+  // by the tighter box, and computed only when neither settles it.
+  left_.clear();
+  for (size_t k = 0; k < count; ++k) {
+    const uint32_t m = bounded_[k];
+    const bool below = kwReachBelow(reach_[k], line[bound_[m].classes - 1]);
+    if (below) out[m] = kNone;
+    else if (reach_[k].tieLow >= -0.5) left_.push_back(static_cast<uint32_t>(k));
+  }
+  std::sort(left_.begin(), left_.end(),
+            [&](uint32_t a, uint32_t b) { return estimate_[a] > estimate_[b]; });
+  for (uint32_t k : left_) {
+    const uint32_t m = bounded_[k];
+    const int df = bound_[m].classes - 1;
+    if (kwReachBelow(reach_[k], line[df])) {
+      out[m] = kNone;
+      continue;
+    }
+    const double h = largestExact(markers, genes, v, m, line[df]);
+    out[m] = h;
+    if (h > line[df] && h >= largestFrom_ && h < std::numeric_limits<double>::infinity())
+      line[df] = h;
   }
 }

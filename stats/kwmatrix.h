@@ -109,11 +109,31 @@ class KwMatrix {
   // Bounds pairs one at a time, without vector instructions (for tests and benchmarks).
   void usePlainBound(bool plain) { plainBound_ = plain; }
 
+  // As statistics, for callers that want of each vector only the largest statistic per
+  // degrees of freedom once it reaches `from` (above zero): a pair certainly below an
+  // exact statistic of the same vector and degrees of freedom that is at or above `from`
+  // may get -infinity instead of its value. The others are exact, so every such largest
+  // statistic is kept; a failed test is never skipped.
+  void largestStatistics(const KwMarkerBlock& markers, const KwRankBlock& genes, double* H,
+                         double from);
+
  private:
   // The statistics of vector v against every marker, into out[0 .. markers.size());
   // vector next is computed after it.
   void vectorStatistics(const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v,
                         double* out, size_t next);
+
+  // The bounds of largestStatistics, and which markers are computed for every vector.
+  void prepareLargest(const KwMarkerBlock& markers);
+  // Vector v of largestStatistics: per degrees of freedom the marker of the largest
+  // estimate sets the line; the others are bounded against it and computed only when they
+  // may reach it.
+  void vectorLargest(const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v,
+                     double* out, size_t next);
+
+  // Marker m against vector v for vectorLargest.
+  double largestExact(const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v, size_t m,
+                      double line);
 
   // The class indicators of the markers, expanded from their bitsets for the product, so
   // that prepared markers take only bits.
@@ -135,4 +155,12 @@ class KwMatrix {
   std::vector<uint8_t> batched_;   // per marker: bounded in the batch
   std::vector<uint32_t> unbatched_, work_;  // markers outside the batch; markers to compute
   bool skipping_ = false, plainBound_ = false;
+  // largestStatistics: its `from`, the markers never bounded, and the others with their
+  // first product rows.
+  bool largest_ = false;
+  double largestFrom_ = 0;
+  std::vector<uint32_t> unbounded_, bounded_, boundRow_;
+  std::vector<KwReach> reach_;    // per bounded marker, for the vector at hand
+  std::vector<double> estimate_;  // the same
+  std::vector<uint32_t> left_;    // bounded markers left after the first lines
 };
