@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <random>
 
@@ -155,4 +156,64 @@ TEST(CisPermute, GenesWithoutAComputableTestGetNoPermutations) {
   EXPECT_EQ(r.permutations, 0);
   EXPECT_EQ(r.empirical, -1);
   EXPECT_EQ(r.gene, -1);
+}
+
+TEST(CisPermute, MatrixMinimaAreBitIdenticalToThePlainTests) {
+  // The matrix path skips statistics below the largest of their degrees of freedom; the
+  // plain path computes every test. Linked markers (copies of a few with calls changed or
+  // removed) of 2 to 5 classes, none, few or many missing calls, values with and without
+  // ties, constant values.
+  std::mt19937_64 rng(24117);
+  std::normal_distribution<double> gauss;
+  GenePermuter matrix, plain;
+  long long compared = 0;
+  for (int g = 0; g < 36; ++g) {
+    const int n = 8 + static_cast<int>(rng() % 190);
+    GeneCase c;
+    std::vector<std::vector<short>> founders;
+    for (int f = 0; f < 3; ++f) {
+      const int classes = 2 + static_cast<int>(rng() % 4);
+      std::vector<short> codes(n);
+      for (short& x : codes) x = static_cast<short>(1 + rng() % classes);
+      founders.push_back(codes);
+    }
+    const int markers = 10 + static_cast<int>(rng() % 70);
+    for (int m = 0; m < markers; ++m) {
+      std::vector<short> codes = founders[rng() % 3];
+      const int missStyle = static_cast<int>(rng() % 4);
+      const uint64_t missPerMille = missStyle == 0 ? 0 : missStyle == 1 ? 5 : missStyle == 2 ? 40 : 300;
+      const uint64_t change = rng() % 60;
+      for (short& x : codes) {
+        if (rng() % 1000 < change) x = static_cast<short>(1 + rng() % 5);
+        if (rng() % 1000 < missPerMille) x = 0;
+      }
+      std::string id = "m";
+      id += std::to_string(m);
+      c.markers.emplace_back(codes, id, "1", 1000 + m, m);
+      c.candidates.push_back(static_cast<uint32_t>(m));
+    }
+    const int style = g % 4;
+    for (int i = 0; i < n; ++i) {
+      const double x = gauss(rng) + (g % 5 == 0 ? 0.8 * c.markers[0].returnGenotypes()[i] : 0);
+      c.values.push_back(style == 0 ? std::round(x * 2) / 2 : style == 1 && g % 8 == 1 ? 4.0 : x);
+    }
+    KwRankedGene ranked;
+    kwRankGene(c.values, ranked);
+    const std::vector<double> nominal = nominalP(c, ranked);
+    const PermutationSettings s{60, 5, 0};
+    for (const PvalueRule& rule : {PvalueRule{}, PvalueRule(true, false, 1)}) {
+      const GenePermutation a = matrix.run(ranked, c.candidates, nominal, c.markers, g, s, rule);
+      const GenePermutation b = plain.run(ranked, c.candidates, nominal, c.markers, g, s, rule, true);
+      ASSERT_EQ(a.permutations, b.permutations) << g;
+      ASSERT_EQ(a.hits, b.hits) << g;
+      ASSERT_EQ(a.best, b.best) << g;
+      ASSERT_EQ(std::memcmp(&a.gene, &b.gene, sizeof a.gene), 0) << g;
+      ASSERT_EQ(matrix.minima().size(), b.permutations);
+      for (size_t k = 0; k < matrix.minima().size(); ++k, ++compared)
+        ASSERT_EQ(std::memcmp(&matrix.minima()[k], &plain.minima()[k], sizeof(double)), 0)
+            << "gene " << g << " permutation " << k << ": " << matrix.minima()[k] << " vs "
+            << plain.minima()[k];
+    }
+  }
+  EXPECT_GT(compared, 3000);
 }

@@ -703,8 +703,6 @@ KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers, cons
     const double h = bestEstimate[df] > kNone ? out[bounded_[best[df]]] : kNone;
     // Only an exact statistic at or above the start of the falling tails draws a line.
     if (h >= largestFrom_ && h < std::numeric_limits<double>::infinity()) line[df] = h;
-    // The computed ones are not bounded again.
-    if (bestEstimate[df] > kNone) reach_[best[df]] = KwReach{0, -1};
   }
   // The others below their lines are done; those left are taken from the highest
   // estimate down, each against the lines raised by those before it: bounded again, then
@@ -712,9 +710,10 @@ KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers, cons
   left_.clear();
   for (size_t k = 0; k < count; ++k) {
     const uint32_t m = bounded_[k];
-    const bool below = kwReachBelow(reach_[k], line[bound_[m].classes - 1]);
-    if (below) out[m] = kNone;
-    else if (reach_[k].tieLow >= -0.5) left_.push_back(static_cast<uint32_t>(k));
+    const int df = bound_[m].classes - 1;
+    if (best[df] == k && bestEstimate[df] > kNone) continue;  // computed already
+    if (kwReachBelow(reach_[k], line[df])) out[m] = kNone;
+    else left_.push_back(static_cast<uint32_t>(k));
   }
   std::sort(left_.begin(), left_.end(),
             [&](uint32_t a, uint32_t b) { return estimate_[a] > estimate_[b]; });

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -318,4 +319,109 @@ TEST(KwMatrix, SkipsMostPairsOfNullDataUnderAStrictLine) {
     }
   }
   EXPECT_GT(skipped, got.size() * 8 / 10);
+}
+
+namespace {
+
+// largestStatistics against statistics on the blocks: per vector and degrees of freedom
+// the largest statistic, once at or above from, is kept bit for bit; every other pair is
+// exact or -infinity, and -infinity only at or below that largest statistic. Below from,
+// and for failed tests, nothing is skipped.
+void expectLargestKept(const KwMarkerBlock& markers, const KwRankBlock& genes, double from,
+                       size_t& skipped, const char* what) {
+  const size_t M = markers.size(), G = genes.size();
+  KwMatrix kernel;
+  const std::vector<double> exact = allStatistics(kernel, markers, genes, nullptr);
+  std::vector<double> got(M * G, -7);
+  kernel.largestStatistics(markers, genes, got.data(), from);
+  for (size_t v = 0; v < G; ++v) {
+    double largest[kKwMaxCode], kept[kKwMaxCode];
+    std::fill(largest, largest + kKwMaxCode, -HUGE_VAL);
+    std::fill(kept, kept + kKwMaxCode, -HUGE_VAL);
+    for (size_t m = 0; m < M; ++m) {
+      const double h = exact[v * M + m];
+      if (markers.usable(m) && markers.degrees(m) >= 1 && h == h)
+        largest[markers.degrees(m)] = std::max(largest[markers.degrees(m)], h);
+    }
+    for (size_t m = 0; m < M; ++m) {
+      const double want = exact[v * M + m], have = got[v * M + m];
+      const int df = markers.usable(m) ? markers.degrees(m) : 0;
+      if (std::memcmp(&want, &have, sizeof want) == 0) {
+        if (df >= 1 && have == have) kept[df] = std::max(kept[df], have);
+        continue;
+      }
+      ASSERT_TRUE(df >= 1 && std::isinf(have) && have < 0)
+          << what << " n " << genes.samples() << " from " << from << " vector " << v << " marker " << m << ": " << have << " vs " << want;
+      ASSERT_FALSE(std::isnan(want)) << what << ": a failed test skipped";
+      ASSERT_GE(largest[df], from) << what << " vector " << v << " marker " << m;
+      ASSERT_LE(want, largest[df]) << what << " vector " << v << " marker " << m;
+      ++skipped;
+    }
+    for (int df = 1; df < kKwMaxCode; ++df)
+      ASSERT_EQ(kept[df], largest[df]) << what << " vector " << v << " df " << df;
+  }
+}
+
+// Permutations of one gene's values, as the per-gene permutations rank them.
+void permutationBlock(std::mt19937& rng, const std::vector<double>& values, size_t count,
+                      KwRankBlock& out) {
+  const size_t n = values.size();
+  std::vector<uint32_t> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return values[a] < values[b]; });
+  std::vector<uint32_t> runTo(n);
+  for (size_t p = n; p-- > 0;)
+    runTo[p] = p + 1 < n && values[order[p + 1]] == values[order[p]] ? runTo[p + 1] : static_cast<uint32_t>(p + 1);
+  std::vector<std::vector<uint32_t>> orders(count, order);
+  std::vector<const uint32_t*> of;
+  for (auto& o : orders) {
+    std::shuffle(o.begin(), o.end(), rng);
+    of.push_back(o.data());
+  }
+  out.assignOrders(of.data(), runTo.data(), count, n);
+}
+
+}  // namespace
+
+TEST(KwMatrix, LargestStatisticsKeepEveryLargest) {
+  std::mt19937 rng(60413);
+  size_t skipped = 0;
+  // Random tables: ties, constant genes, 1 to 5 classes, none to many missing calls.
+  for (size_t n : {2, 5, 9, 40, 64, 65, 200, 301}) {
+    const Table t = randomTable(rng, n, 17, 57);
+    std::vector<const double*> gv;
+    for (const auto& g : t.genes) gv.push_back(g.data());
+    std::vector<const short*> mv;
+    for (const auto& m : t.markers) mv.push_back(m.data());
+    KwRankBlock genes;
+    genes.assign(gv.data(), gv.size(), n);
+    KwMarkerBlock markers;
+    markers.assign(mv.data(), mv.size(), n);
+    for (double from : {1.0, 0.25, 4.0, 0.0, -1.0}) expectLargestKept(markers, genes, from, skipped, "random");
+    // Permutations of one gene against markers in linkage: copies of one marker with a
+    // few calls changed or removed, so that many statistics sit close to the largest.
+    for (size_t g = 0; g < t.genes.size(); g += 4) {
+      if (!genes.usable(g)) continue;
+      KwRankBlock perms;
+      permutationBlock(rng, t.genes[g], 24, perms);
+      std::vector<std::vector<short>> linked;
+      for (size_t k = 0; k < 40; ++k) {
+        std::vector<short> c = t.markers[(g + k / 8) % t.markers.size()];
+        for (short& x : c) {
+          if (x < 0 || x > kKwMaxCode) x = 1;
+          const uint32_t r = rng() % 100;
+          if (r < k % 8) x = 0;
+          else if (r < 2 * (k % 8)) x = static_cast<short>(1 + rng() % 3);
+        }
+        linked.push_back(c);
+      }
+      std::vector<const short*> lv;
+      for (const auto& c : linked) lv.push_back(c.data());
+      KwMarkerBlock near;
+      near.assign(lv.data(), lv.size(), n);
+      expectLargestKept(near, perms, 1.0, skipped, "linked");
+      expectLargestKept(markers, perms, 1.0, skipped, "permuted");
+    }
+  }
+  EXPECT_GT(skipped, 20000u);
 }
