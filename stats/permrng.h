@@ -14,12 +14,37 @@ class Xoshiro256ss {
   // State = the next four outputs of SplitMix64 started at `state`.
   explicit Xoshiro256ss(uint64_t state);
 
-  uint64_t next();
+  uint64_t next() {
+    const uint64_t result = rotl(s_[1] * 5, 7) * 9;
+    const uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = rotl(s_[3], 45);
+    return result;
+  }
 
-  // Uniform integer in [0, bound) without modulo bias; bound >= 1.
-  uint64_t below(uint64_t bound);
+  // Uniform integer in [0, bound) without modulo bias; bound >= 1. Inline: a shuffle
+  // draws one per element.
+  uint64_t below(uint64_t bound) {
+    // The high word of x * bound is uniform once the low word clears the biased band.
+    unsigned __int128 m = static_cast<unsigned __int128>(next()) * bound;
+    uint64_t low = static_cast<uint64_t>(m);
+    if (low < bound) {
+      const uint64_t threshold = -bound % bound;
+      while (low < threshold) {
+        m = static_cast<unsigned __int128>(next()) * bound;
+        low = static_cast<uint64_t>(m);
+      }
+    }
+    return static_cast<uint64_t>(m >> 64);
+  }
 
  private:
+  static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
   uint64_t s_[4];
 };
 
