@@ -63,24 +63,30 @@ struct KwReach {
 
 // The reach of H for every twice-rank sum of class c (but the last, which is the total less
 // the others) in [top[c] - width[c], top[c]] and every tie sum up to the vector's own
-// (removing a sample only shrinks a tie); b.on and b.threshold are not read.
-inline __attribute__((always_inline)) KwReach kwReach(const KwBound& b, const double* top,
-                                                      const double* width, int64_t vectorTies) {
-  using kwbound_detail::largestS;
+// (removing a sample only shrinks a tie), for a bound of Classes classes; b.on and
+// b.threshold are not read.
+template <int Classes>
+inline __attribute__((always_inline)) KwReach kwReachOf(const KwBound& b, const double* top,
+                                                        const double* width, int64_t vectorTies) {
   // The tie sum bounds the divisor of H from below.
   const double tieLow = 1 - static_cast<double>(vectorTies) * b.inverseCube;
   // S is convex in the sums, so its largest value over the box is at a corner.
-  double S;
-  switch (b.classes) {
-    case 2: S = largestS<1>(top, width, b.quarterInv, b.total); break;
-    case 3: S = largestS<2>(top, width, b.quarterInv, b.total); break;
-    case 4: S = largestS<3>(top, width, b.quarterInv, b.total); break;
-    default: S = largestS<4>(top, width, b.quarterInv, b.total); break;
-  }
+  const double S = kwbound_detail::largestS<Classes - 1>(top, width, b.quarterInv, b.total);
   // H = (12 S / (N^2 + N) - 3 N - 3) / divisor, with margins far above the rounding of
   // either computation.
   const double a = S * b.twelveOverSquare;
   return {(a - b.offset) + 1e-9 * (a + b.offset), tieLow};
+}
+
+// kwReachOf for the bound's own class count.
+inline __attribute__((always_inline)) KwReach kwReach(const KwBound& b, const double* top,
+                                                      const double* width, int64_t vectorTies) {
+  switch (b.classes) {
+    case 2: return kwReachOf<2>(b, top, width, vectorTies);
+    case 3: return kwReachOf<3>(b, top, width, vectorTies);
+    case 4: return kwReachOf<4>(b, top, width, vectorTies);
+    default: return kwReachOf<5>(b, top, width, vectorTies);
+  }
 }
 
 // True when a reach is certainly below line.

@@ -631,37 +631,50 @@ void KwMatrix::prepareLargest(const KwMarkerBlock& markers) {
                     ? KwBound(f.classes, f.count, f.missEnd - f.missFrom, scale_[m], largestFrom_)
                     : KwBound();
     if (!bound_[m].on) unbounded_.push_back(static_cast<uint32_t>(m));
-    // Bounded by vectorLargest: vectorStatistics goes straight to the tighter box.
-    batched_[m] = bound_[m].on;
   }
-  // Grouped by class count, so that the branches on it are taken alike marker after marker.
+  // Grouped by class count, each group bounded by a loop of its own; the bounds in that
+  // order, next to each other.
+  boundOf_.clear();
   for (int classes = 2; classes <= kKwMaxCode; ++classes) {
+    groupFrom_[classes] = bounded_.size();
     for (size_t m = 0; m < M; ++m) {
       if (!bound_[m].on || bound_[m].classes != classes) continue;
       bounded_.push_back(static_cast<uint32_t>(m));
       boundRow_.push_back(markers.info_[m].row);
+      boundOf_.push_back(bound_[m]);
     }
   }
+  groupFrom_[kKwMaxCode + 1] = bounded_.size();
 }
 
-namespace {
-
-// H at the centre of a marker's box, without the tie correction: a guess at where its
-// statistic ranks among the markers of the vector.
-template <class Real>
-double centreEstimate(const KwBound& b, const Real* sums) {
-  double s = 0, sum = 0;
-  for (int c = 0; c + 1 < b.classes; ++c) {
-    const double t = static_cast<double>(sums[c]) - 0.5 * b.width[c];
-    s += t * t * b.quarterInv[c];
-    sum += t;
+template <int Classes, class Real>
+void KwMatrix::reachGroup(const Real* product, int64_t vectorTies, size_t* best,
+                          double* bestEstimate) {
+  constexpr int df = Classes - 1;
+  for (size_t k = groupFrom_[Classes]; k < groupFrom_[Classes + 1]; ++k) {
+    const KwBound& b = boundOf_[k];
+    const Real* sums = product + boundRow_[k];
+    double top[kKwMaxCode];
+    for (int c = 0; c < df; ++c) top[c] = static_cast<double>(sums[c]);
+    reach_[k] = kwReachOf<Classes>(b, top, b.width, vectorTies);
+    // H at the centre of the box, without the tie correction: a guess at where the
+    // statistic ranks among the markers of the vector.
+    double s = 0, sum = 0;
+    for (int c = 0; c < df; ++c) {
+      const double t = static_cast<double>(sums[c]) - 0.5 * b.width[c];
+      s += t * t * b.quarterInv[c];
+      sum += t;
+    }
+    const double last = b.total - sum;
+    s += last * last * b.quarterInv[df];
+    const double estimate = s * b.twelveOverSquare - b.offset;
+    estimate_[k] = estimate;
+    const bool higher = estimate > bestEstimate[df];
+    bestEstimate[df] = higher ? estimate : bestEstimate[df];
+    best[df] = higher ? k : best[df];
   }
-  const double last = b.total - sum;
-  s += last * last * b.quarterInv[b.classes - 1];
-  return s * b.twelveOverSquare - b.offset;
 }
 
-}  // namespace
 
 KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v,
                              double* out, size_t next) {
@@ -676,20 +689,18 @@ KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers, cons
   std::fill(bestEstimate, bestEstimate + kKwMaxCode, kNone);
   reach_.resize(count);
   estimate_.resize(count);
-  for (size_t k = 0; k < count; ++k) {
-    const KwBound& b = bound_[bounded_[k]];
-    const size_t at = v * rows + boundRow_[k];
-    double top[kKwMaxCode];
-    for (int c = 0; c + 1 < b.classes; ++c)
-      top[c] = useFloat ? static_cast<double>(productF_[at + c]) : productD_[at + c];
-    reach_[k] = kwReach(b, top, b.width, vectorTies);
-    const double estimate =
-        useFloat ? centreEstimate(b, &productF_[at]) : centreEstimate(b, &productD_[at]);
-    estimate_[k] = estimate;
-    const int df = b.classes - 1;
-    const bool higher = estimate > bestEstimate[df];
-    bestEstimate[df] = higher ? estimate : bestEstimate[df];
-    best[df] = higher ? k : best[df];
+  if (useFloat) {
+    const float* product = productF_.data() + v * rows;
+    reachGroup<2>(product, vectorTies, best, bestEstimate);
+    reachGroup<3>(product, vectorTies, best, bestEstimate);
+    reachGroup<4>(product, vectorTies, best, bestEstimate);
+    reachGroup<5>(product, vectorTies, best, bestEstimate);
+  } else {
+    const double* product = productD_.data() + v * rows;
+    reachGroup<2>(product, vectorTies, best, bestEstimate);
+    reachGroup<3>(product, vectorTies, best, bestEstimate);
+    reachGroup<4>(product, vectorTies, best, bestEstimate);
+    reachGroup<5>(product, vectorTies, best, bestEstimate);
   }
   // The markers never bounded, exactly; the next vector is fetched meanwhile.
   skipping_ = false;

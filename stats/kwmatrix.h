@@ -131,6 +131,10 @@ class KwMatrix {
   void vectorLargest(const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v,
                      double* out, size_t next);
 
+  // The reach and estimate of every bounded marker of Classes classes against the sums of
+  // one vector; per degrees of freedom, the highest estimate so far and its marker.
+  template <int Classes, class Real>
+  void reachGroup(const Real* product, int64_t vectorTies, size_t* best, double* bestEstimate);
   // Marker m against vector v for vectorLargest.
   double largestExact(const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v, size_t m,
                       double line);
@@ -160,6 +164,8 @@ class KwMatrix {
   bool largest_ = false;
   double largestFrom_ = 0;
   std::vector<uint32_t> unbounded_, bounded_, boundRow_;
+  std::vector<KwBound> boundOf_;         // per bounded marker, in that order
+  size_t groupFrom_[kKwMaxCode + 2] = {};  // first bounded marker of each class count
   std::vector<KwReach> reach_;    // per bounded marker, for the vector at hand
   std::vector<double> estimate_;  // the same
   std::vector<uint32_t> left_;    // bounded markers left after the first lines
