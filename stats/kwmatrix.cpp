@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <utility>
@@ -718,19 +719,23 @@ KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers, cons
   // The others below their lines are done; those left are taken from the highest
   // estimate down, each against the lines raised by those before it: bounded again, then
   // by the tighter box, and computed only when neither settles it.
-  left_.clear();
-  for (size_t k = 0; k < count; ++k) {
-    const uint32_t m = bounded_[k];
-    const int df = bound_[m].classes - 1;
-    if (best[df] == k && bestEstimate[df] > kNone) continue;  // computed already
-    if (kwReachBelow(reach_[k], line[df])) out[m] = kNone;
-    else left_.push_back(static_cast<uint32_t>(k));
+  left_.resize(count);
+  size_t left = 0;
+  for (int df = 1; df < kKwMaxCode; ++df) {
+    const size_t seed = bestEstimate[df] > kNone ? best[df] : count;
+    for (size_t k = groupFrom_[df + 1]; k < groupFrom_[df + 2]; ++k) {
+      const bool below = kwReachBelow(reach_[k], line[df]);
+      const uint32_t m = bounded_[k];
+      out[m] = below ? kNone : out[m];
+      left_[left] = {estimate_[k], static_cast<uint32_t>(k)};
+      left += !below && k != seed;
+    }
   }
-  std::sort(left_.begin(), left_.end(),
-            [&](uint32_t a, uint32_t b) { return estimate_[a] > estimate_[b]; });
-  for (uint32_t k : left_) {
-    const uint32_t m = bounded_[k];
-    const int df = bound_[m].classes - 1;
+  std::sort(left_.begin(), left_.begin() + static_cast<std::ptrdiff_t>(left),
+            std::greater<std::pair<double, uint32_t>>());
+  for (size_t i = 0; i < left; ++i) {
+    const uint32_t k = left_[i].second, m = bounded_[k];
+    const int df = boundOf_[k].classes - 1;
     if (kwReachBelow(reach_[k], line[df])) {
       out[m] = kNone;
       continue;

@@ -168,5 +168,5 @@ class KwMatrix {
   size_t groupFrom_[kKwMaxCode + 2] = {};  // first bounded marker of each class count
   std::vector<KwReach> reach_;    // per bounded marker, for the vector at hand
   std::vector<double> estimate_;  // the same
-  std::vector<uint32_t> left_;    // bounded markers left after the first lines
+  std::vector<std::pair<double, uint32_t>> left_;  // estimate and bounded marker left
 };
