@@ -428,7 +428,7 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
   if (largest_) prepareLargest(markers);
   for (size_t v = 0; v < G; ++v) {
     if (!genes.usable(v)) continue;
-    if (largest_) vectorLargest(markers, genes, v, H + v * M, v + 1 < G ? v + 1 : v);
+    if (largest_) vectorLargest(markers, genes, v, H + v * M);
     else vectorStatistics(markers, genes, v, H + v * M, v + 1 < G ? v + 1 : v);
   }
 }
@@ -678,7 +678,7 @@ void KwMatrix::reachGroup(const Real* product, int64_t vectorTies, size_t* best,
 
 
 KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v,
-                             double* out, size_t next) {
+                             double* out) {
   constexpr double kNone = -std::numeric_limits<double>::infinity();
   const size_t rows = markers.rows_, count = bounded_.size();
   const bool useFloat = genes.samples() <= kKwFloatExactSamples;
@@ -703,10 +703,11 @@ KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers, cons
     reachGroup<4>(product, vectorTies, best, bestEstimate);
     reachGroup<5>(product, vectorTies, best, bestEstimate);
   }
-  // The markers never bounded, exactly; the next vector is fetched meanwhile.
+  // The markers never bounded, exactly. The few runs and bitsets the others read are not
+  // worth fetching ahead.
   skipping_ = false;
   unbatched_ = unbounded_;
-  vectorStatistics(markers, genes, v, out, next);
+  vectorStatistics(markers, genes, v, out, v);
   for (int df = 1; df < kKwMaxCode; ++df)
     if (bestEstimate[df] > kNone) out[bounded_[best[df]]] = largestExact(markers, genes, v, bounded_[best[df]], kNone);
   double line[kKwMaxCode];

@@ -129,7 +129,7 @@ class KwMatrix {
   // estimate sets the line; the others are bounded against it and computed only when they
   // may reach it.
   void vectorLargest(const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v,
-                     double* out, size_t next);
+                     double* out);
 
   // The reach and estimate of every bounded marker of Classes classes against the sums of
   // one vector; per degrees of freedom, the highest estimate so far and its marker.
