@@ -652,12 +652,19 @@ template <int Classes, class Real>
 void KwMatrix::reachGroup(const Real* product, int64_t vectorTies, size_t* best,
                           double* bestEstimate) {
   constexpr int df = Classes - 1;
-  for (size_t k = groupFrom_[Classes]; k < groupFrom_[Classes + 1]; ++k) {
-    const KwBound& b = boundOf_[k];
-    const Real* sums = product + boundRow_[k];
+  // Locals, so that nothing is read back from memory between markers.
+  const KwBound* bound = boundOf_.data();
+  const uint32_t* row = boundRow_.data();
+  KwReach* reach = reach_.data();
+  double* estimates = estimate_.data();
+  double highest = bestEstimate[df];
+  size_t at = best[df];
+  for (size_t k = groupFrom_[Classes], end = groupFrom_[Classes + 1]; k < end; ++k) {
+    const KwBound& b = bound[k];
+    const Real* sums = product + row[k];
     double top[kKwMaxCode];
     for (int c = 0; c < df; ++c) top[c] = static_cast<double>(sums[c]);
-    reach_[k] = kwReachOf<Classes>(b, top, b.width, vectorTies);
+    reach[k] = kwReachOf<Classes>(b, top, b.width, vectorTies);
     // H at the centre of the box, without the tie correction: a guess at where the
     // statistic ranks among the markers of the vector.
     double s = 0, sum = 0;
@@ -669,11 +676,13 @@ void KwMatrix::reachGroup(const Real* product, int64_t vectorTies, size_t* best,
     const double last = b.total - sum;
     s += last * last * b.quarterInv[df];
     const double estimate = s * b.twelveOverSquare - b.offset;
-    estimate_[k] = estimate;
-    const bool higher = estimate > bestEstimate[df];
-    bestEstimate[df] = higher ? estimate : bestEstimate[df];
-    best[df] = higher ? k : best[df];
+    estimates[k] = estimate;
+    const bool higher = estimate > highest;
+    highest = higher ? estimate : highest;
+    at = higher ? k : at;
   }
+  bestEstimate[df] = highest;
+  best[df] = at;
 }
 
 
