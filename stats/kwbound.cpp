@@ -126,3 +126,69 @@ __attribute__((target("avx2"))) size_t KwBoundBatch::notBelowAvx2(const float* p
   }
   return out;
 }
+
+void KwBoundBatch::reaches(const float* product, int64_t vectorTies, bool plain, KwReach* reach,
+                           double* centre) const {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && !plain) reachesAvx2(product, vectorTies, reach, centre);
+  else reachesPlain(product, vectorTies, reach, centre);
+}
+
+void KwBoundBatch::reachesPlain(const float* product, int64_t vectorTies, KwReach* reach,
+                                double* centre) const {
+  for (size_t i = 0; i < marker_.size(); ++i) {
+    const double top[kKwBoundClasses] = {product[row_[i]], product[row_[i] + 1]};
+    reach[i] = kwReachOf<3>(bound_[i], top, bound_[i].width, vectorTies);
+    centre[i] = kwCentre<3>(bound_[i], top);
+  }
+}
+
+// The arithmetic of kwReachOf<3> and kwCentre<3>, operation for operation.
+__attribute__((target("avx2"))) void KwBoundBatch::reachesAvx2(const float* product,
+                                                               int64_t vectorTies,
+                                                               KwReach* reach,
+                                                               double* centre) const {
+  const size_t count = marker_.size(), full = count / 4 * 4;
+  const __m256d one = _mm256_set1_pd(1), margin = _mm256_set1_pd(1e-9), half = _mm256_set1_pd(0.5);
+  const __m256d ties = _mm256_set1_pd(static_cast<double>(vectorTies));
+  const __m256i evenOdd = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  for (size_t i = 0; i < full; i += 4) {
+    __m128 sums0, sums1;
+    if (row_[i + 3] - row_[i] == 6) {
+      const __m256 pairs = _mm256_permutevar8x32_ps(_mm256_loadu_ps(product + row_[i]), evenOdd);
+      sums0 = _mm256_castps256_ps128(pairs);
+      sums1 = _mm256_extractf128_ps(pairs, 1);
+    } else {
+      const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&row_[i]));
+      sums0 = _mm_i32gather_ps(product, row, 4);
+      sums1 = _mm_i32gather_ps(product + 1, row, 4);
+    }
+    const __m256d top0 = _mm256_cvtps_pd(sums0), top1 = _mm256_cvtps_pd(sums1);
+    const __m256d q0 = _mm256_loadu_pd(&q0_[i]), q1 = _mm256_loadu_pd(&q1_[i]),
+                  q2 = _mm256_loadu_pd(&q2_[i]), total = _mm256_loadu_pd(&total_[i]);
+    const __m256d w0 = _mm256_loadu_pd(&w0_[i]), w1 = _mm256_loadu_pd(&w1_[i]);
+    const __m256d low0 = _mm256_sub_pd(top0, w0), low1 = _mm256_sub_pd(top1, w1);
+    const __m256d S = _mm256_max_pd(
+        _mm256_max_pd(cornerS(top0, top1, q0, q1, q2, total), cornerS(low0, top1, q0, q1, q2, total)),
+        _mm256_max_pd(cornerS(top0, low1, q0, q1, q2, total), cornerS(low0, low1, q0, q1, q2, total)));
+    const __m256d tieLow =
+        _mm256_sub_pd(one, _mm256_mul_pd(ties, _mm256_loadu_pd(&inverseCube_[i])));
+    const __m256d twelve = _mm256_loadu_pd(&twelve_[i]), offset = _mm256_loadu_pd(&offset_[i]);
+    const __m256d a = _mm256_mul_pd(S, twelve);
+    const __m256d lhs = _mm256_add_pd(_mm256_sub_pd(a, offset),
+                                      _mm256_mul_pd(margin, _mm256_add_pd(a, offset)));
+    const __m256d mid0 = _mm256_sub_pd(top0, _mm256_mul_pd(half, w0));
+    const __m256d mid1 = _mm256_sub_pd(top1, _mm256_mul_pd(half, w1));
+    const __m256d mid = _mm256_sub_pd(_mm256_mul_pd(cornerS(mid0, mid1, q0, q1, q2, total), twelve), offset);
+    double lhsOut[4], tieOut[4];
+    _mm256_storeu_pd(lhsOut, lhs);
+    _mm256_storeu_pd(tieOut, tieLow);
+    _mm256_storeu_pd(centre + i, mid);
+    for (int k = 0; k < 4; ++k) reach[i + static_cast<size_t>(k)] = KwReach{lhsOut[k], tieOut[k]};
+  }
+  for (size_t i = full; i < count; ++i) {
+    const double top[kKwBoundClasses] = {product[row_[i]], product[row_[i] + 1]};
+    reach[i] = kwReachOf<3>(bound_[i], top, bound_[i].width, vectorTies);
+    centre[i] = kwCentre<3>(bound_[i], top);
+  }
+}

@@ -89,6 +89,21 @@ inline __attribute__((always_inline)) KwReach kwReach(const KwBound& b, const do
   }
 }
 
+// H at the centre of the box of kwReachOf, without the tie correction: a guess at where the
+// statistic ranks among those of other markers.
+template <int Classes>
+inline __attribute__((always_inline)) double kwCentre(const KwBound& b, const double* top) {
+  double s = 0, sum = 0;
+  for (int c = 0; c + 1 < Classes; ++c) {
+    const double t = top[c] - 0.5 * b.width[c];
+    s += t * t * b.quarterInv[c];
+    sum += t;
+  }
+  const double last = b.total - sum;
+  s += last * last * b.quarterInv[Classes - 1];
+  return s * b.twelveOverSquare - b.offset;
+}
+
 // True when a reach is certainly below line.
 inline __attribute__((always_inline)) bool kwReachBelow(const KwReach& r, double line) {
   return r.tieLow >= 1e-3 && r.reach < line * r.tieLow * (1 - 1e-9);
@@ -116,9 +131,19 @@ class KwBoundBatch {
   // vector instructions where the processor has them unless plain (the same decisions).
   size_t notBelow(const float* product, int64_t vectorTies, bool plain, uint32_t* kept) const;
 
+  // reach[i] = kwReachOf<3> and centre[i] = kwCentre<3> of entry i with its uncorrected
+  // sums from product; with vector instructions where the processor has them unless plain
+  // (the same values).
+  void reaches(const float* product, int64_t vectorTies, bool plain, KwReach* reach,
+               double* centre) const;
+
  private:
   size_t notBelowPlain(const float* product, int64_t vectorTies, uint32_t* kept) const;
   size_t notBelowAvx2(const float* product, int64_t vectorTies, uint32_t* kept) const;
+  void reachesPlain(const float* product, int64_t vectorTies, KwReach* reach,
+                    double* centre) const;
+  void reachesAvx2(const float* product, int64_t vectorTies, KwReach* reach,
+                   double* centre) const;
 
   std::vector<uint32_t> marker_;
   std::vector<int32_t> row_;

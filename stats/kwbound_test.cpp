@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -71,7 +72,8 @@ TEST(KwBound, NoSumInTheBoxReachesALineItIsCertainlyBelow) {
 
 TEST(KwBound, BatchDecidesLikeThePlainBound) {
   // Three-class markers with sums near their lines, mostly in adjacent rows: the vector
-  // decisions equal the plain ones, in groups of four (adjacent or not) and the tail.
+  // decisions and reaches equal the plain ones, in groups of four (adjacent or not) and
+  // the tail.
   std::mt19937_64 rng(7);
   for (size_t entries : {1, 4, 7, 64, 203}) {
     KwBoundBatch batch;
@@ -106,6 +108,22 @@ TEST(KwBound, BatchDecidesLikeThePlainBound) {
       }
       if (entries > 50 && ties < 100000000) {
         EXPECT_LT(plain.size(), entries);
+      }
+      // The reaches and centres, with vector instructions, bit for bit those of the plain
+      // bound of each entry, and deciding as it does.
+      std::vector<KwReach> reach(entries);
+      std::vector<double> centre(entries);
+      batch.reaches(product.data(), ties, false, reach.data(), centre.data());
+      for (size_t i = 0; i < entries; ++i) {
+        const double top[kKwBoundClasses] = {product[batch.row(i)], product[batch.row(i) + 1]};
+        const KwReach want = kwReachOf<3>(bounds[i], top, bounds[i].width, ties);
+        const double wantCentre = kwCentre<3>(bounds[i], top);
+        ASSERT_EQ(std::memcmp(&want.reach, &reach[i].reach, sizeof(double)), 0) << i;
+        ASSERT_EQ(std::memcmp(&want.tieLow, &reach[i].tieLow, sizeof(double)), 0) << i;
+        ASSERT_EQ(std::memcmp(&wantCentre, &centre[i], sizeof(double)), 0) << i;
+        ASSERT_EQ(kwReachBelow(reach[i], bounds[i].threshold),
+                  kwCertainlyBelow(bounds[i], top, bounds[i].width, ties))
+            << entries << " entry " << i;
       }
     }
   }

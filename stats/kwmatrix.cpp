@@ -646,6 +646,10 @@ void KwMatrix::prepareLargest(const KwMarkerBlock& markers) {
     }
   }
   groupFrom_[kKwMaxCode + 1] = bounded_.size();
+  // Three classes, the usual count, bounded four at a time.
+  largestBatch_.clear();
+  for (size_t k = groupFrom_[3]; k < groupFrom_[4]; ++k)
+    largestBatch_.add(static_cast<uint32_t>(k), boundRow_[k], boundOf_[k]);
 }
 
 template <int Classes, class Real>
@@ -665,17 +669,7 @@ void KwMatrix::reachGroup(const Real* product, int64_t vectorTies, size_t* best,
     double top[kKwMaxCode];
     for (int c = 0; c < df; ++c) top[c] = static_cast<double>(sums[c]);
     reach[k] = kwReachOf<Classes>(b, top, b.width, vectorTies);
-    // H at the centre of the box, without the tie correction: a guess at where the
-    // statistic ranks among the markers of the vector.
-    double s = 0, sum = 0;
-    for (int c = 0; c < df; ++c) {
-      const double t = static_cast<double>(sums[c]) - 0.5 * b.width[c];
-      s += t * t * b.quarterInv[c];
-      sum += t;
-    }
-    const double last = b.total - sum;
-    s += last * last * b.quarterInv[df];
-    const double estimate = s * b.twelveOverSquare - b.offset;
+    const double estimate = kwCentre<Classes>(b, top);
     estimates[k] = estimate;
     const bool higher = estimate > highest;
     highest = higher ? estimate : highest;
@@ -702,7 +696,14 @@ KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers, cons
   if (useFloat) {
     const float* product = productF_.data() + v * rows;
     reachGroup<2>(product, vectorTies, best, bestEstimate);
-    reachGroup<3>(product, vectorTies, best, bestEstimate);
+    const size_t from = groupFrom_[3], to = groupFrom_[4];
+    largestBatch_.reaches(product, vectorTies, plainBound_, reach_.data() + from,
+                          estimate_.data() + from);
+    for (size_t k = from; k < to; ++k) {
+      const bool higher = estimate_[k] > bestEstimate[2];
+      bestEstimate[2] = higher ? estimate_[k] : bestEstimate[2];
+      best[2] = higher ? k : best[2];
+    }
     reachGroup<4>(product, vectorTies, best, bestEstimate);
     reachGroup<5>(product, vectorTies, best, bestEstimate);
   } else {

@@ -166,6 +166,7 @@ class KwMatrix {
   std::vector<uint32_t> unbounded_, bounded_, boundRow_;
   std::vector<KwBound> boundOf_;         // per bounded marker, in that order
   size_t groupFrom_[kKwMaxCode + 2] = {};  // first bounded marker of each class count
+  KwBoundBatch largestBatch_;              // those of three classes
   std::vector<KwReach> reach_;    // per bounded marker, for the vector at hand
   std::vector<double> estimate_;  // the same
   std::vector<std::pair<double, uint32_t>> left_;  // estimate and bounded marker left
