@@ -576,26 +576,15 @@ inline __attribute__((always_inline)) double KwMatrix::largestExact(const KwMark
   for (size_t q = 0; q < nMiss; ++q) run[q] = runOf[miss[q]];
   int64_t T = genes.tieSum_[v];
   if (line > -std::numeric_limits<double>::infinity() && nMiss > 0) {
-    // A class loses to a missing sample at most its members among the samples at or above
-    // (and strictly above) its run, and at least those that cannot all fit below it.
-    double top[kKwMaxCode], lo[kKwMaxCode] = {}, hi[kKwMaxCode] = {}, width[kKwMaxCode];
-    const double all = static_cast<double>(n);
-    for (size_t q = 0; q < nMiss; ++q) {
-      const double above = runAbove[run[q]], atOrAbove = above + runSize[run[q]];
-      for (int c = 0; c < lastClass; ++c) {
-        const double size = f.count[c];
-        hi[c] += std::min(size, above) + std::min(size, atOrAbove);
-        lo[c] += std::max(0.0, size - (all - above)) + std::max(0.0, size - (all - atOrAbove));
-      }
-    }
-    for (int c = 0; c < lastClass; ++c) {
-      top[c] = static_cast<double>(twice[c]) - lo[c];
-      width[c] = hi[c] - lo[c];
-    }
+    double top[kKwMaxCode], width[kKwMaxCode] = {};
+    for (int c = 0; c < lastClass; ++c) top[c] = static_cast<double>(twice[c]);
+    missingBox(lastClass, f.count, miss, nMiss, runOf, runAbove, runSize, n, top, width);
     if (kwReachBelow(kwReach(bound_[m], top, width, T), line))
       return -std::numeric_limits<double>::infinity();
   }
   if (nMiss > 0) {
+    // A class member loses 2 for each missing sample ranked below it and 1 for each tied
+    // with it; each missing sample leaves its run one shorter.
     int64_t loss[kKwMaxCode];
     countLoss(markers.classBits_.data() + static_cast<size_t>(f.row) * words, words, lastClass,
               &genes.rows_[v * (n + 1) * words], run, nMiss, loss);
