@@ -668,9 +668,8 @@ void KwMatrix::reachGroup(const Real* product, int64_t vectorTies, size_t* best,
   best[df] = at;
 }
 
-
-KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v,
-                             double* out) {
+KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers,
+                                              const KwRankBlock& genes, size_t v, double* out) {
   constexpr double kNone = -std::numeric_limits<double>::infinity();
   const size_t rows = markers.rows_, count = bounded_.size();
   const bool useFloat = genes.samples() <= kKwFloatExactSamples;
@@ -707,8 +706,11 @@ KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers, cons
   skipping_ = false;
   unbatched_ = unbounded_;
   vectorStatistics(markers, genes, v, out, v);
-  for (int df = 1; df < kKwMaxCode; ++df)
-    if (bestEstimate[df] > kNone) out[bounded_[best[df]]] = largestExact(markers, genes, v, bounded_[best[df]], kNone);
+  for (int df = 1; df < kKwMaxCode; ++df) {
+    if (bestEstimate[df] == kNone) continue;
+    const uint32_t m = bounded_[best[df]];
+    out[m] = largestExact(markers, genes, v, m, kNone);
+  }
   double line[kKwMaxCode];
   std::fill(line, line + kKwMaxCode, kNone);
   for (int df = 1; df < kKwMaxCode; ++df) {
@@ -724,7 +726,7 @@ KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers, cons
   for (int df = 1; df < kKwMaxCode; ++df) {
     const size_t seed = bestEstimate[df] > kNone ? best[df] : count;
     for (size_t k = groupFrom_[df + 1]; k < groupFrom_[df + 2]; ++k) {
-      const bool below = kwReachBelow(reach_[k], line[df]);
+      const bool below = k != seed && kwReachBelow(reach_[k], line[df]);
       const uint32_t m = bounded_[k];
       out[m] = below ? kNone : out[m];
       left_[left] = {estimate_[k], static_cast<uint32_t>(k)};
