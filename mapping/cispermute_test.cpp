@@ -181,7 +181,10 @@ TEST(CisPermute, MatrixMinimaAreBitIdenticalToThePlainTests) {
     for (int m = 0; m < markers; ++m) {
       std::vector<short> codes = founders[rng() % 3];
       const int missStyle = static_cast<int>(rng() % 4);
-      const uint64_t missPerMille = missStyle == 0 ? 0 : missStyle == 1 ? 5 : missStyle == 2 ? 40 : 300;
+      const uint64_t missPerMille = missStyle == 0   ? 0
+                                    : missStyle == 1 ? 5
+                                    : missStyle == 2 ? 40
+                                                     : 300;
       const uint64_t change = rng() % 60;
       for (short& x : codes) {
         if (rng() % 1000 < change) x = static_cast<short>(1 + rng() % 5);
@@ -203,7 +206,8 @@ TEST(CisPermute, MatrixMinimaAreBitIdenticalToThePlainTests) {
     const PermutationSettings s{60, 5, 0};
     for (const PvalueRule& rule : {PvalueRule{}, PvalueRule(true, false, 1)}) {
       const GenePermutation a = matrix.run(ranked, c.candidates, nominal, c.markers, g, s, rule);
-      const GenePermutation b = plain.run(ranked, c.candidates, nominal, c.markers, g, s, rule, true);
+      const GenePermutation b = plain.run(ranked, c.candidates, nominal, c.markers, g, s, rule,
+                                          true);
       ASSERT_EQ(a.permutations, b.permutations) << g;
       ASSERT_EQ(a.hits, b.hits) << g;
       ASSERT_EQ(a.best, b.best) << g;

@@ -145,8 +145,7 @@ void KwBoundBatch::reachesPlain(const float* product, int64_t vectorTies, KwReac
 
 // The arithmetic of kwReachOf<3> and kwCentre<3>, operation for operation.
 __attribute__((target("avx2"))) void KwBoundBatch::reachesAvx2(const float* product,
-                                                               int64_t vectorTies,
-                                                               KwReach* reach,
+                                                               int64_t vectorTies, KwReach* reach,
                                                                double* centre) const {
   const size_t count = marker_.size(), full = count / 4 * 4;
   const __m256d one = _mm256_set1_pd(1), margin = _mm256_set1_pd(1e-9), half = _mm256_set1_pd(0.5);
@@ -168,18 +167,20 @@ __attribute__((target("avx2"))) void KwBoundBatch::reachesAvx2(const float* prod
                   q2 = _mm256_loadu_pd(&q2_[i]), total = _mm256_loadu_pd(&total_[i]);
     const __m256d w0 = _mm256_loadu_pd(&w0_[i]), w1 = _mm256_loadu_pd(&w1_[i]);
     const __m256d low0 = _mm256_sub_pd(top0, w0), low1 = _mm256_sub_pd(top1, w1);
-    const __m256d S = _mm256_max_pd(
-        _mm256_max_pd(cornerS(top0, top1, q0, q1, q2, total), cornerS(low0, top1, q0, q1, q2, total)),
-        _mm256_max_pd(cornerS(top0, low1, q0, q1, q2, total), cornerS(low0, low1, q0, q1, q2, total)));
-    const __m256d tieLow =
-        _mm256_sub_pd(one, _mm256_mul_pd(ties, _mm256_loadu_pd(&inverseCube_[i])));
+    const __m256d S = _mm256_max_pd(_mm256_max_pd(cornerS(top0, top1, q0, q1, q2, total),
+                                                  cornerS(low0, top1, q0, q1, q2, total)),
+                                    _mm256_max_pd(cornerS(top0, low1, q0, q1, q2, total),
+                                                  cornerS(low0, low1, q0, q1, q2, total)));
+    const __m256d tieLow = _mm256_sub_pd(one,
+                                         _mm256_mul_pd(ties, _mm256_loadu_pd(&inverseCube_[i])));
     const __m256d twelve = _mm256_loadu_pd(&twelve_[i]), offset = _mm256_loadu_pd(&offset_[i]);
     const __m256d a = _mm256_mul_pd(S, twelve);
     const __m256d lhs = _mm256_add_pd(_mm256_sub_pd(a, offset),
                                       _mm256_mul_pd(margin, _mm256_add_pd(a, offset)));
     const __m256d mid0 = _mm256_sub_pd(top0, _mm256_mul_pd(half, w0));
     const __m256d mid1 = _mm256_sub_pd(top1, _mm256_mul_pd(half, w1));
-    const __m256d mid = _mm256_sub_pd(_mm256_mul_pd(cornerS(mid0, mid1, q0, q1, q2, total), twelve), offset);
+    const __m256d mid = _mm256_sub_pd(_mm256_mul_pd(cornerS(mid0, mid1, q0, q1, q2, total), twelve),
+                                      offset);
     double lhsOut[4], tieOut[4];
     _mm256_storeu_pd(lhsOut, lhs);
     _mm256_storeu_pd(tieOut, tieLow);

@@ -140,10 +140,8 @@ class KwBoundBatch {
  private:
   size_t notBelowPlain(const float* product, int64_t vectorTies, uint32_t* kept) const;
   size_t notBelowAvx2(const float* product, int64_t vectorTies, uint32_t* kept) const;
-  void reachesPlain(const float* product, int64_t vectorTies, KwReach* reach,
-                    double* centre) const;
-  void reachesAvx2(const float* product, int64_t vectorTies, KwReach* reach,
-                   double* centre) const;
+  void reachesPlain(const float* product, int64_t vectorTies, KwReach* reach, double* centre) const;
+  void reachesAvx2(const float* product, int64_t vectorTies, KwReach* reach, double* centre) const;
 
   std::vector<uint32_t> marker_;
   std::vector<int32_t> row_;

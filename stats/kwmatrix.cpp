@@ -433,8 +433,8 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
   }
 }
 
-void KwMatrix::largestStatistics(const KwMarkerBlock& markers, const KwRankBlock& genes,
-                                 double* H, double from) {
+void KwMatrix::largestStatistics(const KwMarkerBlock& markers, const KwRankBlock& genes, double* H,
+                                 double from) {
   largest_ = true;
   largestFrom_ = from;
   statistics(markers, genes, H);

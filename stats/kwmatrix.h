@@ -128,8 +128,7 @@ class KwMatrix {
   // Vector v of largestStatistics: per degrees of freedom the marker of the largest
   // estimate sets the line; the others are bounded against it and computed only when they
   // may reach it.
-  void vectorLargest(const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v,
-                     double* out);
+  void vectorLargest(const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v, double* out);
 
   // The reach and estimate of every bounded marker of Classes classes against the sums of
   // one vector; per degrees of freedom, the highest estimate so far and its marker.
@@ -164,10 +163,10 @@ class KwMatrix {
   bool largest_ = false;
   double largestFrom_ = 0;
   std::vector<uint32_t> unbounded_, bounded_, boundRow_;
-  std::vector<KwBound> boundOf_;         // per bounded marker, in that order
-  size_t groupFrom_[kKwMaxCode + 2] = {};  // first bounded marker of each class count
-  KwBoundBatch largestBatch_;              // those of three classes
-  std::vector<KwReach> reach_;    // per bounded marker, for the vector at hand
-  std::vector<double> estimate_;  // the same
+  std::vector<KwBound> boundOf_;                   // per bounded marker, in that order
+  size_t groupFrom_[kKwMaxCode + 2] = {};          // first bounded marker of each class count
+  KwBoundBatch largestBatch_;                      // those of three classes
+  std::vector<KwReach> reach_;                     // per bounded marker, for the vector at hand
+  std::vector<double> estimate_;                   // the same
   std::vector<std::pair<double, uint32_t>> left_;  // estimate and bounded marker left
 };

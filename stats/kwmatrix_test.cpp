@@ -351,7 +351,8 @@ void expectLargestKept(const KwMarkerBlock& markers, const KwRankBlock& genes, d
         continue;
       }
       ASSERT_TRUE(df >= 1 && std::isinf(have) && have < 0)
-          << what << " n " << genes.samples() << " from " << from << " vector " << v << " marker " << m << ": " << have << " vs " << want;
+          << what << " n " << genes.samples() << " from " << from << " vector " << v << " marker "
+          << m << ": " << have << " vs " << want;
       ASSERT_FALSE(std::isnan(want)) << what << ": a failed test skipped";
       ASSERT_GE(largest[df], from) << what << " vector " << v << " marker " << m;
       ASSERT_LE(want, largest[df]) << what << " vector " << v << " marker " << m;
@@ -368,10 +369,12 @@ void permutationBlock(std::mt19937& rng, const std::vector<double>& values, size
   const size_t n = values.size();
   std::vector<uint32_t> order(n);
   std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return values[a] < values[b]; });
+  std::sort(order.begin(), order.end(),
+            [&](uint32_t a, uint32_t b) { return values[a] < values[b]; });
   std::vector<uint32_t> runTo(n);
   for (size_t p = n; p-- > 0;)
-    runTo[p] = p + 1 < n && values[order[p + 1]] == values[order[p]] ? runTo[p + 1] : static_cast<uint32_t>(p + 1);
+    runTo[p] = p + 1 < n && values[order[p + 1]] == values[order[p]] ? runTo[p + 1]
+                                                                     : static_cast<uint32_t>(p + 1);
   std::vector<std::vector<uint32_t>> orders(count, order);
   std::vector<const uint32_t*> of;
   for (auto& o : orders) {
@@ -397,7 +400,8 @@ TEST(KwMatrix, LargestStatisticsKeepEveryLargest) {
     genes.assign(gv.data(), gv.size(), n);
     KwMarkerBlock markers;
     markers.assign(mv.data(), mv.size(), n);
-    for (double from : {1.0, 0.25, 4.0, 0.0, -1.0}) expectLargestKept(markers, genes, from, skipped, "random");
+    for (double from : {1.0, 0.25, 4.0, 0.0, -1.0})
+      expectLargestKept(markers, genes, from, skipped, "random");
     // Permutations of one gene against markers in linkage: copies of one marker with a
     // few calls changed or removed, so that many statistics sit close to the largest.
     for (size_t g = 0; g < t.genes.size(); g += 4) {
