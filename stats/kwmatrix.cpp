@@ -441,6 +441,62 @@ void KwMatrix::largestStatistics(const KwMarkerBlock& markers, const KwRankBlock
   largest_ = false;
 }
 
+// The product's class sums of marker m against vector v, before the missing-call
+// correction: all classes but the last.
+inline __attribute__((always_inline)) void KwMatrix::uncorrectedSums(
+    const KwMarkerBlock& markers, size_t v, size_t m, int64_t* twice) const {
+  const KwMarkerBlock::Info& f = markers.info_[m];
+  const size_t at = v * markers.rows_ + f.row;
+  const bool useFloat = markers.n_ <= kKwFloatExactSamples;
+  for (int c = 0; c + 1 < f.classes; ++c)
+    twice[c] = useFloat ? static_cast<int64_t>(productF_[at + static_cast<size_t>(c)])
+                        : static_cast<int64_t>(productD_[at + static_cast<size_t>(c)]);
+}
+
+// The statistic of marker m against vector v from its uncorrected class sums twice[0 ..
+// classes - 1): the missing-call correction, then S, T and H formed as kwTestRanked forms
+// them; NaN when the test fails.
+inline __attribute__((always_inline)) double KwMatrix::correctedStatistic(
+    const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v, size_t m, int64_t* twice) {
+  const size_t n = genes.samples(), words = genes.words_;
+  const KwMarkerBlock::Info& f = markers.info_[m];
+  const int lastClass = f.classes - 1;
+  const int64_t N = f.participants;
+  const size_t nMiss = f.missEnd - f.missFrom;
+  int64_t T = genes.tieSum_[v];
+  if (nMiss > 0) {
+    const uint32_t* runOf = &genes.runOf_[v * n];
+    const uint32_t* runSize = &genes.runSize_[v * n];
+    const uint32_t* miss = markers.missing_.data() + f.missFrom;
+    uint32_t* run = missRun_.data();
+    for (size_t q = 0; q < nMiss; ++q) run[q] = runOf[miss[q]];
+    // Each class member ranked above a missing sample loses 2, each tied with it 1.
+    int64_t loss[kKwMaxCode];
+    countLoss(markers.classBits_.data() + static_cast<size_t>(f.row) * words, words, lastClass,
+              &genes.rows_[v * (n + 1) * words], run, nMiss, loss);
+    for (int c = 0; c < lastClass; ++c) twice[c] -= loss[c];
+    // Ties among participants: each missing sample leaves its run one shorter, and
+    // (t^3 - t) - ((t - 1)^3 - (t - 1)) = 3 t (t - 1).
+    for (size_t q = 0; q < nMiss; ++q) {
+      const int64_t t = static_cast<int64_t>(runSize[run[q]]) - removed_[run[q]]++;
+      T -= 3 * t * (t - 1);
+    }
+    for (size_t q = 0; q < nMiss; ++q) removed_[run[q]] = 0;
+  }
+  int64_t others = 0;
+  for (int c = 0; c < lastClass; ++c) others += twice[c];
+  twice[lastClass] = N * (N + 1) - others;
+  double S = 0;
+  for (int c = 0; c < f.classes; ++c) {
+    const double R = static_cast<double>(twice[c]) * 0.5;
+    S += R * R / static_cast<double>(f.count[c]);
+  }
+  double h;
+  return kwStatistic(S, static_cast<double>(T), scale_[m], f.classes, h)
+             ? h
+             : std::numeric_limits<double>::quiet_NaN();
+}
+
 // Cloned so that popcounts compile to the popcnt instruction where the processor has one.
 // Clang takes clones only on a first declaration; its builds (the fuzz drivers) go without.
 #if defined(__clang__)
@@ -469,7 +525,6 @@ KW_POPCNT_CLONES void KwMatrix::vectorStatistics(
     const uint32_t* runOf = &genes.runOf_[v * n];
     const uint32_t* runSize = &genes.runSize_[v * n];
     const uint32_t* runAbove = &genes.runAbove_[v * n];
-    const uint64_t* runRows = &genes.rows_[v * (n + 1) * words];
     const int64_t vectorTies = genes.tieSum_[v];
     // The markers bounded in the batch and certainly below are done; the others follow.
     size_t todo = 0;
@@ -492,14 +547,9 @@ KW_POPCNT_CLONES void KwMatrix::vectorStatistics(
         continue;
       }
       const int lastClass = f.classes - 1;
-      const int64_t N = f.participants;
       int64_t twice[kKwMaxCode];
-      for (int c = 0; c < lastClass; ++c) {
-        const size_t at = v * rows + f.row + static_cast<size_t>(c);
-        twice[c] = useFloat ? static_cast<int64_t>(productF_[at]) : static_cast<int64_t>(productD_[at]);
-      }
+      uncorrectedSums(markers, v, m, twice);
       const size_t nMiss = f.missEnd - f.missFrom;
-      uint32_t* run = missRun_.data();
       if (skipping_ && bound_[m].on) {
         const KwBound& b = bound_[m];
         double top[kKwMaxCode];
@@ -519,33 +569,7 @@ KW_POPCNT_CLONES void KwMatrix::vectorStatistics(
           continue;
         }
       }
-      int64_t T = vectorTies;
-      if (nMiss > 0) {
-        const uint32_t* miss = markers.missing_.data() + f.missFrom;
-        for (size_t q = 0; q < nMiss; ++q) run[q] = runOf[miss[q]];
-        // Each class member ranked above a missing sample loses 2, each tied with it 1.
-        int64_t loss[kKwMaxCode];
-        countLoss(markers.classBits_.data() + static_cast<size_t>(f.row) * words, words, lastClass,
-                  runRows, run, nMiss, loss);
-        for (int c = 0; c < lastClass; ++c) twice[c] -= loss[c];
-        // Ties among participants: each missing sample leaves its run one shorter, and
-        // (t^3 - t) - ((t - 1)^3 - (t - 1)) = 3 t (t - 1).
-        for (size_t q = 0; q < nMiss; ++q) {
-          const int64_t t = static_cast<int64_t>(runSize[run[q]]) - removed_[run[q]]++;
-          T -= 3 * t * (t - 1);
-        }
-        for (size_t q = 0; q < nMiss; ++q) removed_[run[q]] = 0;
-      }
-      int64_t others = 0;
-      for (int c = 0; c < lastClass; ++c) others += twice[c];
-      twice[lastClass] = N * (N + 1) - others;
-      double S = 0;
-      for (int c = 0; c < f.classes; ++c) {
-        const double R = static_cast<double>(twice[c]) * 0.5;
-        S += R * R / static_cast<double>(f.count[c]);
-      }
-      double h;
-      out[m] = kwStatistic(S, static_cast<double>(T), scale_[m], f.classes, h) ? h : failed;
+      out[m] = correctedStatistic(markers, genes, v, m, twice);
     }
     ahead.fetch(ahead.lines());  // what few markers were left to compute did not fetch
   }
@@ -557,24 +581,17 @@ inline __attribute__((always_inline)) double KwMatrix::largestExact(const KwMark
                                                                     const KwRankBlock& genes,
                                                                     size_t v, size_t m,
                                                                     double line) {
-  const size_t n = genes.samples(), rows = markers.rows_, words = genes.words_;
-  const bool useFloat = n <= kKwFloatExactSamples;
+  const size_t n = genes.samples();
   const KwMarkerBlock::Info& f = markers.info_[m];
   const uint32_t* runOf = &genes.runOf_[v * n];
   const uint32_t* runSize = &genes.runSize_[v * n];
   const uint32_t* runAbove = &genes.runAbove_[v * n];
   const int lastClass = f.classes - 1;
-  const int64_t N = f.participants;
   int64_t twice[kKwMaxCode];
-  for (int c = 0; c < lastClass; ++c) {
-    const size_t at = v * rows + f.row + static_cast<size_t>(c);
-    twice[c] = useFloat ? static_cast<int64_t>(productF_[at]) : static_cast<int64_t>(productD_[at]);
-  }
+  uncorrectedSums(markers, v, m, twice);
   const size_t nMiss = f.missEnd - f.missFrom;
   const uint32_t* miss = markers.missing_.data() + f.missFrom;
-  uint32_t* run = missRun_.data();
-  for (size_t q = 0; q < nMiss; ++q) run[q] = runOf[miss[q]];
-  int64_t T = genes.tieSum_[v];
+  const int64_t T = genes.tieSum_[v];
   if (line > -std::numeric_limits<double>::infinity() && nMiss > 0) {
     double top[kKwMaxCode], width[kKwMaxCode] = {};
     for (int c = 0; c < lastClass; ++c) top[c] = static_cast<double>(twice[c]);
@@ -582,31 +599,7 @@ inline __attribute__((always_inline)) double KwMatrix::largestExact(const KwMark
     if (kwReachBelow(kwReach(bound_[m], top, width, T), line))
       return -std::numeric_limits<double>::infinity();
   }
-  if (nMiss > 0) {
-    // A class member loses 2 for each missing sample ranked below it and 1 for each tied
-    // with it; each missing sample leaves its run one shorter.
-    int64_t loss[kKwMaxCode];
-    countLoss(markers.classBits_.data() + static_cast<size_t>(f.row) * words, words, lastClass,
-              &genes.rows_[v * (n + 1) * words], run, nMiss, loss);
-    for (int c = 0; c < lastClass; ++c) twice[c] -= loss[c];
-    for (size_t q = 0; q < nMiss; ++q) {
-      const int64_t t = static_cast<int64_t>(runSize[run[q]]) - removed_[run[q]]++;
-      T -= 3 * t * (t - 1);
-    }
-    for (size_t q = 0; q < nMiss; ++q) removed_[run[q]] = 0;
-  }
-  int64_t others = 0;
-  for (int c = 0; c < lastClass; ++c) others += twice[c];
-  twice[lastClass] = N * (N + 1) - others;
-  double S = 0;
-  for (int c = 0; c < f.classes; ++c) {
-    const double R = static_cast<double>(twice[c]) * 0.5;
-    S += R * R / static_cast<double>(f.count[c]);
-  }
-  double h;
-  return kwStatistic(S, static_cast<double>(T), scale_[m], f.classes, h)
-             ? h
-             : std::numeric_limits<double>::quiet_NaN();
+  return correctedStatistic(markers, genes, v, m, twice);
 }
 
 void KwMatrix::prepareLargest(const KwMarkerBlock& markers) {

@@ -134,6 +134,12 @@ class KwMatrix {
   // one vector; per degrees of freedom, the highest estimate so far and its marker.
   template <int Classes, class Real>
   void reachGroup(const Real* product, int64_t vectorTies, size_t* best, double* bestEstimate);
+  // The product's sums of marker m against vector v (all classes but the last).
+  void uncorrectedSums(const KwMarkerBlock& markers, size_t v, size_t m, int64_t* twice) const;
+  // Marker m against vector v from its uncorrected sums twice[]: the missing-call
+  // correction and H (NaN when the test fails); twice[] is corrected in place.
+  double correctedStatistic(const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v,
+                            size_t m, int64_t* twice);
   // Marker m against vector v for vectorLargest.
   double largestExact(const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v, size_t m,
                       double line);
