@@ -1,6 +1,8 @@
 #include "model/mapinput.h"
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 #include <utility>
 
 #include "util/console.h"
@@ -203,11 +205,13 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, 
   std::string_view line;
   if (!in.next(line)) return !reportReadFailure(in);  // header
   // The reader fills a batch of chunks, the workers parse them, and their markers are
-  // appended in file order; the first malformed line stops the table as in one pass.
+  // appended in file order; the first malformed line stops the table as in one pass. With
+  // threads, the next batch is read while the workers parse this one.
   const size_t batch = 4 * static_cast<size_t>(std::max(threads, 1));
-  std::vector<MarkerChunk> chunks(batch);
+  std::vector<MarkerChunk> sets[2] = {std::vector<MarkerChunk>(batch),
+                                      std::vector<MarkerChunk>(batch)};
   bool more = true;
-  while (more) {
+  auto fill = [&](std::vector<MarkerChunk>& chunks) {
     size_t filled = 0;
     for (; filled < batch && more; ++filled) {
       MarkerChunk& c = chunks[filled];
@@ -220,7 +224,10 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, 
       }
       if (c.ends.empty()) break;
     }
-    long long badLine = 0;
+    return filled;
+  };
+  long long badLine = 0;
+  auto parse = [&](std::vector<MarkerChunk>& chunks, size_t filled) {
     runOrdered<char>(
         filled, threads, batch, [&](size_t b, char&) { parseMarkerChunk(chunks[b]); },
         [&](size_t b, char&) {
@@ -230,10 +237,36 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, 
           if (skipped) skipped->noIdentifier += c.noIdentifier;
           badLine = c.badLine;
         });
+  };
+  size_t filled = fill(sets[0]);
+  for (int cur = 0; filled > 0; cur ^= 1) {
+    size_t next = 0;
+    if (threads > 1) {
+      std::exception_ptr parseFailure, readFailure;
+      std::thread parser([&] {
+        try {
+          parse(sets[cur], filled);
+        } catch (...) {
+          parseFailure = std::current_exception();
+        }
+      });
+      try {
+        next = fill(sets[cur ^ 1]);
+      } catch (...) {
+        readFailure = std::current_exception();
+      }
+      parser.join();
+      if (parseFailure) std::rethrow_exception(parseFailure);
+      if (readFailure) std::rethrow_exception(readFailure);
+    } else {
+      parse(sets[cur], filled);
+      if (!badLine) next = fill(sets[cur ^ 1]);
+    }
     if (badLine) {
       consoleBreakLine(shortLineError(in.path(), badLine, 5));
       return false;
     }
+    filled = next;
   }
   return !reportReadFailure(in);
 }

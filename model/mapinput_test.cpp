@@ -134,7 +134,8 @@ TEST_F(MapInput, LocatedMarkersOnThreads) {
   // Several chunks of lines, blank lines, CRLF and an empty identifier, then the same
   // table with a malformed line far into it: every thread count reads as one does.
   std::string text = "Marker\tChr\tPosition\tLocus\ts1\ts2\ts3";
-  for (int m = 0; m < 5000; ++m) {
+  // Several batches of chunks for two and three threads, so that reading runs ahead.
+  for (int m = 0; m < 20000; ++m) {
     text += m % 700 == 0 ? "\n\r" : "";
     text += "\nrs" + std::to_string(m) + "\t" + std::to_string(m % 3) + "\t" +
             std::to_string(m * 7) + "\t" + std::to_string(m / 4) + "\t" + std::to_string(m % 4) +
@@ -144,7 +145,7 @@ TEST_F(MapInput, LocatedMarkersOnThreads) {
   const std::string good = writeFile("many.lmar", text);
   std::vector<Marker2> one;
   ASSERT_TRUE(readLocatedMarkers(good, one, 1));
-  ASSERT_EQ(one.size(), 5000u);
+  ASSERT_EQ(one.size(), 20000u);
   for (int threads : {2, 3, 8}) {
     std::vector<Marker2> many;
     ASSERT_TRUE(readLocatedMarkers(good, many, threads));
@@ -155,14 +156,18 @@ TEST_F(MapInput, LocatedMarkersOnThreads) {
       ASSERT_EQ(many[i].returnMarkerLocus(), one[i].returnMarkerLocus());
     }
   }
-  const size_t cut = text.find("\nrs3100\t");
-  const std::string bad = writeFile("manybad.lmar", text.substr(0, cut) + "\nrs3100\t1\t5" + text.substr(cut));
-  std::vector<Marker2> m1;
-  const std::string want = quietly([&] { EXPECT_FALSE(readLocatedMarkers(bad, m1, 1)); });
-  EXPECT_NE(want.find("has fewer than five tab-separated fields."), std::string::npos) << want;
-  for (int threads : {2, 5}) {
-    std::vector<Marker2> m;
-    EXPECT_EQ(quietly([&] { EXPECT_FALSE(readLocatedMarkers(bad, m, threads)); }), want);
+  // A short line in the first batch and one in a later batch.
+  for (const char* at : {"\nrs3100\t", "\nrs15100\t"}) {
+    const size_t cut = text.find(at);
+    const std::string bad =
+        writeFile("manybad.lmar", text.substr(0, cut) + "\nrs3100\t1\t5" + text.substr(cut));
+    std::vector<Marker2> m1;
+    const std::string want = quietly([&] { EXPECT_FALSE(readLocatedMarkers(bad, m1, 1)); });
+    EXPECT_NE(want.find("has fewer than five tab-separated fields."), std::string::npos) << want;
+    for (int threads : {2, 3, 5}) {
+      std::vector<Marker2> m;
+      EXPECT_EQ(quietly([&] { EXPECT_FALSE(readLocatedMarkers(bad, m, threads)); }), want);
+    }
   }
 }
 
