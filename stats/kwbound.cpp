@@ -74,6 +74,45 @@ __attribute__((target("avx2"), always_inline)) inline __m256d cornerS(__m256d t0
   return _mm256_add_pd(s, _mm256_mul_pd(_mm256_mul_pd(last, last), q2));
 }
 
+// The uncorrected sums of entries i .. i + 3, how high H may reach over their boxes (the
+// left side of kwReachBelow) and the tie factor, as kwReachOf<3> forms them.
+struct FourBoxes {
+  __m256d top0, top1, reach, tieLow;
+};
+
+__attribute__((target("avx2"), always_inline)) inline FourBoxes fourBoxes(
+    const KwBoundBatch::Fields& fs, const float* product, size_t i, __m256d ties) {
+  const __m256d one = _mm256_set1_pd(1), margin = _mm256_set1_pd(1e-9);
+  const __m256i evenOdd = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  __m128 sums0, sums1;
+  if (fs.row[i + 3] - fs.row[i] == 6) {
+    // The usual case, four markers of adjacent rows: one load, split into both rows.
+    const __m256 pairs = _mm256_permutevar8x32_ps(_mm256_loadu_ps(product + fs.row[i]), evenOdd);
+    sums0 = _mm256_castps256_ps128(pairs);
+    sums1 = _mm256_extractf128_ps(pairs, 1);
+  } else {
+    const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fs.row + i));
+    sums0 = _mm_i32gather_ps(product, row, 4);
+    sums1 = _mm_i32gather_ps(product + 1, row, 4);
+  }
+  FourBoxes f;
+  f.top0 = _mm256_cvtps_pd(sums0);
+  f.top1 = _mm256_cvtps_pd(sums1);
+  const __m256d q0 = _mm256_loadu_pd(fs.q0 + i), q1 = _mm256_loadu_pd(fs.q1 + i),
+                q2 = _mm256_loadu_pd(fs.q2 + i), total = _mm256_loadu_pd(fs.total + i);
+  const __m256d low0 = _mm256_sub_pd(f.top0, _mm256_loadu_pd(fs.w0 + i));
+  const __m256d low1 = _mm256_sub_pd(f.top1, _mm256_loadu_pd(fs.w1 + i));
+  const __m256d S = _mm256_max_pd(_mm256_max_pd(cornerS(f.top0, f.top1, q0, q1, q2, total),
+                                                cornerS(low0, f.top1, q0, q1, q2, total)),
+                                  _mm256_max_pd(cornerS(f.top0, low1, q0, q1, q2, total),
+                                                cornerS(low0, low1, q0, q1, q2, total)));
+  f.tieLow = _mm256_sub_pd(one, _mm256_mul_pd(ties, _mm256_loadu_pd(fs.inverseCube + i)));
+  const __m256d a = _mm256_mul_pd(S, _mm256_loadu_pd(fs.twelve + i));
+  const __m256d offset = _mm256_loadu_pd(fs.offset + i);
+  f.reach = _mm256_add_pd(_mm256_sub_pd(a, offset), _mm256_mul_pd(margin, _mm256_add_pd(a, offset)));
+  return f;
+}
+
 }  // namespace
 
 // The arithmetic of kwCertainlyBelow for three classes, operation for operation (no fused
@@ -83,40 +122,15 @@ __attribute__((target("avx2"))) size_t KwBoundBatch::notBelowAvx2(const float* p
                                                                   uint32_t* kept) const {
   const size_t count = marker_.size(), full = count / 4 * 4;
   size_t out = 0;
-  const __m256d one = _mm256_set1_pd(1), minTie = _mm256_set1_pd(1e-3);
-  const __m256d margin = _mm256_set1_pd(1e-9), shrink = _mm256_set1_pd(1 - 1e-9);
+  const __m256d minTie = _mm256_set1_pd(1e-3), shrink = _mm256_set1_pd(1 - 1e-9);
   const __m256d ties = _mm256_set1_pd(static_cast<double>(vectorTies));
-  const __m256i evenOdd = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const Fields fs = fields();
   for (size_t i = 0; i < full; i += 4) {
-    __m128 sums0, sums1;
-    if (row_[i + 3] - row_[i] == 6) {
-      // The usual case, four markers of adjacent rows: one load, split into both rows.
-      const __m256 pairs = _mm256_permutevar8x32_ps(_mm256_loadu_ps(product + row_[i]), evenOdd);
-      sums0 = _mm256_castps256_ps128(pairs);
-      sums1 = _mm256_extractf128_ps(pairs, 1);
-    } else {
-      const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&row_[i]));
-      sums0 = _mm_i32gather_ps(product, row, 4);
-      sums1 = _mm_i32gather_ps(product + 1, row, 4);
-    }
-    const __m256d top0 = _mm256_cvtps_pd(sums0), top1 = _mm256_cvtps_pd(sums1);
-    const __m256d q0 = _mm256_loadu_pd(&q0_[i]), q1 = _mm256_loadu_pd(&q1_[i]),
-                  q2 = _mm256_loadu_pd(&q2_[i]), total = _mm256_loadu_pd(&total_[i]);
-    const __m256d low0 = _mm256_sub_pd(top0, _mm256_loadu_pd(&w0_[i]));
-    const __m256d low1 = _mm256_sub_pd(top1, _mm256_loadu_pd(&w1_[i]));
-    const __m256d S = _mm256_max_pd(
-        _mm256_max_pd(cornerS(top0, top1, q0, q1, q2, total), cornerS(low0, top1, q0, q1, q2, total)),
-        _mm256_max_pd(cornerS(top0, low1, q0, q1, q2, total), cornerS(low0, low1, q0, q1, q2, total)));
-    const __m256d tieLow =
-        _mm256_sub_pd(one, _mm256_mul_pd(ties, _mm256_loadu_pd(&inverseCube_[i])));
-    const __m256d a = _mm256_mul_pd(S, _mm256_loadu_pd(&twelve_[i]));
-    const __m256d offset = _mm256_loadu_pd(&offset_[i]);
-    const __m256d lhs = _mm256_add_pd(_mm256_sub_pd(a, offset),
-                                      _mm256_mul_pd(margin, _mm256_add_pd(a, offset)));
+    const FourBoxes f = fourBoxes(fs, product, i, ties);
     const __m256d rhs =
-        _mm256_mul_pd(_mm256_mul_pd(_mm256_loadu_pd(&threshold_[i]), tieLow), shrink);
-    const int below = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(lhs, rhs, _CMP_LT_OQ),
-                                                       _mm256_cmp_pd(tieLow, minTie, _CMP_GE_OQ)));
+        _mm256_mul_pd(_mm256_mul_pd(_mm256_loadu_pd(&threshold_[i]), f.tieLow), shrink);
+    const int below = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(f.reach, rhs, _CMP_LT_OQ),
+                                                       _mm256_cmp_pd(f.tieLow, minTie, _CMP_GE_OQ)));
     for (int rest = ~below & 0xf; rest != 0; rest &= rest - 1)
       kept[out++] = marker_[i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(rest)))];
   }
@@ -148,42 +162,20 @@ __attribute__((target("avx2"))) void KwBoundBatch::reachesAvx2(const float* prod
                                                                int64_t vectorTies, KwReach* reach,
                                                                double* centre) const {
   const size_t count = marker_.size(), full = count / 4 * 4;
-  const __m256d one = _mm256_set1_pd(1), margin = _mm256_set1_pd(1e-9), half = _mm256_set1_pd(0.5);
+  const __m256d half = _mm256_set1_pd(0.5);
   const __m256d ties = _mm256_set1_pd(static_cast<double>(vectorTies));
-  const __m256i evenOdd = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const Fields fs = fields();
   for (size_t i = 0; i < full; i += 4) {
-    __m128 sums0, sums1;
-    if (row_[i + 3] - row_[i] == 6) {
-      const __m256 pairs = _mm256_permutevar8x32_ps(_mm256_loadu_ps(product + row_[i]), evenOdd);
-      sums0 = _mm256_castps256_ps128(pairs);
-      sums1 = _mm256_extractf128_ps(pairs, 1);
-    } else {
-      const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&row_[i]));
-      sums0 = _mm_i32gather_ps(product, row, 4);
-      sums1 = _mm_i32gather_ps(product + 1, row, 4);
-    }
-    const __m256d top0 = _mm256_cvtps_pd(sums0), top1 = _mm256_cvtps_pd(sums1);
-    const __m256d q0 = _mm256_loadu_pd(&q0_[i]), q1 = _mm256_loadu_pd(&q1_[i]),
-                  q2 = _mm256_loadu_pd(&q2_[i]), total = _mm256_loadu_pd(&total_[i]);
-    const __m256d w0 = _mm256_loadu_pd(&w0_[i]), w1 = _mm256_loadu_pd(&w1_[i]);
-    const __m256d low0 = _mm256_sub_pd(top0, w0), low1 = _mm256_sub_pd(top1, w1);
-    const __m256d S = _mm256_max_pd(_mm256_max_pd(cornerS(top0, top1, q0, q1, q2, total),
-                                                  cornerS(low0, top1, q0, q1, q2, total)),
-                                    _mm256_max_pd(cornerS(top0, low1, q0, q1, q2, total),
-                                                  cornerS(low0, low1, q0, q1, q2, total)));
-    const __m256d tieLow = _mm256_sub_pd(one,
-                                         _mm256_mul_pd(ties, _mm256_loadu_pd(&inverseCube_[i])));
-    const __m256d twelve = _mm256_loadu_pd(&twelve_[i]), offset = _mm256_loadu_pd(&offset_[i]);
-    const __m256d a = _mm256_mul_pd(S, twelve);
-    const __m256d lhs = _mm256_add_pd(_mm256_sub_pd(a, offset),
-                                      _mm256_mul_pd(margin, _mm256_add_pd(a, offset)));
-    const __m256d mid0 = _mm256_sub_pd(top0, _mm256_mul_pd(half, w0));
-    const __m256d mid1 = _mm256_sub_pd(top1, _mm256_mul_pd(half, w1));
-    const __m256d mid = _mm256_sub_pd(_mm256_mul_pd(cornerS(mid0, mid1, q0, q1, q2, total), twelve),
-                                      offset);
+    const FourBoxes f = fourBoxes(fs, product, i, ties);
+    const __m256d mid0 = _mm256_sub_pd(f.top0, _mm256_mul_pd(half, _mm256_loadu_pd(&w0_[i])));
+    const __m256d mid1 = _mm256_sub_pd(f.top1, _mm256_mul_pd(half, _mm256_loadu_pd(&w1_[i])));
+    const __m256d S = cornerS(mid0, mid1, _mm256_loadu_pd(&q0_[i]), _mm256_loadu_pd(&q1_[i]),
+                              _mm256_loadu_pd(&q2_[i]), _mm256_loadu_pd(&total_[i]));
+    const __m256d mid = _mm256_sub_pd(_mm256_mul_pd(S, _mm256_loadu_pd(&twelve_[i])),
+                                      _mm256_loadu_pd(&offset_[i]));
     double lhsOut[4], tieOut[4];
-    _mm256_storeu_pd(lhsOut, lhs);
-    _mm256_storeu_pd(tieOut, tieLow);
+    _mm256_storeu_pd(lhsOut, f.reach);
+    _mm256_storeu_pd(tieOut, f.tieLow);
     _mm256_storeu_pd(centre + i, mid);
     for (int k = 0; k < 4; ++k) reach[i + static_cast<size_t>(k)] = KwReach{lhsOut[k], tieOut[k]};
   }

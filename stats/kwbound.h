@@ -137,7 +137,17 @@ class KwBoundBatch {
   void reaches(const float* product, int64_t vectorTies, bool plain, KwReach* reach,
                double* centre) const;
 
+  // The per-entry arrays, for the vector loops.
+  struct Fields {
+    const int32_t* row;
+    const double *q0, *q1, *q2, *w0, *w1, *total, *twelve, *offset, *inverseCube;
+  };
+
  private:
+  Fields fields() const {
+    return {row_.data(), q0_.data(),    q1_.data(),     q2_.data(),     w0_.data(),
+            w1_.data(),  total_.data(), twelve_.data(), offset_.data(), inverseCube_.data()};
+  }
   size_t notBelowPlain(const float* product, int64_t vectorTies, uint32_t* kept) const;
   size_t notBelowAvx2(const float* product, int64_t vectorTies, uint32_t* kept) const;
   void reachesPlain(const float* product, int64_t vectorTies, KwReach* reach, double* centre) const;
