@@ -20,6 +20,20 @@ struct Table {
   std::vector<std::vector<short>> markers;
 };
 
+// A table's genes and markers prepared for the product.
+struct Blocks {
+  KwRankBlock genes;
+  KwMarkerBlock markers;
+  explicit Blocks(const Table& t) {
+    std::vector<const double*> gv;
+    for (const auto& g : t.genes) gv.push_back(g.data());
+    std::vector<const short*> mv;
+    for (const auto& m : t.markers) mv.push_back(m.data());
+    genes.assign(gv.data(), gv.size(), t.n);
+    markers.assign(mv.data(), mv.size(), t.n);
+  }
+};
+
 // Genes: coarse and fine values (ties), constant genes, a few with NaN. Markers: 1, 2,
 // 3 and more classes, none, few or many missing calls, now and then a code the matrix
 // path leaves to the linear one.
@@ -59,23 +73,18 @@ Table randomTable(std::mt19937& rng, size_t n, int genes, int markers) {
 
 // Every usable pair of the matrix path against kwTestRanked, p-values compared bit for bit.
 void expectMatchesLinear(const Table& t, const char* what) {
-  std::vector<const double*> gv;
-  for (const auto& g : t.genes) gv.push_back(g.data());
-  std::vector<const short*> mv;
-  for (const auto& m : t.markers) mv.push_back(m.data());
-  KwRankBlock genes;
-  genes.assign(gv.data(), gv.size(), t.n);
-  KwMarkerBlock markers;
-  markers.assign(mv.data(), mv.size(), t.n);
-  std::vector<double> H(gv.size() * mv.size(), -7);
+  const Blocks b(t);
+  const KwRankBlock& genes = b.genes;
+  const KwMarkerBlock& markers = b.markers;
+  std::vector<double> H(genes.size() * markers.size(), -7);
   KwMatrix kernel;
   kernel.statistics(markers, genes, H.data());
   KwRankedGene ranked;
   size_t checked = 0;
-  for (size_t g = 0; g < gv.size(); ++g) {
+  for (size_t g = 0; g < genes.size(); ++g) {
     kwRankGene(t.genes[g], ranked);
-    for (size_t m = 0; m < mv.size(); ++m) {
-      const double h = H[g * mv.size() + m];
+    for (size_t m = 0; m < markers.size(); ++m) {
+      const double h = H[g * markers.size() + m];
       if (!markers.usable(m) || !genes.usable(g)) {
         EXPECT_EQ(h, -7) << "untouched";
         continue;
@@ -173,19 +182,14 @@ namespace {
 // line at each pair's own statistic.
 void expectSkipsOnlyBelow(const Table& t, bool everyPair, size_t& skipped, size_t& near) {
   const size_t n = t.n;
-  std::vector<const double*> gv;
-  for (const auto& g : t.genes) gv.push_back(g.data());
-  std::vector<const short*> mv;
-  for (const auto& m : t.markers) mv.push_back(m.data());
-  KwRankBlock genes;
-  genes.assign(gv.data(), gv.size(), n);
-  KwMarkerBlock markers;
-  markers.assign(mv.data(), mv.size(), n);
+  const Blocks b(t);
+  const KwRankBlock& genes = b.genes;
+  const KwMarkerBlock& markers = b.markers;
   KwMatrix kernel;  // shared by every call: scratch state must not leak between them
   const std::vector<double> exact = allStatistics(kernel, markers, genes, nullptr);
   std::vector<double> byDf[kKwMaxCode];
   for (size_t k = 0; k < exact.size(); ++k) {
-    const int df = markers.degrees(k % mv.size());
+    const int df = markers.degrees(k % markers.size());
     if (std::isfinite(exact[k]) && df >= 1) byDf[df].push_back(exact[k]);
   }
   for (auto& h : byDf) std::sort(h.begin(), h.end());
@@ -202,7 +206,7 @@ void expectSkipsOnlyBelow(const Table& t, bool everyPair, size_t& skipped, size_
       }
       const std::vector<double> got = allStatistics(kernel, markers, genes, below);
       for (size_t k = 0; k < got.size(); ++k) {
-        const size_t m = k % mv.size();
+        const size_t m = k % markers.size();
         const int df = markers.degrees(m);
         if (std::memcmp(&got[k], &exact[k], sizeof(double)) == 0) {
           near += df >= 1 && got[k] >= below[df] && got[k] < below[df] * 1.01;
@@ -297,14 +301,9 @@ TEST(KwMatrix, SkipsMostPairsOfNullDataUnderAStrictLine) {
     for (short& x : c) x = static_cast<short>(u(rng) < missing ? 0 : 1 + rng() % 3);
     t.markers.push_back(c);
   }
-  std::vector<const double*> gv;
-  for (const auto& g : t.genes) gv.push_back(g.data());
-  std::vector<const short*> mv;
-  for (const auto& m : t.markers) mv.push_back(m.data());
-  KwRankBlock genes;
-  genes.assign(gv.data(), gv.size(), n);
-  KwMarkerBlock markers;
-  markers.assign(mv.data(), mv.size(), n);
+  const Blocks b(t);
+  const KwRankBlock& genes = b.genes;
+  const KwMarkerBlock& markers = b.markers;
   KwMatrix kernel;
   const double below[kKwMaxCode] = {0, 19.51, 23.03, 25.9, 28.47};
   const std::vector<double> got = allStatistics(kernel, markers, genes, below);
@@ -392,14 +391,9 @@ TEST(KwMatrix, LargestStatisticsKeepEveryLargest) {
   // Random tables: ties, constant genes, 1 to 5 classes, none to many missing calls.
   for (size_t n : {2, 5, 9, 40, 64, 65, 200, 301}) {
     const Table t = randomTable(rng, n, 17, 57);
-    std::vector<const double*> gv;
-    for (const auto& g : t.genes) gv.push_back(g.data());
-    std::vector<const short*> mv;
-    for (const auto& m : t.markers) mv.push_back(m.data());
-    KwRankBlock genes;
-    genes.assign(gv.data(), gv.size(), n);
-    KwMarkerBlock markers;
-    markers.assign(mv.data(), mv.size(), n);
+    const Blocks b(t);
+    const KwRankBlock& genes = b.genes;
+    const KwMarkerBlock& markers = b.markers;
     for (double from : {1.0, 0.25, 4.0, 0.0, -1.0})
       expectLargestKept(markers, genes, from, skipped, "random");
     // Permutations of one gene against markers in linkage: copies of one marker with a
