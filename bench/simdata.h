@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "stats/permrng.h"
 #include "util/fmtnum.h"
 
 struct SimSizes {
@@ -31,29 +32,12 @@ inline SimPaths simPaths(const std::string& dir) {
 
 namespace simdetail {
 
-// xoshiro256** seeded by splitmix64: fast, and the same stream on every platform.
+// The permutation generator (xoshiro256** seeded by SplitMix64), with the draws the
+// simulator needs: fast, and the same stream on every platform.
 class Rng {
  public:
-  explicit Rng(uint64_t seed) {
-    for (auto& s : s_) {
-      seed += 0x9e3779b97f4a7c15ull;
-      uint64_t z = seed;
-      z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-      z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-      s = z ^ (z >> 31);
-    }
-  }
-  uint64_t next() {
-    const uint64_t result = rotl(s_[1] * 5, 7) * 9;
-    const uint64_t t = s_[1] << 17;
-    s_[2] ^= s_[0];
-    s_[3] ^= s_[1];
-    s_[1] ^= s_[2];
-    s_[0] ^= s_[3];
-    s_[2] ^= t;
-    s_[3] = rotl(s_[3], 45);
-    return result;
-  }
+  explicit Rng(uint64_t seed) : core_(seed) {}
+  uint64_t next() { return core_.next(); }
   double uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
   int below(int n) { return static_cast<int>(uniform() * n); }
   double normal() {
@@ -62,8 +46,7 @@ class Rng {
   }
 
  private:
-  static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-  uint64_t s_[4];
+  Xoshiro256ss core_;
 };
 
 class Writer {
