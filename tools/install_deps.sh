@@ -2,24 +2,26 @@
 # Installs the build and test dependencies when they are missing (Debian).
 # With --fuzz also clang and its libFuzzer runtime (tools/fuzz.sh).
 set -euo pipefail
+# The file probes look below INSTALL_DEPS_ROOT when it is set (tests make them fail so).
+root=${INSTALL_DEPS_ROOT:-}
 missing=()
 command -v g++ >/dev/null || missing+=(g++)
 command -v cmake >/dev/null || missing+=(cmake)
 command -v xz >/dev/null || missing+=(xz-utils)
-[ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
-[ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
-[ -f /usr/include/zlib.h ] || missing+=(zlib1g-dev)
+[ -f "$root/usr/include/gtest/gtest.h" ] || missing+=(libgtest-dev)
+[ -f "$root/usr/include/benchmark/benchmark.h" ] || missing+=(libbenchmark-dev)
+[ -f "$root/usr/include/zlib.h" ] || missing+=(zlib1g-dev)
 # The report page is checked through a headless browser.
 command -v chromium >/dev/null || missing+=(chromium)
-[ -f /usr/include/htslib/vcf.h ] || missing+=(libhts-dev)
+[ -f "$root/usr/include/htslib/vcf.h" ] || missing+=(libhts-dev)
 # bgzip and tabix: the tests compress and index their fixtures at run time.
 command -v bgzip >/dev/null && command -v tabix >/dev/null || missing+=(tabix)
 # The chunked workflow runs under Snakemake.
 command -v snakemake >/dev/null || missing+=(snakemake)
-ls /usr/lib/*/openblas-pthread/libopenblas.so >/dev/null 2>&1 || missing+=(libopenblas-dev)
+ls "$root"/usr/lib/*/openblas-pthread/libopenblas.so >/dev/null 2>&1 || missing+=(libopenblas-dev)
 if [ "${1:-}" = --fuzz ]; then
   command -v clang++ >/dev/null || missing+=(clang)
-  ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a >/dev/null 2>&1 ||
+  ls "$root"/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a >/dev/null 2>&1 ||
     missing+=(libclang-rt-dev)
 fi
 if [ ${#missing[@]} -gt 0 ]; then
