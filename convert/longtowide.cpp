@@ -10,6 +10,7 @@
 #include "convert/ltw_sort.h"
 #include "convert/ltw_workfiles.h"
 #include "util/console.h"
+#include "util/filecheck.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
 
@@ -21,11 +22,18 @@ int convertLongToWide(const LongToWideSettings& s) {
 int convertLongToWide(std::string inputFile, std::string outputFile, int header, int a1, int a2,
                       std::string samplesFile, std::string markersFile, int sid, int mid, int mchr,
                       int mpos) {
-  if (!fileExists(inputFile) || header < 1 || a1 < 1 || a2 < 1 || sid < 1 || mid < 1 ||
-      mchr < 1 || mpos < 1) {
-    printFileCheckError();
+  const char* const atLeastOne = "must be 1 or more";
+  if (!FileCheck()
+           .input(inputFile)
+           .value(header >= 1, "-header", header, atLeastOne)
+           .value(a1 >= 1, "-a1", a1, atLeastOne)
+           .value(a2 >= 1, "-a2", a2, atLeastOne)
+           .value(sid >= 1, "-sid", sid, atLeastOne)
+           .value(mid >= 1, "-mid", mid, atLeastOne)
+           .value(mchr >= 1, "-mchr", mchr, atLeastOne)
+           .value(mpos >= 1, "-mpos", mpos, atLeastOne)
+           .passed())
     return kExitError;
-  }
   if (outputClobbersInput(outputFile, {inputFile, samplesFile, markersFile})) return kExitError;
   // A list that is named but missing must not fall back to no filter: the columns
   // would no longer match the expression table the list was made for.

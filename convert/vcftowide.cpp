@@ -11,6 +11,7 @@
 #include "convert/vcfinput.h"
 #include "convert/vcforder.h"
 #include "util/console.h"
+#include "util/filecheck.h"
 #include "util/fmtnum.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
@@ -148,11 +149,13 @@ int convert(const VcfToWideSettings& s) {
 }  // namespace
 
 int vcfToWide(const VcfToWideSettings& s) {
-  if (!fileExists(s.input) || s.output.empty() || (!s.samples.empty() && !fileExists(s.samples)) ||
-      (!s.match.empty() && !fileExists(s.match))) {
-    printFileCheckError();
+  if (!FileCheck()
+           .input(s.input)
+           .output(s.output)
+           .optionalInput(s.samples)
+           .optionalInput(s.match)
+           .passed())
     return kExitError;
-  }
   if (!sampleOptionsAgree(s.samples, s.match)) return kExitError;
   if (outputClobbersInput(s.output, {s.input, s.samples, s.match})) return kExitError;
   try {

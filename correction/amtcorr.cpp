@@ -2,6 +2,7 @@
 
 #include "correction/corrcommon.h"
 #include "util/console.h"
+#include "util/filecheck.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
 
@@ -13,11 +14,12 @@ int aMTCorr(const MultipleTestingSettings& s) {
 
 int aMTCorr(std::string inputFile, std::string outputFile, char method, double pcutoff,
             long long tests) {
-  if (!fileExists(inputFile) || !(fextch(inputFile, "res") || fextch(inputFile, "lres")) ||
-      !fextch(outputFile, "cres") || !(pcutoff >= 0 && pcutoff <= 1)) {
-    printFileCheckError();
+  if (!FileCheck()
+           .input(inputFile, {"res", "lres"})
+           .output(outputFile, {"cres"})
+           .value(pcutoff >= 0 && pcutoff <= 1, "-pcutoff", pcutoff, "must be from 0 to 1")
+           .passed())
     return kExitError;
-  }
   if (outputClobbersInput(outputFile, {inputFile})) return kExitError;
   const CorrectionSettings settings{"APPLYING ALTERNATIVE CORRECTION FOR MULTIPLE TESTING",
                                     pcutoff, false, tests};

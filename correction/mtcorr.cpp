@@ -4,6 +4,7 @@
 
 #include "correction/corrcommon.h"
 #include "util/console.h"
+#include "util/filecheck.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
 
@@ -14,11 +15,8 @@ int mTCorr(const MultipleTestingSettings& s) {
 }
 
 int mTCorr(std::string inputFile, std::string outputFile, char method, long long tests) {
-  if (!fileExists(inputFile) || !(fextch(inputFile, "res") || fextch(inputFile, "lres")) ||
-      !fextch(outputFile, "cres")) {
-    printFileCheckError();
+  if (!FileCheck().input(inputFile, {"res", "lres"}).output(outputFile, {"cres"}).passed())
     return kExitError;
-  }
   if (outputClobbersInput(outputFile, {inputFile})) return kExitError;
   const CorrectionSettings settings{"APPLYING CORRECTION FOR MULTIPLE TESTING",
                                     std::numeric_limits<double>::infinity(), true, tests};

@@ -11,6 +11,7 @@
 #include "util/console.h"
 #include "util/fastnum.h"
 #include "util/fields.h"
+#include "util/filecheck.h"
 #include "util/fmtnum.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
@@ -138,11 +139,13 @@ void codeGenotypes(std::string_view rest, char coding, std::vector<short>& codes
 }
 
 int run(const std::string& inputFile, const std::string& outputFile, const LDLociSettings& s) {
-  if (!fileExists(inputFile) || !fextch(outputFile, "lmar") || !(s.cutoff >= 0) ||
-      !(s.cutoff <= 1) || s.bplim < 0) {
-    printFileCheckError();
+  if (!FileCheck()
+           .input(inputFile)
+           .output(outputFile, {"lmar"})
+           .value(s.cutoff >= 0 && s.cutoff <= 1, "-cutoff", s.cutoff, "must be from 0 to 1")
+           .value(s.bplim >= 0, "-bplim", static_cast<double>(s.bplim), "must be 0 or more")
+           .passed())
     return kExitError;
-  }
   if (outputClobbersInput(outputFile, {inputFile})) return kExitError;
   if (s.type != 'A' && s.type != 'G') {
     consoleLine(std::string("ERROR: Unknown genotype coding '") + s.type + "' (use A or G).");

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <exception>
-#include <string>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +11,7 @@
 #include "util/console.h"
 #include "util/fastnum.h"
 #include "util/fields.h"
+#include "util/filecheck.h"
 #include "util/fmtnum.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
@@ -87,10 +88,8 @@ void appendRow(std::string& out, const std::string& gene, const std::string& gen
 }
 
 int run(const std::string& inputFile, const std::string& outputFile) {
-  if (!fileExists(inputFile) || !fextch(inputFile, "res") || !fextch(outputFile, "lres")) {
-    printFileCheckError();
+  if (!FileCheck().input(inputFile, {"res"}).output(outputFile, {"lres"}).passed())
     return kExitError;
-  }
   if (outputClobbersInput(outputFile, {inputFile})) return kExitError;
   OutFile out;
   if (!out.open(outputFile)) return kExitError;

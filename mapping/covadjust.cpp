@@ -6,6 +6,7 @@
 #include "model/mapinput.h"
 #include "stats/covproject.h"
 #include "util/console.h"
+#include "util/filecheck.h"
 #include "util/routinefun.h"
 
 namespace {
@@ -24,9 +25,7 @@ bool regressOutCovariatesIfGiven(const std::string& covariateFile,
 }
 
 bool checkCovariateFile(const std::string& covariateFile) {
-  if (covariateFile.empty() || fileExists(covariateFile)) return true;
-  printFileCheckError();
-  return false;
+  return FileCheck().optionalInput(covariateFile).passed();
 }
 
 std::vector<Gene*> genePointers(std::vector<Gene>& genes) {

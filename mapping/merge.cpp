@@ -9,6 +9,7 @@
 
 #include "mapping/chunkside.h"
 #include "util/console.h"
+#include "util/filecheck.h"
 #include "util/hash64.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
@@ -165,10 +166,7 @@ std::string ntestsPath(const std::string& table) { return table + ".ntests"; }
 
 int mergeChunks(const std::string& listFile, const std::string& outFile) {
   try {
-    if (!fileExists(listFile) || !fextch(outFile, "res")) {
-      printFileCheckError();
-      return kExitError;
-    }
+    if (!FileCheck().input(listFile).output(outFile, {"res"}).passed()) return kExitError;
     std::vector<Listed> listed;
     consoleText("\nMERGING CHUNK TABLES\n");
     printStepLine("Reading chunk list");

@@ -8,6 +8,7 @@
 #include "model/mapinput.h"
 #include "util/console.h"
 #include "util/failure.h"
+#include "util/filecheck.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
@@ -33,11 +34,12 @@ void appendShortest(std::string& buf, double v) {
 
 int residualizeProcess(const ResidualizeSettings& s) {
   return failureBoundary([&] {
-    if (!fileExists(s.expressionFile) || !fileExists(s.covariateFile) ||
-        !fextch(s.expressionFile, "exp") || !fextch(s.outputFile, "exp")) {
-      printFileCheckError();
+    if (!FileCheck()
+             .input(s.expressionFile, {"exp"})
+             .input(s.covariateFile)
+             .output(s.outputFile, {"exp"})
+             .passed())
       return kExitError;
-    }
     if (outputClobbersInput(s.outputFile, {s.expressionFile, s.covariateFile})) return kExitError;
     OutFile out;
     if (!out.open(s.outputFile)) return kExitError;

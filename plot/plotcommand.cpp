@@ -10,6 +10,7 @@
 #include "plot/rowtally.h"
 #include "plot/svg.h"
 #include "util/console.h"
+#include "util/filecheck.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
 
@@ -40,11 +41,12 @@ bool checkSettings(const PlotSettings& s, const PlotKind*& kind) {
   for (const PlotKind& k : kKinds)
     if (s.type == k.word) kind = &k;
   if (!kind) return fail("Unknown plot type '" + s.type + "' (qq, manhattan, region or cistrans).");
-  if (!fileExists(s.in) || !(fextch(s.in, "res") || fextch(s.in, "lres") || fextch(s.in, "cres")) ||
-      !fextch(s.out, "svg") || (!s.gin.empty() && (!fileExists(s.gin) || !fextch(s.gin, "gen")))) {
-    printFileCheckError();
+  if (!FileCheck()
+           .input(s.in, {"res", "lres", "cres"})
+           .output(s.out, {"svg"})
+           .optionalInput(s.gin, {"gen"})
+           .passed())
     return false;
-  }
   const std::string type = kind->word;
   if (type == "region" && s.gene.empty()) return fail("A region plot needs -gene ID.");
   if (type == "cistrans" && s.gin.empty())
