@@ -10,10 +10,12 @@
 #include "convert/samplechoice.h"
 #include "convert/vcfinput.h"
 #include "util/console.h"
-#include "util/inputerror.h"
+#include "util/filecheck.h"
 #include "util/fmtnum.h"
+#include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
+#include "util/repeatednames.h"
 #include "util/routinefun.h"
 
 namespace {
@@ -44,8 +46,13 @@ bool chooseSamples(const BedToExpSettings& s, const SampleSource& source, std::v
 
 class BedConverter {
  public:
-  BedConverter(const BedToExpSettings& s, const SampleSource& source, const std::vector<int>& columns)
-      : s_(s), source_(source), columns_(columns), fields_(kBedLeadingColumns + source.names.size()) {}
+  BedConverter(const BedToExpSettings& s, const SampleSource& source, int leading,
+               const std::vector<int>& columns)
+      : s_(s),
+        source_(source),
+        leading_(leading),
+        columns_(columns),
+        fields_(static_cast<size_t>(leading) + source.names.size()) {}
 
   // Converts every data line; false after a printed error.
   bool run(LineReader& in, OutFile& exp, OutFile& gen) {
@@ -63,6 +70,7 @@ class BedConverter {
     return true;
   }
   long long genes() const { return genes_; }
+  const RepeatedNames& repeated() const { return repeated_; }
 
  private:
   bool error(const LineReader& in, const std::string& what) {
@@ -95,10 +103,11 @@ class BedConverter {
     if (end <= start)
       return error(in, "(gene " + std::string(gene) + ") ends at " + std::to_string(end) +
                            ", not after its start " + std::to_string(start) + ".");
+    repeated_.add(gene);
     exp += '\n';
     exp += gene;
     for (int c : columns_) {
-      const std::string_view v = fields_[kBedLeadingColumns + c];
+      const std::string_view v = fields_[static_cast<size_t>(leading_ + c)];
       if (!isBedValue(v))
         return error(in, "has the value '" + std::string(v) + "' for gene " + std::string(gene) +
                              " and sample " + source_.names[c] + ", which is not a number.");
@@ -120,16 +129,19 @@ class BedConverter {
 
   const BedToExpSettings& s_;
   const SampleSource& source_;
+  const int leading_;  // columns in front of the samples
   const std::vector<int>& columns_;
   std::vector<std::string_view> fields_;
   long long genes_ = 0;
+  RepeatedNames repeated_;
 };
 
 int convert(const BedToExpSettings& s) {
   consoleText("\nCONVERTING A BED EXPRESSION TABLE\n");
   printStepLine("Reading BED header");
   SampleSource source;
-  if (!readBedSamples(s.input, source)) return kExitError;
+  int leading = 0;
+  if (!readBedSamples(s.input, source, &leading)) return kExitError;
   printStepDone();
   std::vector<int> columns;
   if (!chooseSamples(s, source, columns)) return kExitError;
@@ -147,9 +159,11 @@ int convert(const BedToExpSettings& s) {
   LineReader in(s.input);
   std::string_view header;
   in.next(header);
-  BedConverter converter(s, source, columns);
+  BedConverter converter(s, source, leading, columns);
   if (!converter.run(in, exp, gen)) return kExitError;
   printStepDone();
+  converter.repeated().warn("gene identifier", s.input,
+                            "; their rows cannot be told apart in " + s.expression + ".");
   consoleLine("Genes written: " + std::to_string(converter.genes()) + "; samples: " +
               std::to_string(columns.size()));
   if (!exp.close() || !gen.close()) return kExitError;
@@ -160,11 +174,14 @@ int convert(const BedToExpSettings& s) {
 }  // namespace
 
 int bedToExp(const BedToExpSettings& s) {
-  if (!fileExists(s.input) || !fextch(s.expression, "exp") || !fextch(s.coordinates, "gen") ||
-      (!s.samples.empty() && !fileExists(s.samples)) || (!s.match.empty() && !fileExists(s.match))) {
-    printFileCheckError();
+  if (!FileCheck()
+           .input(s.input)
+           .output(s.expression, {"exp"})
+           .output(s.coordinates, {"gen"})
+           .optionalInput(s.samples)
+           .optionalInput(s.match)
+           .passed())
     return kExitError;
-  }
   if (!sampleOptionsAgree(s.samples, s.match)) return kExitError;
   if (outputClobbersInput(s.expression, {s.input, s.samples, s.match}) ||
       outputClobbersInput(s.coordinates, {s.input, s.samples, s.match}))
