@@ -2,25 +2,26 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_set>
 #include <utility>
 
+#include "mapping/joinchecks.h"
 #include "model/mapinput.h"
 #include "util/console.h"
+#include "util/filecheck.h"
 #include "util/fmtnum.h"
 #include "util/outfile.h"
+#include "util/repeatednames.h"
 #include "util/routinefun.h"
 
 bool checkMappingFiles(const std::string& markerFile, const std::string& expressionFile,
                        const std::string& coordinateFile, const std::string& resultFile) {
-  const bool ok = fileExists(markerFile) && fileExists(expressionFile) &&
-                  fileExists(coordinateFile) && fextch(markerFile, "lmar") &&
-                  fextch(expressionFile, "exp") && fextch(coordinateFile, "gen") &&
-                  fextch(resultFile, "res");
-  if (!ok) {
-    printFileCheckError();
+  if (!FileCheck()
+           .input(markerFile, {"lmar"})
+           .input(expressionFile, {"exp"})
+           .input(coordinateFile, {"gen"})
+           .output(resultFile, {"res"})
+           .passed())
     return false;
-  }
   return !outputClobbersInput(resultFile, {markerFile, expressionFile, coordinateFile});
 }
 
@@ -49,18 +50,22 @@ bool loadGenes(const std::string& expressionFile, const std::string& coordinateF
   printStepLine("Reading expression data");
   SkippedRows skipped;
   if (!readExpressionTable(expressionFile, genes, &skipped)) return false;
-  if (order == GeneOrder::kIdentifier) keepLastByIdentifier(genes);
   printStepDone();
   skipped.report(expressionFile);
+  warnRepeatedGenes(genes, expressionFile, order == GeneOrder::kIdentifier);
+  if (order == GeneOrder::kIdentifier) keepLastByIdentifier(genes);
   std::map<std::string, std::string> coords;
   printStepLine("Reading gene coordinates");
   skipped = {};
-  if (!readCoordinateTable(coordinateFile, coords, &skipped)) return false;
+  RepeatedNames repeated;
+  if (!readCoordinateTable(coordinateFile, coords, &skipped, &repeated)) return false;
   printStepDone();
   skipped.report(coordinateFile);
+  repeated.warn("gene identifier", coordinateFile, "; the later line of each wins.");
   printStepLine("Adding gene coordinates to expression");
   attachCoordinates(genes, coords);
   printStepDone();
+  if (!checkCoordinatesFound(genes, expressionFile, coordinateFile)) return false;
   printStepLine("Cleaning memory");
   std::map<std::string, std::string>().swap(coords);
   printStepDone();
@@ -73,6 +78,7 @@ bool loadMarkers(const std::string& markerFile, std::vector<Marker2>& markers, i
   if (!readLocatedMarkers(markerFile, markers, threads, &skipped)) return false;
   printStepDone();
   skipped.report(markerFile);
+  warnRepeatedMarkers(markers, markerFile);
   consoleStream().flush();
   return true;
 }
@@ -89,30 +95,6 @@ std::vector<char> filterMarkers(const std::vector<Marker2>& markers, float crmin
   for (size_t i = 0; i < markers.size(); ++i)
     passes[i] = markerPasses(markers[i], crmin, mafmin, hwchi2max);
   return passes;
-}
-
-void warnIfNoSharedChromosome(const std::vector<Gene>& genes,
-                              const std::vector<Marker2>& markers,
-                              const std::string& coordinateFile, const std::string& markerFile) {
-  if (markers.empty()) return;
-  std::unordered_set<std::string> markerChrs;
-  const std::string* last = nullptr;
-  for (const Marker2& m : markers) {
-    if (last && *last == m.markerChrRef()) continue;
-    last = &m.markerChrRef();
-    markerChrs.insert(*last);
-  }
-  const std::string* geneChr = nullptr;
-  for (const Gene& g : genes) {
-    if (g.geneChrRef().empty()) continue;
-    if (markerChrs.count(g.geneChrRef())) return;
-    if (!geneChr) geneChr = &g.geneChrRef();
-  }
-  if (!geneChr) return;
-  consoleLine("WARNING: No gene chromosome of " + coordinateFile + " (such as " + *geneChr +
-              ") is a marker chromosome of " + markerFile + " (such as " +
-              markers.front().markerChrRef() +
-              "); no gene has cis markers. Check that both files name chromosomes alike.");
 }
 
 bool checkSampleCounts(const std::vector<Gene>& genes, const std::vector<Marker2>& markers) {

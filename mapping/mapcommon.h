@@ -25,12 +25,13 @@ enum class GeneOrder {
 };
 
 // The four gene loading steps with their step lines (expression, coordinates, adding
-// them, cleaning); false after a printed error.
+// them, cleaning), with warnings on repeated identifiers and on genes that find no
+// coordinates; false after a printed error (also when no gene finds coordinates).
 bool loadGenes(const std::string& expressionFile, const std::string& coordinateFile,
                GeneOrder order, std::vector<Gene>& genes);
 
-// The marker loading step with its step line, the table parsed on `threads` threads;
-// false after a printed error.
+// The marker loading step with its step line, the table parsed on `threads` threads,
+// with a warning on repeated marker names; false after a printed error.
 bool loadMarkers(const std::string& markerFile, std::vector<Marker2>& markers, int threads = 1);
 
 // Genes in table order, then markers, then the sample-count check; false after a
@@ -43,12 +44,6 @@ bool loadMappingData(const std::string& markerFile, const std::string& expressio
 bool checkSampleCounts(const std::vector<Gene>& genes, const std::vector<Marker2>& markers);
 // The same over genes held elsewhere (for example a Transcriptome, in identifier order).
 bool checkSampleCounts(const std::vector<const Gene*>& genes, const std::vector<Marker2>& markers);
-
-// Prints a warning when genes have chromosomes and markers exist but no gene
-// chromosome is a marker chromosome (the "chr1" against "1" trap).
-void warnIfNoSharedChromosome(const std::vector<Gene>& genes,
-                              const std::vector<Marker2>& markers,
-                              const std::string& coordinateFile, const std::string& markerFile);
 
 // Call rate >= crmin, minor-allele frequency >= mafmin, chi-square <= hwchi2max (a value
 // that is not a number fails).

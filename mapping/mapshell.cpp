@@ -2,9 +2,12 @@
 
 #include "mapping/chunkrun.h"
 #include "mapping/covadjust.h"
+#include "mapping/joinchecks.h"
+#include "mapping/samplenames.h"
 #include "mapping/scanoptions.h"
 #include "util/console.h"
 #include "util/failure.h"
+#include "util/filecheck.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
 
@@ -12,19 +15,12 @@ namespace {
 
 bool checkFiles(const MappingSettings& s, const std::vector<MappingKernel::Input>& inputs,
                 const std::string& geneTable) {
-  for (const MappingKernel::Input& in : inputs) {
-    if (!fileExists(in.path) || !fextch(in.path, in.extension)) {
-      printFileCheckError();
-      return false;
-    }
-  }
+  for (const MappingKernel::Input& in : inputs)
+    if (!FileCheck().input(in.path, {in.extension}).passed()) return false;
   if (!checkMappingFiles(s.markerFile, s.expressionFile, s.coordinateFile, s.resultFile) ||
-      !checkCovariateFile(s.covariateFile))
+      !checkCovariateFile(s.covariateFile) ||
+      !FileCheck().optionalOutput(geneTable, {"res"}).passed())
     return false;
-  if (!geneTable.empty() && !fextch(geneTable, "res")) {
-    printFileCheckError();
-    return false;
-  }
   for (const MappingKernel::Input& in : inputs)
     if (outputClobbersInput(s.resultFile, {in.path}) || outputClobbersInput(geneTable, {in.path}))
       return false;
@@ -44,9 +40,10 @@ bool checkFiles(const MappingSettings& s, const std::vector<MappingKernel::Input
 bool load(const MappingSettings& s, MappingKernel& kernel, int threads, MappingData& data) {
   if (!loadGenes(s.expressionFile, s.coordinateFile, kernel.geneOrder(), data.genes) ||
       !kernel.load(s) || !loadMarkers(s.markerFile, data.markers, threads) ||
-      !checkSampleCounts(data.genes, data.markers))
+      !checkSampleCounts(data.genes, data.markers) ||
+      !checkSampleNames(s.markerFile, s.expressionFile))
     return false;
-  warnIfNoSharedChromosome(data.genes, data.markers, s.coordinateFile, s.markerFile);
+  warnAbsentChromosomes(data.genes, data.markers, s.coordinateFile, s.markerFile);
   return regressOutCovariatesIfGiven(s.covariateFile, s.expressionFile, data.genes);
 }
 

@@ -1,11 +1,13 @@
 #include "mapping/transblocks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "mapping/chunkrun.h"
@@ -13,14 +15,17 @@
 #include "mapping/ciskernel.h"
 #include "mapping/covadjust.h"
 #include "mapping/generows.h"
-#include "mapping/scanoptions.h"
+#include "mapping/joinchecks.h"
 #include "mapping/mapcommon.h"
 #include "mapping/markerindex.h"
+#include "mapping/samplenames.h"
+#include "mapping/scanoptions.h"
 #include "mapping/transkernel.h"
 #include "model/mapinput.h"
+#include "stats/kwfun.h"
 #include "util/console.h"
 #include "util/failure.h"
-#include "stats/kwfun.h"
+#include "util/repeatednames.h"
 
 namespace tavix {
 
@@ -38,10 +43,11 @@ struct WorkFiles {
 };
 
 // First pass: the passing markers' chromosome numbers and positions (table indices
-// over the whole table), checking every marker's sample count on the way.
+// over the whole table) and the hashes of all marker names, checking every marker's
+// sample count on the way.
 bool scanMarkers(const MappingSettings& s, const std::vector<Gene>& genes, PassingMarkers& passing,
                  std::unordered_map<std::string, int>& chrIds, size_t& markers,
-                 SkippedRows& skipped) {
+                 std::vector<uint64_t>& nameHashes, SkippedRows& skipped) {
   std::vector<Marker2> first;  // the reference of the sample count when there is no gene
   markers = 0;
   const bool read = forEachLocatedMarker(s.markerFile, [&](Marker2&& m) {
@@ -55,6 +61,7 @@ bool scanMarkers(const MappingSettings& s, const std::vector<Gene>& genes, Passi
       return checkSampleCounts(genes, pair);  // prints the mismatch, as the whole-table run
     }
     if (genes.empty() && first.empty()) first.push_back(m);
+    nameHashes.push_back(nameHash(m.markerIDRef()));
     const auto id = chrIds.emplace(m.markerChrRef(), static_cast<int>(chrIds.size())).first->second;
     if (markerPasses(m, s.crmin, s.mafmin, s.hwchi2max)) {
       passing.index.push_back(static_cast<uint32_t>(markers));
@@ -116,6 +123,34 @@ class BlockRows {
   bool inRow_ = false, failed_ = false;
 };
 
+// The warning on repeated marker names of a run holding every marker, the names found
+// through a further reading, needed only when a name hash repeats.
+bool warnRepeatedMarkerNames(const std::string& markerFile, std::vector<uint64_t> nameHashes) {
+  const std::vector<uint64_t> suspects = repeatedHashes(std::move(nameHashes));
+  if (suspects.empty()) return true;
+  RepeatedNames repeated;
+  if (!forEachLocatedMarker(markerFile, [&](Marker2&& m) {
+        if (std::binary_search(suspects.begin(), suspects.end(), nameHash(m.markerIDRef())))
+          repeated.add(m.markerIDRef());
+        return true;
+      }))
+    return false;
+  repeated.warn("marker name", markerFile, "; their result rows cannot be told apart.");
+  return true;
+}
+
+// The chromosome warning of a run holding every marker, from the scan's chromosomes.
+void warnChromosomesOfScan(const MappingSettings& s, const std::vector<Gene>& genes,
+                           const std::unordered_map<std::string, int>& chrIds) {
+  std::unordered_set<std::string> chrs;
+  std::string firstChr;
+  for (const auto& [chr, id] : chrIds) {
+    chrs.insert(chr);
+    if (id == 0) firstChr = chr;
+  }
+  ::warnAbsentChromosomes(genes, chrs, firstChr, s.coordinateFile, s.markerFile);
+}
+
 }  // namespace
 
 bool transInBlocks(const MappingSettings& s, const PvalueRule& rule,
@@ -127,9 +162,14 @@ bool transInBlocks(const MappingSettings& s, const PvalueRule& rule,
   std::unordered_map<std::string, int> chrIds;
   size_t markers = 0;
   SkippedRows skipped;
-  if (!scanMarkers(s, genes, all, chrIds, markers, skipped)) return false;
+  std::vector<uint64_t> nameHashes;
+  if (!scanMarkers(s, genes, all, chrIds, markers, nameHashes, skipped)) return false;
   printStepDone();
   skipped.report(s.markerFile);
+  if (!warnRepeatedMarkerNames(s.markerFile, std::move(nameHashes)) ||
+      !checkSampleNames(s.markerFile, s.expressionFile))
+    return false;
+  warnChromosomesOfScan(s, genes, chrIds);
   range = runGenes(s.chunking, genes.size(), [&] {
     return transTestCounts(
         genes,

@@ -100,17 +100,31 @@ bool forEachExpressionLine(const std::string& path,
   return !reportReadFailure(in);
 }
 
-bool readExpressionSamples(const std::string& path, std::vector<std::string>& samples) {
+namespace {
+
+// The header's fields after the first `leading` ones.
+bool readHeaderSamples(const std::string& path, int leading, std::vector<std::string>& samples) {
   samples.clear();
   LineReader in(path);
   if (reportOpenFailure(in)) return false;
   std::string_view line;
   if (in.next(line)) {
-    std::string_view label;
-    if (cutField(line, label))
-      forEachField(line, [&](std::string_view f) { samples.emplace_back(f.data(), f.size()); });
+    int column = 0;
+    forEachField(line, [&](std::string_view f) {
+      if (++column > leading) samples.emplace_back(f.data(), f.size());
+    });
   }
   return !reportReadFailure(in);
+}
+
+}  // namespace
+
+bool readExpressionSamples(const std::string& path, std::vector<std::string>& samples) {
+  return readHeaderSamples(path, 1, samples);
+}
+
+bool readLocatedMarkerSamples(const std::string& path, std::vector<std::string>& samples) {
+  return readHeaderSamples(path, 4, samples);
 }
 
 bool readExpressionTable(const std::string& path, std::vector<Gene>& genes,
@@ -124,7 +138,7 @@ bool readExpressionTable(const std::string& path, std::vector<Gene>& genes,
 }
 
 bool readCoordinateTable(const std::string& path, std::map<std::string, std::string>& coords,
-                         SkippedRows* skipped) {
+                         SkippedRows* skipped, RepeatedNames* repeated) {
   LineReader in(path);
   if (reportOpenFailure(in)) return false;
   std::string_view line;
@@ -141,7 +155,9 @@ bool readCoordinateTable(const std::string& path, std::map<std::string, std::str
         countNoIdentifier(skipped);
         continue;
       }
-      coords[std::string(id)] = std::string(rest);
+      const auto [at, fresh] = coords.try_emplace(std::string(id));
+      at->second = std::string(rest);
+      if (repeated && !fresh) repeated->repeat(id);
     }
   }
   return !reportReadFailure(in);

@@ -14,6 +14,7 @@
 
 #include "model/gene.h"
 #include "model/marker.h"
+#include "util/repeatednames.h"
 #include "util/skippedrows.h"
 
 // Calls fn(identifier, values) for each gene line in file order; values is a scratch
@@ -25,13 +26,17 @@ bool forEachExpressionLine(const std::string& path,
 // The sample names of the expression table: its header's fields after the first.
 bool readExpressionSamples(const std::string& path, std::vector<std::string>& samples);
 
+// The sample names of the located marker table: its header's fields after the fourth.
+bool readLocatedMarkerSamples(const std::string& path, std::vector<std::string>& samples);
+
 // Appends one Gene per line of the expression table, in file order.
 bool readExpressionTable(const std::string& path, std::vector<Gene>& genes,
                          SkippedRows* skipped = nullptr);
 
-// Identifier -> the rest of its line (a later line for the same identifier wins).
+// Identifier -> the rest of its line (a later line for the same identifier wins; such
+// identifiers are counted in `repeated` when given).
 bool readCoordinateTable(const std::string& path, std::map<std::string, std::string>& coords,
-                         SkippedRows* skipped = nullptr);
+                         SkippedRows* skipped = nullptr, RepeatedNames* repeated = nullptr);
 
 // Sets the coordinates of every gene whose coordinate text splits into exactly three
 // fields (chromosome, start, end); the others keep none.
