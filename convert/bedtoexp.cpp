@@ -1,5 +1,6 @@
 #include "convert/bedtoexp.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "convert/samplechoice.h"
 #include "convert/vcfinput.h"
 #include "util/console.h"
+#include "util/fields.h"
 #include "util/filecheck.h"
 #include "util/fmtnum.h"
 #include "util/inputerror.h"
@@ -70,7 +72,8 @@ class BedConverter {
     return true;
   }
   long long genes() const { return genes_; }
-  const RepeatedNames& repeated() const { return repeated_; }
+  // Hashes of the gene identifiers, in line order.
+  std::vector<uint64_t>& nameHashes() { return nameHashes_; }
 
  private:
   bool error(const LineReader& in, const std::string& what) {
@@ -103,7 +106,7 @@ class BedConverter {
     if (end <= start)
       return error(in, "(gene " + std::string(gene) + ") ends at " + std::to_string(end) +
                            ", not after its start " + std::to_string(start) + ".");
-    repeated_.add(gene);
+    nameHashes_.push_back(nameHash(gene));
     exp += '\n';
     exp += gene;
     for (int c : columns_) {
@@ -133,8 +136,30 @@ class BedConverter {
   const std::vector<int>& columns_;
   std::vector<std::string_view> fields_;
   long long genes_ = 0;
-  RepeatedNames repeated_;
+  std::vector<uint64_t> nameHashes_;
 };
+
+// One warning naming the gene identifiers on more than one line; their names are read
+// again only when a hash repeats. False after a read failure.
+bool warnRepeatedGenes(const BedToExpSettings& s, std::vector<uint64_t> hashes) {
+  const std::vector<uint64_t> suspects = repeatedHashes(std::move(hashes));
+  if (suspects.empty()) return true;
+  RepeatedNames repeated;
+  LineReader in(s.input);
+  std::string_view line, gene;
+  in.next(line);  // header
+  while (in.next(line)) {
+    line = dropCR(line);
+    if (line.empty() || line[0] == '#') continue;
+    FieldCursor fields(line);
+    for (int k = 0; k < 4; ++k) fields.next(gene);
+    if (std::binary_search(suspects.begin(), suspects.end(), nameHash(gene))) repeated.add(gene);
+  }
+  if (reportReadFailure(in)) return false;
+  repeated.warn("gene identifier", s.input,
+                "; their rows cannot be told apart in " + s.expression + ".");
+  return true;
+}
 
 int convert(const BedToExpSettings& s) {
   consoleText("\nCONVERTING A BED EXPRESSION TABLE\n");
@@ -162,8 +187,7 @@ int convert(const BedToExpSettings& s) {
   BedConverter converter(s, source, leading, columns);
   if (!converter.run(in, exp, gen)) return kExitError;
   printStepDone();
-  converter.repeated().warn("gene identifier", s.input,
-                            "; their rows cannot be told apart in " + s.expression + ".");
+  if (!warnRepeatedGenes(s, std::move(converter.nameHashes()))) return kExitError;
   consoleLine("Genes written: " + std::to_string(converter.genes()) + "; samples: " +
               std::to_string(columns.size()));
   if (!exp.close() || !gen.close()) return kExitError;

@@ -37,24 +37,16 @@ bool checkCoordinatesFound(const std::vector<Gene>& genes, const std::string& ex
 
 void warnRepeatedGenes(const std::vector<Gene>& genes, const std::string& expressionFile,
                        bool laterKept) {
-  RepeatedNames repeated;
-  for (const Gene& g : genes) repeated.add(g.geneIDRef());
-  repeated.warn(
-      "gene identifier", expressionFile,
-      laterKept ? "; the later row of each is kept." : "; their result rows cannot be told apart.");
+  findRepeated(genes.size(), [&](size_t i) -> const std::string& { return genes[i].geneIDRef(); })
+      .warn("gene identifier", expressionFile,
+            laterKept ? "; the later row of each is kept."
+                      : "; their result rows cannot be told apart.");
 }
 
 void warnRepeatedMarkers(const std::vector<Marker2>& markers, const std::string& markerFile) {
-  std::vector<uint64_t> hashes;
-  hashes.reserve(markers.size());
-  for (const Marker2& m : markers) hashes.push_back(nameHash(m.markerIDRef()));
-  const std::vector<uint64_t> suspects = repeatedHashes(std::move(hashes));
-  if (suspects.empty()) return;
-  RepeatedNames repeated;
-  for (const Marker2& m : markers)
-    if (std::binary_search(suspects.begin(), suspects.end(), nameHash(m.markerIDRef())))
-      repeated.add(m.markerIDRef());
-  repeated.warn("marker name", markerFile, "; their result rows cannot be told apart.");
+  findRepeated(markers.size(), [&](size_t i) -> const std::string& {
+    return markers[i].markerIDRef();
+  }).warn("marker name", markerFile, "; their result rows cannot be told apart.");
 }
 
 void warnAbsentChromosomes(const std::vector<Gene>& genes,

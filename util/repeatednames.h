@@ -2,11 +2,13 @@
 // names them.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class RepeatedNames {
@@ -32,3 +34,19 @@ uint64_t nameHash(std::string_view name);
 // The hashes that occur more than once, sorted: only names with such a hash can repeat,
 // so that a table of millions of names needs 8 bytes a name to find them.
 std::vector<uint64_t> repeatedHashes(std::vector<uint64_t> hashes);
+
+// The repeated names among n names held in memory, name(i) giving the i-th: through
+// their hashes first, so that only names whose hash repeats are copied.
+template <typename NameAt>
+RepeatedNames findRepeated(size_t n, NameAt name) {
+  std::vector<uint64_t> hashes;
+  hashes.reserve(n);
+  for (size_t i = 0; i < n; ++i) hashes.push_back(nameHash(name(i)));
+  const std::vector<uint64_t> suspects = repeatedHashes(std::move(hashes));
+  RepeatedNames repeated;
+  if (suspects.empty()) return repeated;
+  for (size_t i = 0; i < n; ++i)
+    if (std::binary_search(suspects.begin(), suspects.end(), nameHash(name(i))))
+      repeated.add(name(i));
+  return repeated;
+}
