@@ -10,10 +10,12 @@
 int mTCorr(const MultipleTestingSettings& s) {
   long long tests;
   if (!readTestCount(s.ntests, tests)) return kExitError;
-  return mTCorr(s.inputFile, s.outputFile, s.method, tests);
+  Pi0Method pi0;
+  if (!readPi0Setting(s.pi0, pi0)) return kExitError;
+  return mTCorr(s.inputFile, s.outputFile, s.method, tests, pi0);
 }
 
-int mTCorr(std::string inputFile, std::string outputFile, char method, long long tests) {
+int mTCorr(std::string inputFile, std::string outputFile, char method, long long tests, Pi0Method pi0) {
   if (!fileExists(inputFile) || !(fextch(inputFile, "res") || fextch(inputFile, "lres")) ||
       !fextch(outputFile, "cres")) {
     printFileCheckError();
@@ -21,6 +23,6 @@ int mTCorr(std::string inputFile, std::string outputFile, char method, long long
   }
   if (outputClobbersInput(outputFile, {inputFile})) return kExitError;
   const CorrectionSettings settings{"APPLYING CORRECTION FOR MULTIPLE TESTING",
-                                    std::numeric_limits<double>::infinity(), true, tests};
+                                    std::numeric_limits<double>::infinity(), true, tests, pi0};
   return runCorrection(inputFile, outputFile, method, settings);
 }
