@@ -157,6 +157,7 @@ struct PairCounts {
   long long significant = 0;
   long long foreignGenes = 0;  // genes of the pairs table absent from the per-gene table
   long long foreignRows = 0;
+  double largest = -1;         // largest p-value of the table
 };
 
 // Reads the pairs table, marking which genes have rows and writing the significant ones
@@ -194,11 +195,12 @@ bool readPairs(const std::string& file, std::vector<GeneRow>& genes, OutFile* si
       continue;
     }
     last->paired = true;
-    if (!last->egene || last->threshold < 0) continue;
     std::string_view head, field;
     cutAtLastTab(line, head, field);
     double p;
-    if (!readTestPValue(field, p) || p > last->threshold) continue;
+    if (!readTestPValue(field, p)) continue;
+    counts.largest = std::max(counts.largest, p);
+    if (!last->egene || last->threshold < 0 || p > last->threshold) continue;
     ++counts.significant;
     if (sig) {
       sig->buf() += '\n';
@@ -239,11 +241,13 @@ int run(const EGeneSettings& s) {
   printPi0(pi0, method);
   const double pt = geneThreshold(genes, fdr);
   long long egenes = 0, unfitted = 0;
+  double topThreshold = -1;
   for (GeneRow& g : genes) {
     g.egene = g.p >= 0 && g.q <= fdr;
     egenes += g.egene;
     if (g.fitted && pt >= 0) g.threshold = betaQuantile(pt, g.a, g.b);
     unfitted += g.egene && !g.fitted;
+    if (g.egene) topThreshold = std::max(topThreshold, g.threshold);
   }
 
   OutFile out, sig;
@@ -278,6 +282,13 @@ int run(const EGeneSettings& s) {
   appendNumberOrNA(ptLine, pt, pt >= 0);
   consoleLine(ptLine);
   consoleLine("Significant pairs: " + std::to_string(counts.significant));
+  if (counts.largest < topThreshold) {
+    std::string text = "WARNING: No p-value of " + s.pairFile + " is above ";
+    appendDouble(text, counts.largest);
+    text += ", but eGene thresholds reach ";
+    appendDouble(text, topThreshold);
+    consoleLine(text + ": if it was written with -pmax, pairs between are missing.");
+  }
   if (unfitted > 0)
     consoleLine("eGenes without beta shapes (no threshold, no significant pairs): " +
                 std::to_string(unfitted));
