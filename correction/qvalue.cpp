@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 #include "stats/smoothspline.h"
@@ -105,7 +106,13 @@ Pi0Estimate estimatePi0(const LambdaCounts& counts, double tests, Pi0Method meth
   if (method == Pi0Method::kSmoother) {
     std::vector<double> lambdas(n);
     for (int k = 0; k < n; ++k) lambdas[k] = LambdaCounts::lambda(k);
-    estimate = std::min(smoothSplineDf(lambdas, pi0, kSmootherDf).back(), 1.0);
+    try {
+      estimate = std::min(smoothSplineDf(lambdas, pi0, kSmootherDf).back(), 1.0);
+    } catch (const std::runtime_error&) {
+      // R stops here too: its fit breaks down at an extreme smoothing parameter.
+      e.fallback = "the smoothing spline cannot be fitted";
+      return e;
+    }
   } else {
     // The closed-form choice of lambda by the bootstrap's mean squared error.
     std::vector<double> sorted = pi0;
