@@ -138,15 +138,6 @@ constexpr double kQReported = 0.05;
 
 }  // namespace
 
-// An empty method text gives the character 0, which is named as nothing.
-bool checkMethod(char method) {
-  if (method == 'B' || method == 'F' || method == 'Q') return true;
-  std::string text = "ERROR: Unknown correction method '";
-  if (method != '\0') text += method;
-  consoleLine(text + "' (use B, F or Q).");
-  return false;
-}
-
 std::vector<double> storeyQValues(const std::vector<double>& p, Pi0Method method,
                                   Pi0Estimate* pi0) {
   LambdaCounts counts;
@@ -172,6 +163,15 @@ void printPi0(const Pi0Estimate& e, Pi0Method method) {
 }
 
 namespace {
+
+// An empty method text gives the character 0, which is named as nothing.
+bool checkMethod(char method) {
+  if (method == 'B' || method == 'F' || method == 'Q') return true;
+  std::string text = "ERROR: Unknown correction method '";
+  if (method != '\0') text += method;
+  consoleLine(text + "' (use B, F or Q).");
+  return false;
+}
 
 int correct(const std::string& inputFile, const std::string& outputFile, char method,
             const CorrectionSettings& settings) {
@@ -276,7 +276,11 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
   }
   if (!out.close()) return kExitError;
   ProgressBar::finish();
-  if (storey) consoleLine("Rows with q-value below 0.05: " + std::to_string(qBelow));
+  if (storey) {
+    std::string line = "Rows with q-value below ";
+    appendDouble(line, kQReported);
+    consoleLine(line + ": " + std::to_string(qBelow));
+  }
   consoleLine("Corrected results were stored in " + outputFile + "\n");
   return kExitOk;
 }

@@ -71,9 +71,6 @@ std::vector<double> storeyQValues(const std::vector<double>& p, Pi0Method method
 // "pi0 (METHOD): X", and the line that says why it is 1 when it could not be estimated.
 void printPi0(const Pi0Estimate& e, Pi0Method method);
 
-// -method: B, F or Q; otherwise prints "ERROR: Unknown correction method ..." and false.
-bool checkMethod(char method);
-
 
 // -ntests: the tests behind a thresholded table. Empty text gives -1 (count the table's
 // p-values); otherwise a whole number, or an ERROR line and false.
