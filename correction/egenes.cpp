@@ -1,16 +1,13 @@
 #include "correction/egenes.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <exception>
-#include <numeric>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "correction/corrcommon.h"
+#include "correction/genetable.h"
 #include "correction/qvalue.h"
 #include "plot/pstats.h"
 #include "util/console.h"
@@ -31,94 +28,7 @@ bool readFdr(const std::string& text, double& fdr) {
   return strictDouble(text, fdr) && fdr > 0 && fdr < 1;
 }
 
-struct GeneRow {
-  std::string line;  // as read, without line end
-  std::string id;
-  double p = -1;     // GenePval; -1: no test
-  bool fitted = false;
-  double a = 0, b = 0;
-  double q = -1;
-  double threshold = -1;
-  bool egene = false;
-  bool paired = false;  // has a row in the pairs table
-};
-
-struct StringHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
 void fail(const std::string& text) { consoleLine("\n" + text); }
-
-std::string lineError(const std::string& file, long long line, const std::string& what) {
-  return "ERROR: Line " + std::to_string(line) + " of " + file + " " + what;
-}
-
-// A shape as written: a positive number, or NA for a gene without a fit.
-bool readShape(std::string_view field, double& v, bool& na) {
-  na = field == "NA";
-  return na || (strictDouble(field, v) && v > 0 && std::isfinite(v));
-}
-
-// The per-gene table, its columns found by name; false after a printed error.
-bool readGenes(const std::string& file, std::string& header, std::vector<GeneRow>& genes) {
-  LineReader in(file);
-  if (reportOpenFailure(in)) return false;
-  std::string_view line;
-  if (!in.next(line)) {
-    fail(lineError(file, 1, "should be the header of a per-gene table (ciseqtl -pout)."));
-    return false;
-  }
-  header.assign(dropCR(line));
-  std::vector<std::string_view> names;
-  forEachField(header, [&](std::string_view f) { names.push_back(f); });
-  auto column = [&](std::string_view name) {
-    const auto it = std::find(names.begin(), names.end(), name);
-    return it == names.end() ? -1 : static_cast<int>(it - names.begin());
-  };
-  const int shape1 = column("BetaShape1"), shape2 = column("BetaShape2");
-  if (names.size() < 4 || names.front() != "Gene" || names.back() != "GenePval" || shape1 < 0 ||
-      shape2 < 0) {
-    fail("ERROR: " + file + " is no per-gene table with the columns Gene, BetaShape1, "
-         "BetaShape2 and GenePval last (made by ciseqtl -permute with -pout).");
-    return false;
-  }
-  const size_t width = names.size();
-  std::unordered_map<std::string, size_t, StringHash, std::equal_to<>> seen;
-  std::vector<std::string_view> f(width);
-  while (in.next(line)) {
-    line = dropCR(line);
-    if (line.empty()) continue;
-    if (!splitExact(line, f.data(), width)) {
-      fail(lineError(file, in.lineNumber(),
-                     "has " + std::to_string(countFields(line)) + " fields, not the " +
-                         std::to_string(width) + " of its header."));
-      return false;
-    }
-    GeneRow g;
-    g.line.assign(line);
-    g.id.assign(f[0]);
-    bool na1, na2;
-    if (!readShape(f[shape1], g.a, na1) || !readShape(f[shape2], g.b, na2) || na1 != na2) {
-      fail(lineError(file, in.lineNumber(),
-                     "has beta shapes that are neither two positive numbers nor NA."));
-      return false;
-    }
-    g.fitted = !na1;
-    if (!readTestPValue(f[width - 1], g.p)) {
-      g.p = -1;
-    } else if (g.p > 1) {
-      fail(lineError(file, in.lineNumber(), "has a GenePval above 1."));
-      return false;
-    }
-    if (!seen.emplace(g.id, genes.size()).second) {
-      fail(lineError(file, in.lineNumber(), "repeats gene " + g.id + "."));
-      return false;
-    }
-    genes.push_back(std::move(g));
-  }
-  return !reportReadFailure(in);
-}
 
 // q-values of the genes with a GenePval; returns pi0.
 Pi0Estimate qValues(std::vector<GeneRow>& genes, Pi0Method method) {
@@ -164,14 +74,14 @@ struct PairCounts {
 // to sig when it is open; false after a printed error.
 bool readPairs(const std::string& file, std::vector<GeneRow>& genes, OutFile* sig,
                PairCounts& counts) {
-  std::unordered_map<std::string, size_t, StringHash, std::equal_to<>> index;
+  GeneIndex index;
   for (size_t i = 0; i < genes.size(); ++i) index.emplace(genes[i].id, i);
   std::unordered_set<std::string, StringHash, std::equal_to<>> foreign;
   LineReader in(file);
   if (reportOpenFailure(in)) return false;
   std::string_view line;
   if (!in.next(line)) {
-    fail(lineError(file, 1, "should be the header of a result table (ciseqtl -out)."));
+    fail(readInputError(file, "no header line"));
     return false;
   }
   if (sig) sig->buf().append(dropCR(line));
@@ -234,7 +144,7 @@ int run(const EGeneSettings& s) {
   printStepLine("Reading per-gene p-values");
   std::string header;
   std::vector<GeneRow> genes;
-  if (!readGenes(s.geneFile, header, genes)) return kExitError;
+  if (!readGeneTable(s.geneFile, header, genes)) return kExitError;
   printStepDone();
 
   const Pi0Estimate pi0 = qValues(genes, method);
