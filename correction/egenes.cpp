@@ -24,10 +24,12 @@ namespace {
 constexpr const char* kTitle = "\nIDENTIFYING eGENES AND SIGNIFICANT PAIRS\n";
 constexpr const char* kAddedColumns = "\tQval\tPvalThreshold\teGene";
 
+// -fdr as a number above 0 and below 1.
 bool readFdr(const std::string& text, double& fdr) {
   return strictDouble(text, fdr) && fdr > 0 && fdr < 1;
 }
 
+// An error line after the open step line.
 void fail(const std::string& text) { consoleLine("\n" + text); }
 
 // q-values of the genes with a GenePval; returns pi0.
@@ -58,6 +60,7 @@ double geneThreshold(const std::vector<GeneRow>& genes, double fdr) {
   return hi > 1 ? lo : (lo + hi) / 2;
 }
 
+// v, or NA when it is not present.
 void appendNumberOrNA(std::string& out, double v, bool present) {
   if (present) appendDouble(out, v);
   else out += "NA";

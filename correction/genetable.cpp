@@ -12,8 +12,10 @@
 
 namespace {
 
+// An error line after the open step line.
 void fail(const std::string& text) { consoleLine("\n" + text); }
 
+// "ERROR: Line N of FILE " and what is wrong with it.
 std::string lineError(const std::string& file, long long line, const std::string& what) {
   return "ERROR: Line " + std::to_string(line) + " of " + file + " " + what;
 }

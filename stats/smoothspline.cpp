@@ -32,6 +32,7 @@ void bsplineValues(const std::vector<double>& t, int k, double x, int left, doub
   }
 }
 
+// v / d, 0 over an empty knot span (its B-spline is 0 there).
 double over(double v, double d) { return d > 0 ? v / d : 0; }
 
 // Second derivatives at x of the four cubic B-splines nonzero on interval left, from the
