@@ -3,6 +3,7 @@
 #include "correction/amtcorr.h"
 #include "correction/corrcommon.h"
 #include "correction/mtcorr.h"
+#include "correction/qvalue.h"
 
 namespace {
 
@@ -11,7 +12,10 @@ std::vector<Option> correctionOptions(MultipleTestingSettings& s) {
   return {
       required(textOption("-in", s.inputFile, "result table, .res or .lres")),
       textOption("-out", s.outputFile, "corrected result table to write, .cres"),
-      letterOption("-method", s.method, "B Bonferroni, F false discovery rate"),
+      letterOption("-method", s.method,
+                   "B Bonferroni, F false discovery rate, Q Storey's q-value"),
+      checkedOption("-pi0", "WORD", s.pi0, validPi0Method, kPi0Wants,
+                    "pi0 of -method Q: smoother, bootstrap or 1"),
       checkedOption("-ntests", "N", s.ntests, validTestCount, kNtestsWants,
                     "tests behind a thresholded table (default: its p-values)"),
   };

@@ -35,7 +35,8 @@ std::vector<Option> mappingOptions(MappingSettings& s, const char* windowHelp, b
                      checkedOption("-threads", "N", s.threads, validThreads, kThreadsWants,
                                    "worker threads, 0 for every core"),
                      checkedOption("-pvalue", "WORD", s.pvalue, validPvalue, kPvalueWants,
-                                   "chi-square tail: exact, or approx (the series)"),
+                                   "chi-square tail: exact, or approx (the series); default "
+                                   "approx, exact with -permute"),
                      textOption("-cov", s.covariateFile,
                                 "covariate table: expression is replaced by its residuals"),
                  });
@@ -52,6 +53,8 @@ constexpr const char* kNotInFingerprint[] = {"-out",     "-chunk", "-nchunks", "
 // The settings with what a chunk's fingerprint covers, read off the command's table.
 MappingSettings described(const MappingSettings& s, std::vector<Option> (*table)(MappingSettings&)) {
   MappingSettings d = s;
+  // The fingerprint names the tail in force, whatever gave it.
+  d.pvalue = effectivePvalue(s);
   const RunDescription run = describeRun(table(d), kNotInFingerprint);
   d.chunking.inputs = run.inputs;
   d.chunking.settings = run.settings;
@@ -70,7 +73,7 @@ std::vector<Option> cisOptions(MappingSettings& s) {
                                    "seed of the permutations, 0 to 2^64-1"),
                      intOption("-stophits", s.stopHits,
                                "stop a gene after this many permuted minima at or below its "
-                               "p-value; 0 never"),
+                               "p-value; 0 never (a fast screen: no q-values from it)"),
                  });
   return options;
 }

@@ -4,8 +4,8 @@ const std::vector<Command>& allCommands() {
   static const std::vector<Command> commands = {
       longToWideCommand(), vcfToWideCommand(), bedToExpCommand(), ldLociCommand(),
       residualizeCommand(), cisEQTLCommand(),  htransEQTLCommand(), transEQTLCommand(),
-      ldCorrCommand(),      mtCorrCommand(),   amtCorrCommand(),    mergeCommand(),
-      plotCommand(),
+      ldCorrCommand(),      mtCorrCommand(),   amtCorrCommand(),    eGenesCommand(),
+      mergeCommand(),       plotCommand(),
   };
   return commands;
 }

@@ -18,6 +18,7 @@ Command transEQTLCommand();
 Command ldCorrCommand();
 Command mtCorrCommand();
 Command amtCorrCommand();
+Command eGenesCommand();
 Command mergeCommand();
 Command plotCommand();
 

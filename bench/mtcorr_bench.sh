@@ -26,6 +26,8 @@ run() {
 }
 run "mtcorr -method B" mtcorr -in table.res -out out.cres -method B
 run "mtcorr -method F" mtcorr -in table.res -out out.cres -method F
+run "mtcorr -method Q" mtcorr -in table.res -out out.cres -method Q
 run "amtcorr -method B (0.05)" amtcorr -in table.res -out out.cres -method B
 run "amtcorr -method F (0.05)" amtcorr -in table.res -out out.cres -method F
+run "amtcorr -method Q (0.05)" amtcorr -in table.res -out out.cres -method Q
 run "amtcorr -method F (1)" amtcorr -in table.res -out out.cres -method F -pcutoff 1

@@ -24,10 +24,11 @@ struct SimSizes {
 
 struct SimPaths {
   std::string exp, gen, lmar;
+  std::string planted;  // the genes given a cis effect: gene, marker index, effect
 };
 
 inline SimPaths simPaths(const std::string& dir) {
-  return {dir + "/sim.exp", dir + "/sim.gen", dir + "/sim.lmar"};
+  return {dir + "/sim.exp", dir + "/sim.gen", dir + "/sim.lmar", dir + "/sim.planted"};
 }
 
 namespace simdetail {
@@ -85,7 +86,8 @@ struct SimGene {
 
 }  // namespace simdetail
 
-// Writes sim.exp, sim.gen and sim.lmar into dir; false when a file cannot be written.
+// Writes sim.exp, sim.gen, sim.lmar and sim.planted into dir; false when a file cannot
+// be written.
 inline bool simulateMappingData(const std::string& dir, const SimSizes& sizes) {
   using namespace simdetail;
   Rng rng(sizes.seed);
@@ -231,5 +233,19 @@ inline bool simulateMappingData(const std::string& dir, const SimSizes& sizes) {
     }
     exp.flushIfFull();
   }
-  return exp.close();
+  if (!exp.close()) return false;
+
+  // The truth, for checks of what the mapping finds.
+  Writer planted(paths.planted);
+  if (!planted.ok()) return false;
+  planted.buf() += "Gene\tMarkerIndex\tEffect";
+  for (int g = 0; g < sizes.genes; ++g) {
+    const SimGene& x = genes[g];
+    if (x.effectMarker < 0) continue;
+    const int len = std::snprintf(num, sizeof num, "\t%d\t%.3f", x.effectMarker, x.effect);
+    std::snprintf(id, sizeof id, "\nENSG%08d", g + 1);
+    planted.buf() += id;
+    planted.buf().append(num, static_cast<size_t>(len));
+  }
+  return planted.close();
 }

@@ -1,5 +1,6 @@
 // simulate DIR [SAMPLES MARKERS GENES SEED [CHROMOSOMES]]
-// Writes DIR/sim.exp, DIR/sim.gen and DIR/sim.lmar (same arguments, same files).
+// Writes DIR/sim.exp, DIR/sim.gen, DIR/sim.lmar and DIR/sim.planted (the genes given a
+// cis effect); same arguments, same files.
 #include <cstdlib>
 #include <string>
 

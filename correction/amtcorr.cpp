@@ -9,11 +9,13 @@
 int aMTCorr(const MultipleTestingSettings& s) {
   long long tests;
   if (!readTestCount(s.ntests, tests)) return kExitError;
-  return aMTCorr(s.inputFile, s.outputFile, s.method, s.pcutoff, tests);
+  Pi0Method pi0;
+  if (!readPi0Setting(s.pi0, pi0)) return kExitError;
+  return aMTCorr(s.inputFile, s.outputFile, s.method, s.pcutoff, tests, pi0);
 }
 
 int aMTCorr(std::string inputFile, std::string outputFile, char method, double pcutoff,
-            long long tests) {
+            long long tests, Pi0Method pi0) {
   if (!FileCheck()
            .input(inputFile, {"res", "lres"})
            .output(outputFile, {"cres"})
@@ -22,6 +24,6 @@ int aMTCorr(std::string inputFile, std::string outputFile, char method, double p
     return kExitError;
   if (outputClobbersInput(outputFile, {inputFile})) return kExitError;
   const CorrectionSettings settings{"APPLYING ALTERNATIVE CORRECTION FOR MULTIPLE TESTING",
-                                    pcutoff, false, tests};
+                                    pcutoff, false, tests, pi0};
   return runCorrection(inputFile, outputFile, method, settings);
 }

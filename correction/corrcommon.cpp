@@ -133,12 +133,43 @@ constexpr long long kSampleLines = 1024;
 // How far ahead of the writer the row texts are fetched.
 constexpr size_t kPrefetchRows = 16;
 
+// q-values below this are counted on the console.
+constexpr double kQReported = 0.05;
+
+}  // namespace
+
+std::vector<double> storeyQValues(const std::vector<double>& p, Pi0Method method,
+                                  Pi0Estimate* pi0) {
+  LambdaCounts counts;
+  for (double v : p) counts.add(v);
+  const Pi0Estimate e = estimatePi0(counts, counts.tests(), method);
+  if (pi0) *pi0 = e;
+  std::vector<size_t> order(p.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return p[a] < p[b]; });
+  std::vector<double> q(p.size());
+  fdrPass(
+      order.size(), counts.tests(), [&](size_t i) { return p[order[i]]; },
+      [&](size_t i, double v) { q[order[i]] = qValue(v, e.pi0); });
+  return q;
+}
+
+void printPi0(const Pi0Estimate& e, Pi0Method method) {
+  if (!e.fallback.empty())
+    consoleLine("WARNING: pi0 cannot be estimated (" + e.fallback + "): pi0 = 1 is used.");
+  std::string line = std::string("pi0 (") + pi0MethodName(method) + "): ";
+  appendDouble(line, e.pi0);
+  consoleLine(line);
+}
+
+namespace {
+
 // An empty method text gives the character 0, which is named as nothing.
 bool checkMethod(char method) {
-  if (method == 'B' || method == 'F') return true;
+  if (method == 'B' || method == 'F' || method == 'Q') return true;
   std::string text = "ERROR: Unknown correction method '";
   if (method != '\0') text += method;
-  consoleLine(text + "' (use B or F).");
+  consoleLine(text + "' (use B, F or Q).");
   return false;
 }
 
@@ -169,6 +200,8 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
   if (reader.next(line)) out.buf().append(dropCR(line));
   double tests = 0;
   uint64_t sampledBytes = 0;
+  LambdaCounts lambdas;
+  const bool storey = method == 'Q';
   while (reader.next(line)) {
     if (keepsAll && sized && reader.lineNumber() <= kSampleLines + 1) {
       sampledBytes += line.size() + 1;
@@ -183,6 +216,7 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
     double p;
     if (readTestPValue(row.field, p)) {
       tests += 1;
+      if (storey) lambdas.add(p);
       if (p <= settings.cutoff) store.addTest(p, row.tag);
     } else if (settings.keepUntested) {
       store.addUntested(row);
@@ -199,6 +233,12 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
   }
   printStepDone();
 
+  Pi0Estimate pi0;
+  if (storey) {
+    pi0 = estimatePi0(lambdas, tests, settings.pi0);
+    printPi0(pi0, settings.pi0);
+  }
+
   printStepLine("Sorting p-values");
   store.sort();
   printStepDone();
@@ -207,6 +247,7 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
   consoleLine(kProgressScale);
   const size_t kept = store.tests();
   ProgressBar bar(static_cast<float>(kept));
+  long long qBelow = 0;
   // Rows go out in sorted order under the progress bar; qAt(i) is the corrected value.
   auto writeRows = [&](auto qAt) {
     for (size_t i = 0; i < kept; ++i) {
@@ -220,12 +261,13 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
     out.buf().append("\tBonferroni_Pval");
     writeRows([&](size_t i) { return bonferroniValue(store.p(i), tests); });
   } else {
-    out.buf().append("\tFDR_Pval");
+    out.buf().append(storey ? "\tQval" : "\tFDR_Pval");
     std::vector<double> q(kept);
     fdrPass(
         kept, tests, [&](size_t i) { return store.p(i); },
-        [&](size_t i, double v) { q[i] = v; });
+        [&](size_t i, double v) { q[i] = qValue(v, pi0.pi0); });
     writeRows([&](size_t i) { return q[i]; });
+    if (storey) qBelow = std::count_if(q.begin(), q.end(), [](double v) { return v < kQReported; });
   }
   for (size_t i = 0; i < store.untested(); ++i) {
     const RowParts row = store.untestedRow(i);
@@ -234,6 +276,11 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
   }
   if (!out.close()) return kExitError;
   ProgressBar::finish();
+  if (storey) {
+    std::string line = "Rows with q-value below ";
+    appendDouble(line, kQReported);
+    consoleLine(line + ": " + std::to_string(qBelow));
+  }
   consoleLine("Corrected results were stored in " + outputFile + "\n");
   return kExitOk;
 }

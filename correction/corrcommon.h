@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "correction/qvalue.h"
 
 // A data line cut at its last tab; without a tab the tag is empty and the field is the line.
 struct RowParts {
@@ -54,7 +57,20 @@ struct CorrectionSettings {
   double cutoff;      // tests above it are counted but not kept
   bool keepUntested;  // write rows without a test after the corrected ones
   long long tests = -1;  // tests behind the table when given; -1: its valid p-values
+  Pi0Method pi0 = Pi0Method::kSmoother;  // -method Q only
 };
+
+// The q-values of a Benjamini-Hochberg pass: pi0 times its values, as R's qvalue.
+inline double qValue(double bh, double pi0) { return pi0 * bh; }
+
+// Storey's q-values of p-values (each from 0 to 1) in any order, in the same order; pi0
+// is stored in *pi0 when given. Equal p-values get equal q-values.
+std::vector<double> storeyQValues(const std::vector<double>& p, Pi0Method method,
+                                  Pi0Estimate* pi0 = nullptr);
+
+// "pi0 (METHOD): X", and the line that says why it is 1 when it could not be estimated.
+void printPi0(const Pi0Estimate& e, Pi0Method method);
+
 
 // -ntests: the tests behind a thresholded table. Empty text gives -1 (count the table's
 // p-values); otherwise a whole number, or an ERROR line and false.

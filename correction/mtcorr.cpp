@@ -11,14 +11,17 @@
 int mTCorr(const MultipleTestingSettings& s) {
   long long tests;
   if (!readTestCount(s.ntests, tests)) return kExitError;
-  return mTCorr(s.inputFile, s.outputFile, s.method, tests);
+  Pi0Method pi0;
+  if (!readPi0Setting(s.pi0, pi0)) return kExitError;
+  return mTCorr(s.inputFile, s.outputFile, s.method, tests, pi0);
 }
 
-int mTCorr(std::string inputFile, std::string outputFile, char method, long long tests) {
+int mTCorr(std::string inputFile, std::string outputFile, char method, long long tests,
+           Pi0Method pi0) {
   if (!FileCheck().input(inputFile, {"res", "lres"}).output(outputFile, {"cres"}).passed())
     return kExitError;
   if (outputClobbersInput(outputFile, {inputFile})) return kExitError;
   const CorrectionSettings settings{"APPLYING CORRECTION FOR MULTIPLE TESTING",
-                                    std::numeric_limits<double>::infinity(), true, tests};
+                                    std::numeric_limits<double>::infinity(), true, tests, pi0};
   return runCorrection(inputFile, outputFile, method, settings);
 }

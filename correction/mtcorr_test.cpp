@@ -35,9 +35,9 @@ TEST_F(MtcorrFiles, UnknownMethodOpensNoOutput) {
   const struct {
     char method;
     const char* message;
-  } cases[] = {{'b', "ERROR: Unknown correction method 'b' (use B or F).\n"},
-               {'x', "ERROR: Unknown correction method 'x' (use B or F).\n"},
-               {'\0', "ERROR: Unknown correction method '' (use B or F).\n"}};
+  } cases[] = {{'b', "ERROR: Unknown correction method 'b' (use B, F or Q).\n"},
+               {'x', "ERROR: Unknown correction method 'x' (use B, F or Q).\n"},
+               {'\0', "ERROR: Unknown correction method '' (use B, F or Q).\n"}};
   for (const auto& c : cases) {
     for (bool alternative : {false, true}) {
       clearConsole();

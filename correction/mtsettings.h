@@ -6,7 +6,8 @@
 struct MultipleTestingSettings {
   std::string inputFile;
   std::string outputFile = "default.cres";
-  char method = 'B';      // B Bonferroni, F false discovery rate
+  char method = 'B';      // B Bonferroni, F false discovery rate, Q Storey's q-value
+  std::string pi0 = "smoother";  // how -method Q estimates pi0 (correction/qvalue.h)
   double pcutoff = 0.05;  // amtcorr only: rows kept up to this p-value
   std::string ntests;     // tests behind the table, a whole number; empty: its p-values
 };

@@ -177,6 +177,9 @@ GenePermutation GenePermuter::run(const KwRankedGene& ranked,
     const BetaFit fit = fitBeta(minima_.data(), minima_.size());
     if (fit.converged) {
       r.gene = betaCDF(r.pval, fit.a, fit.b);
+      r.fitted = true;
+      r.shapeA = fit.a;
+      r.shapeB = fit.b;
     } else {
       r.fitFailed = true;
     }
@@ -200,6 +203,14 @@ void appendGeneRow(std::string& buf, const Gene& g, size_t markers, const Marker
   appendInt(buf, r.permutations);
   buf += '\t';
   appendDouble(buf, r.empirical);
+  buf += '\t';
+  if (r.fitted) {
+    appendDouble(buf, r.shapeA);
+    buf += '\t';
+    appendDouble(buf, r.shapeB);
+  } else {
+    buf += "NA\tNA";
+  }
   buf += '\t';
   appendDouble(buf, r.gene);
 }

@@ -36,6 +36,8 @@ struct GenePermutation {
   double empirical = -1;       // (1 + hits) / (1 + permutations)
   double gene = -1;            // beta-fit p-value, or the empirical one
   bool fitFailed = false;      // a fit was due but did not converge
+  bool fitted = false;         // gene comes from the beta fit of shapes a and b
+  double shapeA = 0, shapeB = 0;
 };
 
 // Reuses its buffers from gene to gene; one per thread.
@@ -105,7 +107,8 @@ class SmallestPvalue {
 
 // Header of the per-gene table (no line feed follows it).
 constexpr const char* kGeneResultHeader =
-    "Gene\tGChr\tMarkers\tBestMarker\tMChr\tPosition\tLocus\tPval\tPermutations\tEmpPval\tGenePval";
+    "Gene\tGChr\tMarkers\tBestMarker\tMChr\tPosition\tLocus\tPval\tPermutations\tEmpPval\t"
+    "BetaShape1\tBetaShape2\tGenePval";
 
 // "Per-gene results were stored in NAME\n", a note on genes whose beta fit failed, "\n".
 void printGeneResultsStored(const std::string& geneResultFile, long long fitFailures);

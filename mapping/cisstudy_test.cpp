@@ -1,6 +1,7 @@
 // ciseqtl with covariates and per-gene permutations, run as the command runs: the
 // per-gene table depends on the seed only, never on the thread count, the output
-// threshold or the chunk, and the permutations leave the nominal table as it was.
+// threshold or the chunk, and the permutations leave the nominal table as it was
+// under the same chi-square tail.
 // GCC 12 reports a false overlap when a literal is assigned to a std::string here
 // (its bug 105329).
 #pragma GCC diagnostic ignored "-Wrestrict"
@@ -15,6 +16,7 @@
 #include "bench/simdata.h"
 #include "mapping/ciseqtl.h"
 #include "mapping/mapsettings.h"
+#include "mapping/scanoptions.h"
 
 namespace {
 
@@ -91,9 +93,11 @@ TEST_F(CisStudy, PerGeneTableDependsOnTheSeedOnly) {
   const std::string genes = slurp(ref.geneResultFile), nominal = slurp(ref.resultFile);
   ASSERT_GT(std::count(genes.begin(), genes.end(), '\n'), 10);
 
-  // Without permutations the nominal table is the same.
+  // Without permutations, and with the tail that -permute chooses, the nominal table is
+  // the same.
   MappingSettings plain = base_;
   plain.permutations = 0;
+  plain.pvalue = effectivePvalue(base_);
   plain.resultFile = dir_ + "plain.res";
   ASSERT_EQ(quietly(plain), 0);
   EXPECT_EQ(slurp(plain.resultFile), nominal);

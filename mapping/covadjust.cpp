@@ -13,6 +13,8 @@ namespace {
 
 // Genes residualised per call: one block of values in memory at a time.
 constexpr size_t kGenesPerBlock = 1024;
+// Fewer residual degrees of freedom than this leave every gene's residuals nearly alike.
+constexpr size_t kFewResidualDf = 10;
 
 void fail(const std::string& text) { consoleLine("\nERROR: " + text); }
 
@@ -69,5 +71,12 @@ bool regressOutCovariates(const std::string& covariateFile, const std::string& e
       genes[from + k]->setGeneExp(std::vector<double>(block.begin() + k * n, block.begin() + (k + 1) * n));
   }
   printStepDone();
+  // The rank check leaves at least one degree of freedom.
+  const size_t df = n - table.names.size() - 1;
+  if (df < kFewResidualDf)
+    consoleLine("WARNING: The " + std::to_string(table.names.size()) + " covariates of " +
+                covariateFile + " leave " + std::to_string(df) + " residual degrees of freedom (" +
+                std::to_string(n) + " samples): below " + std::to_string(kFewResidualDf) +
+                ", the residuals of every gene are nearly alike.");
   return true;
 }

@@ -20,11 +20,11 @@ struct MappingSettings {
   // Checked by readScanOptions (mapping/scanoptions.h), which says what each may hold.
   std::string pmax;                        // empty: every row is written
   std::string threads = "1";
-  std::string pvalue = "approx";
+  std::string pvalue;                      // empty: effectivePvalue (scanoptions.h) decides
   std::string covariateFile;               // covariates regressed out first; none when empty
   // Per-gene permutations, ciseqtl only.
   int permutations = 0;                    // at most this many per gene; 0 none
   std::string geneResultFile;              // per-gene table, .res
   std::string seed = "1";                  // whole number 0 to 2^64 - 1, checked by the engine
-  int stopHits = 10;                       // adaptive stop; 0 runs every permutation
+  int stopHits = 0;                        // adaptive stop; 0 runs every permutation
 };

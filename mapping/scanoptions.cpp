@@ -44,14 +44,20 @@ bool validThreads(const std::string& text) {
 
 bool validPvalue(const std::string& text) { return text == "exact" || text == "approx"; }
 
+std::string effectivePvalue(const MappingSettings& s) {
+  if (!s.pvalue.empty()) return s.pvalue;
+  return s.permutations != 0 ? "exact" : "approx";
+}
+
 bool readScanOptions(const MappingSettings& s, ScanOptions& out) {
   bool thresholded = !s.pmax.empty();
   double pmax = 1;
   if (thresholded && !readPmax(s.pmax, pmax)) return reject("-pmax", s.pmax, kPmaxWants);
   long long threads;
   if (!readThreads(s.threads, threads)) return reject("-threads", s.threads, kThreadsWants);
-  if (!validPvalue(s.pvalue)) return reject("-pvalue", s.pvalue, kPvalueWants);
-  out.rule = PvalueRule(s.pvalue == "exact", thresholded, pmax);
+  const std::string pvalue = effectivePvalue(s);
+  if (!validPvalue(pvalue)) return reject("-pvalue", pvalue, kPvalueWants);
+  out.rule = PvalueRule(pvalue == "exact", thresholded, pmax);
   out.threads = resolveThreads(static_cast<int>(threads));
   return true;
 }

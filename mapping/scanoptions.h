@@ -15,6 +15,10 @@ bool validPmax(const std::string& text);
 bool validThreads(const std::string& text);
 bool validPvalue(const std::string& text);
 
+// The -pvalue in force: the one given, else exact with -permute (per-gene p-values
+// need the tail far below the series' floor) and approx without.
+std::string effectivePvalue(const MappingSettings& s);
+
 // -pmax: a number above 0 and at most 1, or empty for every row. -threads: a whole
 // number, 0 for every core. -pvalue: exact or approx. On a bad value prints an ERROR
 // line naming the option and returns false.

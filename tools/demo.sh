@@ -10,7 +10,9 @@
 #                           writes, at least 90 % of the planted cis genes are
 #                           significant, at most 10 % of the significant genes
 #                           are not planted, every cis gene hidden by the batch
-#                           effect is found (cis loci and eGenes), the report
+#                           effect is found (cis loci and eGenes), every planted
+#                           cis gene found is an eGene with a significant pair
+#                           at its planted marker's LD locus, the report
 #                           page, seen through headless Chromium, shows every
 #                           plot, and the VCF/BED pipeline's results equal the
 #                           first pipeline's
@@ -80,11 +82,12 @@ step longtowide -in genotypes.long -out genotypes.mar -samples samples.txt
 step ldloci -in genotypes.mar -out genotypes.lmar -cutoff 0.8 -measure R -bplim 100000
 # Every mapping step regresses the covariates (batch, sex, rin) out of expression first.
 # cis: every gene against the markers within 50 kb, one test per gene and LD locus, FDR;
-# and per gene a permutation p-value, FDR across genes: the eGenes.
+# and per gene a permutation p-value, q-values across genes: the eGenes and, by each
+# eGene's own nominal threshold, its significant pairs.
 step ciseqtl -min genotypes.lmar -ein expression.exp -gin genes.gen -out cis.res -cov covariates.txt -permute 1000 -pout genes.res
 step ldcorr -in cis.res -out cis.lres
 step mtcorr -in cis.lres -out cis.cres -method F
-step mtcorr -in genes.res -out genes.cres -method F
+step egenes -genes genes.res -pairs cis.res -out egenes.res -sigpairs sigpairs.res
 # trans: every gene against every marker outside its cis window; keep p <= 0.01
 # while counting every gene-locus test.
 step transeqtl -min genotypes.lmar -ein expression.exp -gin genes.gen -out trans.res -cov covariates.txt
@@ -104,7 +107,7 @@ step ldloci -in vcf/genotypes.mar -out vcf/genotypes.lmar -cutoff 0.8 -measure R
 step ciseqtl -min vcf/genotypes.lmar -ein vcf/expression.exp -gin vcf/genes.gen -out vcf/cis.res -cov covariates.txt -permute 1000 -pout vcf/genes.res
 step ldcorr -in vcf/cis.res -out vcf/cis.lres
 step mtcorr -in vcf/cis.lres -out vcf/cis.cres -method F
-step mtcorr -in vcf/genes.res -out vcf/genes.cres -method F
+step egenes -genes vcf/genes.res -pairs vcf/cis.res -out vcf/egenes.res -sigpairs vcf/sigpairs.res
 step transeqtl -min vcf/genotypes.lmar -ein vcf/expression.exp -gin vcf/genes.gen -out vcf/trans.res -cov covariates.txt
 step ldcorr -in vcf/trans.res -out vcf/trans.lres
 step amtcorr -in vcf/trans.lres -out vcf/trans.cres -method F -pcutoff 0.01
@@ -114,7 +117,6 @@ step mtcorr -in vcf/htrans.res -out vcf/htrans.cres -method F
 # Significant: an FDR value below 0.05 (rows whose test failed carry NA).
 summary=$(awk -F'\t' '
   function sig(x) { return x ~ /^[0-9.]+([eE][-+]?[0-9]+)?$/ && x + 0 < 0.05 }
-  FILENAME == "planted_cis.tsv" { if (FNR > 1) { cis[$1] = 1; ncis++ } next }
   FILENAME == "hidden_cis.tsv" { if (FNR > 1) { hidden[$1] = 1; nhid++ } next }
   FILENAME == "planted_trans.tsv" {
     if (FNR > 1) { ntr++; tw[ntr] = $1; tp[ntr] = $2; tchr[ntr] = $4; tpos[ntr] = $5 }
@@ -122,8 +124,15 @@ summary=$(awk -F'\t' '
   }
   FNR == 1 { next }
   FILENAME == "cis.cres" { if (sig($NF)) hit[$1] = 1; next }
-  FILENAME == "genes.cres" {
-    if (sig($NF)) { neg++; if ($1 in cis) egp++; if ($1 in hidden) egh++ }
+  FILENAME == "genotypes.lmar" { locus[$1] = $4; next }
+  FILENAME == "planted_cis.tsv" { if (FNR > 1) { cis[$1] = 1; causal[$1] = $3; ncis++ } next }
+  FILENAME == "egenes.res" {
+    if ($NF == 1) { neg++; egene[$1] = 1; if ($1 in cis) egp++; if ($1 in hidden) egh++ }
+    next
+  }
+  FILENAME == "sigpairs.res" {
+    nsp++
+    if (($1 in causal) && $6 == locus[causal[$1]]) atlocus[$1] = 1
     next
   }
   FILENAME == "trans.cres" {
@@ -149,21 +158,32 @@ summary=$(awk -F'\t' '
     next
   }
   END {
-    for (g in hit) { nsig++; if (g in cis) found++; else fp++; if (g in hidden) hf++ }
+    for (g in hit) {
+      nsig++
+      if (g in cis) { found++; if ((g in egene) && (g in atlocus)) fpair++ } else fp++
+      if (g in hidden) hf++
+    }
     for (k in transfound) tf++
     for (k in netfound) nf++
     for (p in netother) no++
-    printf "%d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", ncis, nsig, found, fp, ntr, tf, \
-      transother, nf, no, nhid, hf, neg, egp, egh
-  }' planted_cis.tsv hidden_cis.tsv planted_trans.tsv cis.cres genes.cres trans.cres htrans.cres)
-read -r ncis nsig found fp ntr tf transother nf netother nhid hf neg egp egh <<< "$summary"
+    printf "%d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", ncis, nsig, found, fp, ntr, tf, \
+      transother, nf, no, nhid, hf, neg, egp, egh, nsp, fpair
+  }' genotypes.lmar planted_cis.tsv hidden_cis.tsv planted_trans.tsv cis.cres egenes.res sigpairs.res \
+     trans.cres htrans.cres)
+read -r ncis nsig found fp ntr tf transother nf netother nhid hf neg egp egh nsp fpair <<< "$summary"
+# The per-gene threshold p_t, as egenes printed it.
+pt=$(awk '/^p_t: / { print $2 }' logs/*-egenes.log | head -n 1)
 
+summary_text() {
+  echo "Summary (significant: FDR below 5 %), pipeline run in $elapsed s"
+  echo "  cis:     $nsig genes with a significant cis locus; planted cis genes found $found/$ncis; not planted $fp"
+  echo "  eGenes:  $neg genes at q-value 0.05 or below (p_t $pt); planted $egp/$ncis; hidden by the batch effect $egh/$nhid"
+  echo "  pairs:   $nsp significant pairs of the eGenes; planted cis genes found with one at the planted marker's locus $fpair/$found"
+  echo "  trans:   planted trans pairs found genome-wide $tf/$ntr; other significant gene-locus pairs $transother"
+  echo "  network: planted trans pairs found through the network $nf/$ntr; other significant pairs $netother"
+}
 echo
-echo "Summary (significant: FDR below 5 %), pipeline run in $elapsed s"
-echo "  cis:     $nsig genes with a significant cis locus; planted cis genes found $found/$ncis; not planted $fp"
-echo "  eGenes:  $neg genes by per-gene permutation p-value; planted $egp/$ncis; hidden by the batch effect $egh/$nhid"
-echo "  trans:   planted trans pairs found genome-wide $tf/$ntr; other significant gene-locus pairs $transother"
-echo "  network: planted trans pairs found through the network $nf/$ntr; other significant pairs $netother"
+summary_text
 
 # Plots: the strongest cis gene's region, QQ plots of both scans, the genome-wide
 # trans scan and where its hits sit.
@@ -174,18 +194,12 @@ step plot -in cis.res -type qq -out plots/qq_cis.svg -title "QQ plot of the cis 
 step plot -in trans.res -type qq -out plots/qq_trans.svg -title "QQ plot of the trans scan (trans.res)"
 step plot -in cis.res -type region -gene "$top_gene" -gin genes.gen -out plots/region.svg -title "cis region of $top_gene, the strongest cis gene"
 step plot -in trans.lres -type cistrans -gin genes.gen -out plots/cistrans.svg -title "trans hits (trans.lres, p < 1e-05): marker against gene"
-{
-  echo "Summary (significant: FDR below 5 %), pipeline run in $elapsed s"
-  echo "  cis:     $nsig genes with a significant cis locus; planted cis genes found $found/$ncis; not planted $fp"
-  echo "  eGenes:  $neg genes by per-gene permutation p-value; planted $egp/$ncis; hidden by the batch effect $egh/$nhid"
-  echo "  trans:   planted trans pairs found genome-wide $tf/$ntr; other significant gene-locus pairs $transother"
-  echo "  network: planted trans pairs found through the network $nf/$ntr; other significant pairs $netother"
-} > summary.txt
+summary_text > summary.txt
 "$root/tools/report.sh" . summary.txt
-echo "Results are in scratch/demo: cis.cres, genes.cres, trans.cres, htrans.cres (console output in logs/);"
+echo "Results are in scratch/demo: cis.cres, egenes.res, sigpairs.res, trans.cres, htrans.cres (console output in logs/);"
 echo "the plots are in scratch/demo/plots, shown with the summary in scratch/demo/report.html."
 vcf_same=1
-for f in genotypes.lmar cis.res cis.cres genes.res genes.cres trans.cres htrans.cres; do cmp -s "$f" "vcf/$f" || vcf_same=0; done
+for f in genotypes.lmar cis.res cis.cres genes.res egenes.res sigpairs.res trans.cres htrans.cres; do cmp -s "$f" "vcf/$f" || vcf_same=0; done
 if [ "$vcf_same" = 1 ]; then
   echo "  VCF/BED: the pipeline from genotypes.vcf.gz and expression.bed.gz (scratch/demo/vcf) gives the same located markers and results"
 else
@@ -229,6 +243,12 @@ if [ "$check" = 1 ]; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1)); echo "CHECK FAILED: the VCF/BED pipeline's cis results differ from the first pipeline's"
+  fi
+  if [ "$fpair" = "$found" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "CHECK FAILED: of $found planted cis genes found, $fpair are eGenes with a significant pair at the planted marker's locus (all required)"
   fi
   if [ "$hf" = "$nhid" ] && [ "$egh" = "$nhid" ]; then
     passed=$((passed + 1))

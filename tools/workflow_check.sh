@@ -28,7 +28,7 @@ covariates: covariates.txt
 ldloci: {cutoff: 0.8, measure: R, type: G, bplim: 100000}
 chunks: {cis: 3, trans: 4, htrans: 5}
 trans: {mblock: 700, pmax: 0, pcutoff: 0.01, method: F}
-cis: {method: F, permute: 1000, seed: 1, stophits: 10}
+cis: {method: F, permute: 1000, seed: 1, stophits: 0, fdr: 0.05, pi0: smoother}
 htrans: {method: F}
 YAML
 
@@ -42,7 +42,7 @@ snakemake -s workflow/Snakefile --directory "$work" --configfile "$work/check.ya
 elapsed=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
 
 failed=0
-for f in genotypes.lmar cis.res cis.lres cis.cres genes.res genes.cres trans.res trans.lres trans.cres htrans.res htrans.cres; do
+for f in genotypes.lmar cis.res cis.lres cis.cres genes.res egenes.res sigpairs.res trans.res trans.lres trans.cres htrans.res htrans.cres; do
   if ! cmp -s "$ref/$f" "$work/results/$f"; then
     echo "CHECK FAILED: workflow's $f differs from the example pipeline's"
     failed=1

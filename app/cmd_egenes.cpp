@@ -1,0 +1,32 @@
+// Option table of egenes.
+#include "app/commands.h"
+#include "correction/egenes.h"
+#include "correction/qvalue.h"
+
+namespace {
+
+std::vector<Option> eGeneOptions(EGeneSettings& s) {
+  return {
+      required(textOption("-genes", s.geneFile, "per-gene table of ciseqtl -pout, .res")),
+      required(textOption("-pairs", s.pairFile, "nominal table of ciseqtl -out, .res")),
+      textOption("-out", s.outputFile, "genes with q-value, threshold and eGene mark, .res"),
+      textOption("-sigpairs", s.sigPairFile,
+                 "significant pairs of the eGenes to write, .res; none without"),
+      checkedOption("-fdr", "X", s.fdr, validFdr, kFdrWants,
+                    "q-value at or below which a gene is an eGene"),
+      checkedOption("-pi0", "WORD", s.pi0, validPi0Method, kPi0Wants,
+                    "pi0 of the q-values: smoother, bootstrap or 1"),
+  };
+}
+
+int runEGenes(const EGeneSettings& s) { return eGenes(s); }
+
+}  // namespace
+
+Command eGenesCommand() {
+  return {"egenes",
+          "eGenes by q-value across genes, and each eGene's significant pairs by its own "
+          "nominal threshold.",
+          "eGene identification", "ERROR: Supply input filenames.",
+          bindCommand(eGeneOptions, runEGenes)};
+}
