@@ -1,5 +1,6 @@
 #include "util/strictnum.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -71,7 +72,81 @@ bool strictInteger(std::string_view s, long long lo, long long hi, long long& ou
   return true;
 }
 
+// The significant digits of an exactly whole number in decimal or exponent form, with
+// its sign; false for a fraction or no such form. More than 19 digits are cut to 20,
+// which no 64-bit integer has, so the range check still fails.
+bool wholeDigits(std::string_view s, bool& negative, std::string& digits) {
+  digits.clear();
+  negative = false;
+  if (!hasRealForm(s)) return false;
+  size_t i = 0;
+  if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
+  std::string all;
+  bool afterPoint = false;
+  long long scale = 0;  // the power of ten that multiplies `all`
+  for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
+    if (s[i] == '.') {
+      afterPoint = true;
+      continue;
+    }
+    if (afterPoint) --scale;
+    all += s[i];
+  }
+  if (i < s.size()) {
+    ++i;
+    bool expNegative = false;
+    if (s[i] == '+' || s[i] == '-') expNegative = s[i++] == '-';
+    long long e = 0;
+    for (; i < s.size(); ++i) e = std::min(e * 10 + (s[i] - '0'), 100000LL);
+    scale += expNegative ? -e : e;
+  }
+  const size_t lead = all.find_first_not_of('0');
+  if (lead == std::string::npos) return true;  // zero
+  all.erase(0, lead);
+  if (scale < 0) {
+    if (-scale > static_cast<long long>(all.size())) return false;
+    const size_t cut = static_cast<size_t>(-scale);
+    if (all.find_first_not_of('0', all.size() - cut) != std::string::npos) return false;
+    all.resize(all.size() - cut);
+  } else if (scale > 0) {
+    all.append(static_cast<size_t>(std::min<long long>(scale, 20)), '0');
+  }
+  if (all.size() > 20) all.resize(20);
+  digits = std::move(all);
+  return true;
+}
+
+// The whole-number rule against [lo, hi]: plain digits first, the other forms after.
+bool wholeInteger(std::string_view s, long long lo, long long hi, long long& out) {
+  if (strictInteger(s, lo, hi, out)) return true;
+  bool negative;
+  std::string digits;
+  s = trim(s);
+  if (s.empty() || !wholeDigits(s, negative, digits)) return false;
+  if (digits.empty()) return true;  // out is 0
+  if (negative) digits.insert(digits.begin(), '-');
+  return strictInteger(digits, lo, hi, out);
+}
+
 }  // namespace
+
+bool wholeInt(std::string_view s, int& out) {
+  long long v;
+  const bool ok = wholeInteger(s, INT_MIN, INT_MAX, v);
+  out = static_cast<int>(v);
+  return ok;
+}
+
+bool wholeInt64(std::string_view s, long long& out) {
+  return wholeInteger(s, LLONG_MIN, LLONG_MAX, out);
+}
+
+bool isWholeText(std::string_view s) {
+  bool negative;
+  std::string digits;
+  s = trim(s);
+  return !s.empty() && wholeDigits(s, negative, digits);
+}
 
 bool strictInt(std::string_view s, int& out) {
   long long v;
