@@ -79,7 +79,8 @@ class BedConverter {
     const std::string_view chr = fields_[0], gene = fields_[3];
     if (chr.empty() || gene.empty()) return error(in, "has an empty chromosome or gene identifier.");
     int startValue, endValue;
-    if (!readWholeField(in, 2, fields_[1], startValue) || !readWholeField(in, 3, fields_[2], endValue))
+    if (!readWholeField(in, 2, fields_[1], startValue) ||
+        !readWholeField(in, 3, fields_[2], endValue))
       return false;
     const long long start = startValue, end = endValue;
     if (start < 0)

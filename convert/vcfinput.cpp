@@ -282,7 +282,8 @@ bool VcfReader::checkTextRecord(kstring_t* line) {
   int value;
   if (!wholeInt(pos, value)) return failLine(wholeNumberError(place(line), 2, pos));
   if (value < 1)
-    return fail(place(line) + ": POS " + std::to_string(value) + " is not a position (POS counts from 1).");
+    return fail(place(line) + ": POS " + std::to_string(value) +
+                " is not a position (POS counts from 1).");
   if (allDigitText(pos)) return true;
   // htslib reads only the leading digits of such a text.
   std::string rewritten(text.substr(0, posFrom));

@@ -74,7 +74,8 @@ TEST_F(MapInput, CoordinatesLaterLineWinsAndOnlyThreeFieldsCount) {
   for (const char* id : {"G1", "G2", "G3", "G4", "G5", "G6"}) genes.emplace_back(std::vector<double>{}, id);
   attachCoordinates(genes, coords);
   struct Want { std::string chr; int start, end; };
-  const Want want[] = {{"2", 30, 40}, {"5", 0, 0}, {"", 0, 0}, {"", 0, 0}, {"X", 100000, 100000}, {"", 0, 0}};
+  const Want want[] = {{"2", 30, 40}, {"5", 0, 0},           {"", 0, 0},
+                       {"", 0, 0},    {"X", 100000, 100000}, {"", 0, 0}};
   for (size_t i = 0; i < genes.size(); ++i) {
     EXPECT_EQ(genes[i].returnGeneChr(), want[i].chr) << i;
     EXPECT_EQ(genes[i].returnGeneStart(), want[i].start) << i;
@@ -116,15 +117,19 @@ TEST_F(MapInput, WholeNumberFields) {
                         {"abc", "is not a whole number."},
                         {"12.7", "is not a whole number."},
                         {"", "is not a whole number."},
-                        {"2147483648", "is out of range (a whole number from -2147483648 to 2147483647)."}};
+                        {"2147483648",
+                         "is out of range (a whole number from -2147483648 to 2147483647)."}};
   for (const Case& c : cases) {
     const std::string t = c.text;
     for (int column : {3, 4}) {
+      auto expected = [&](const std::string& path, int line) {
+        return *c.says ? "\nERROR: Line " + std::to_string(line) + " of " + path + ": column " +
+                             std::to_string(column) + " ('" + t + "') " + c.says + "\n"
+                       : std::string();
+      };
       const std::string row = column == 3 ? "m2\t1\t" + t + "\t5\t1" : "m2\t1\t5\t" + t + "\t1";
       const std::string path = writeFile("w.lmar", "M\tC\tP\tL\ts\nm1\t1\t1\t1\t2\n" + row + "\n");
-      const std::string want = *c.says ? "\nERROR: Line 3 of " + path + ": column " +
-                                             std::to_string(column) + " ('" + t + "') " + c.says + "\n"
-                                       : "";
+      const std::string want = expected(path, 3);
       for (int threads : {1, 3}) {
         std::vector<Marker2> markers;
         const std::string out =
@@ -144,9 +149,7 @@ TEST_F(MapInput, WholeNumberFields) {
       std::map<std::string, std::string> coords;
       const std::string genOut =
           quietly([&] { EXPECT_EQ(readCoordinateTable(genPath, coords), !*c.says) << t; });
-      EXPECT_EQ(genOut, *c.says ? "\nERROR: Line 2 of " + genPath + ": column " +
-                                      std::to_string(column) + " ('" + t + "') " + c.says + "\n"
-                                : "");
+      EXPECT_EQ(genOut, expected(genPath, 2));
     }
   }
 }
