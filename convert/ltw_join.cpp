@@ -47,7 +47,7 @@ bool readFailed(const LineReader& r) {
 
 // The first marker that the working file names twice, by hashes of the identifiers
 // and a second read that compares the texts of equal hashes; empty when none.
-std::string repeatedMarker(const std::string& file, std::vector<uint64_t>& hashes) {
+std::string repeatedMarker(const std::string& file, const std::vector<uint64_t>& hashes) {
   std::vector<uint64_t> sorted(hashes);
   std::sort(sorted.begin(), sorted.end());
   std::unordered_set<uint64_t> twice;
@@ -144,10 +144,11 @@ bool groupIteration(const std::vector<LtwSample>& samples, size_t start, size_t 
     bar.advance();
     b += '\n';
     b += dropCR(row);
-    std::string_view marker, chr, pos, rest = row;
-    cutField(rest, marker);
-    cutField(rest, chr);
-    cutField(rest, pos);
+    std::string_view marker, chr, pos;
+    FieldCursor lead(row);
+    lead.next(marker);
+    lead.next(chr);
+    lead.next(pos);
     for (size_t j = 0; j < k; ++j) {
       const std::string& id = samples[start + j].id;
       if (!group[j]->next(line)) {
@@ -157,16 +158,17 @@ bool groupIteration(const std::vector<LtwSample>& samples, size_t start, size_t 
                     firstId + " names marker " + std::string(marker) + ".");
         return false;
       }
-      std::string_view own, ownChr, ownPos, genotype = line;
-      cutField(genotype, own);
+      std::string_view own, ownChr, ownPos, genotype;
+      FieldCursor fields(line);
+      fields.next(own);
       if (own != marker) {
         ltwFailLine("ERROR: Record " + std::to_string(record) + " of sample " + id +
                     " names marker " + std::string(own) + " where the first sample " + firstId +
                     " names marker " + std::string(marker) + ".");
         return false;
       }
-      cutField(genotype, ownChr);
-      cutField(genotype, ownPos);
+      fields.next(ownChr);
+      fields.next(ownPos);
       if (ownChr != chr || ownPos != pos) {
         ltwFailLine("ERROR: Marker " + std::string(marker) + " lies at " + std::string(chr) + ":" +
                     std::string(pos) + " for sample " + firstId + " (" +
@@ -175,8 +177,9 @@ bool groupIteration(const std::vector<LtwSample>& samples, size_t start, size_t 
                     ").");
         return false;
       }
+      fields.next(genotype);
       b += '\t';
-      b += ltwFourthField(line);
+      b += genotype;
     }
     out.flushIfFull();
   }
