@@ -1,6 +1,7 @@
 #include "convert/vcfinput.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -264,20 +265,25 @@ std::string VcfReader::place(const kstring_t* line) const {
 bool VcfReader::checkTextRecord(kstring_t* line) {
   const std::string_view text(line->s, line->l);
   const size_t samples = samples_.size();
-  size_t fields = 1, posFrom = 0, posTo = 0;
-  for (const char* p = text.data(); (p = static_cast<const char*>(
-                                         memchr(p, '\t', text.data() + text.size() - p)));
-       ++p) {
-    const size_t at = static_cast<size_t>(p - text.data());
-    if (fields == 1) posFrom = at + 1;
-    if (fields == 2) posTo = at;
-    ++fields;
+  // Tabs counted a word at a time: the genotype columns make most of a line.
+  size_t fields = 1;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (; end - p >= 8; p += 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    w ^= 0x0909090909090909ull;  // a tab becomes a zero byte
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t zero = ~(((w & kLow7) + kLow7) | w | kLow7);  // the top bit of each zero byte
+    fields += static_cast<size_t>(__builtin_popcountll(zero));
   }
+  for (; p < end; ++p) fields += *p == '\t';
+  const size_t posFrom = text.find('\t') + 1, posTo = text.find('\t', posFrom);
   if (samples > 0 && fields != 9 + samples)
     return fail(place(line) + " has " + std::to_string(fields) + " fields, but the header names " +
                 std::to_string(samples) + (samples == 1 ? " sample (" : " samples (") +
                 std::to_string(9 + samples) + " fields).");
-  if (fields < 3) return true;  // htslib reports it
+  if (fields < 3) return true;  // htslib reports it; posFrom and posTo exist from here
   const std::string_view pos = text.substr(posFrom, posTo - posFrom);
   int value;
   if (!wholeInt(pos, value)) return failLine(wholeNumberError(place(line), 2, pos));
