@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -47,7 +48,8 @@ bool hasRealForm(std::string_view s) {
   return i == s.size();
 }
 
-// Sign and digits, accumulated with an overflow check against [lo, hi].
+// Sign and digits, checked against [lo, hi]. Up to 19 significant digits fit an
+// unsigned 64-bit sum, so the range is checked once at the end.
 bool strictInteger(std::string_view s, long long lo, long long hi, long long& out) {
   out = 0;
   s = trim(s);
@@ -55,20 +57,21 @@ bool strictInteger(std::string_view s, long long lo, long long hi, long long& ou
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
   if (i == s.size()) return false;
-  // Accumulate towards the sign so that the most negative value fits.
-  long long v = 0;
+  while (i + 1 < s.size() && s[i] == '0') ++i;
+  if (s.size() - i > 19) return false;  // digits or not, no number of the kind
+  uint64_t v = 0;
   for (; i < s.size(); ++i) {
-    if (!isDigit(s[i])) return false;
-    const int d = s[i] - '0';
-    if (negative) {
-      if (v < (lo + d) / 10) return false;
-      v = v * 10 - d;
-    } else {
-      if (v > (hi - d) / 10) return false;
-      v = v * 10 + d;
-    }
+    const unsigned d = static_cast<unsigned>(s[i] - '0');
+    if (d > 9) return false;
+    v = v * 10 + d;
   }
-  out = v;
+  if (negative) {
+    if (v > static_cast<uint64_t>(-(lo + 1)) + 1) return false;
+    out = v == 0 ? 0 : -static_cast<long long>(v - 1) - 1;
+  } else {
+    if (v > static_cast<uint64_t>(hi)) return false;
+    out = static_cast<long long>(v);
+  }
   return true;
 }
 
