@@ -96,6 +96,15 @@ class SampleBuffers {
   size_t total_ = 0;
 };
 
+// Up to nine digits without a leading zero: a position written as it is read, so the
+// common case needs no conversion.
+bool isPlainPosition(std::string_view p) {
+  if (p.empty() || p.size() > 9 || (p[0] == '0' && p.size() > 1)) return false;
+  for (char ch : p)
+    if (ch < '0' || ch > '9') return false;
+  return true;
+}
+
 // Record counts that differ, where a sample whose records stand in separate blocks
 // differs from one whose records stand together: that sample is the one to name,
 // before the join blames another for the count. False after the error.
@@ -292,7 +301,8 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
     if (!current) continue;
     if (markerFilter && markerSet.find(m) == markerSet.end()) continue;
     int position;
-    if (!wholeInt(p, position)) {
+    const bool plain = isPlainPosition(p);
+    if (!plain && !wholeInt(p, position)) {
       ltwFailLine(wholeNumberError(input, in.lineNumber(), cols.pos, p));
       return false;
     }
@@ -303,7 +313,11 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
     b += '\t';
     b += c;
     b += '\t';
-    appendInt(b, position);
+    if (plain) {
+      b += p;
+    } else {
+      appendInt(b, position);
+    }
     b += '\t';
     b += field[4];
     b += field[5];
