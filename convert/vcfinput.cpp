@@ -58,6 +58,27 @@ bool scanTextHeader(const std::string& path, long long& lines, std::string& chro
   return in.isOpen() && !in.failed();
 }
 
+// The #CHROM line of a BCF file's header text; empty when it cannot be read.
+std::string bcfChromLine(const std::string& path) {
+  BGZF* z = bgzf_open(path.c_str(), "r");
+  if (!z) return {};
+  char magic[5];
+  uint32_t size = 0;
+  std::string text;
+  if (bgzf_read(z, magic, 5) == 5 && std::memcmp(magic, "BCF\2", 4) == 0 &&
+      bgzf_read(z, &size, 4) == 4 && size < (1u << 30)) {
+    text.resize(size);
+    if (bgzf_read(z, text.data(), size) != static_cast<ssize_t>(size)) text.clear();
+  }
+  bgzf_close(z);
+  const size_t at = text.find("\n#CHROM");
+  if (at == std::string::npos) return {};
+  const size_t end = text.find_first_of("\n", at + 1);
+  std::string line = text.substr(at + 1, end == std::string::npos ? end : end - at - 1);
+  while (!line.empty() && (line.back() == '\0' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
 // The first sample name that the #CHROM line gives twice, with both columns; false
 // when every name is unique.
 bool repeatedSample(std::string_view chromLine, std::string& name, int& first, int& second) {
@@ -177,7 +198,8 @@ bool VcfReader::open(const std::string& path) {
   if (!hdr_) {
     std::string name;
     int first, second;
-    if (text_ && repeatedSample(chromLine, name, first, second))
+    if (format->format == bcf) chromLine = bcfChromLine(path);
+    if (repeatedSample(chromLine, name, first, second))
       return fail("The header of " + path + " names sample " + name + " twice (columns " +
                   std::to_string(first) + " and " + std::to_string(second) + ").");
     return fail("Cannot read the header of " + path + ".");
