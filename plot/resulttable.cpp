@@ -22,7 +22,7 @@ PKind classifyP(std::string_view field, double& p) {
 
 bool parsePositionNumber(std::string_view text, long long& pos) {
   int v;
-  if (!wholeInt(text, v)) return false;
+  if (!wholeInt(text, v) || v < 0) return false;  // a plot has no place left of 0
   pos = v;
   return true;
 }
