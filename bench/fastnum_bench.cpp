@@ -62,6 +62,17 @@ void BM_FastInt(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The whole-number rule of the table readers, against the prefix read it replaced.
+void BM_WholeInt(benchmark::State& state) {
+  auto texts = intTexts();
+  size_t i = 0;
+  for (auto _ : state) {
+    int v;
+    benchmark::DoNotOptimize(wholeInt(texts[i++ & 4095], v));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void BM_StreamInt(benchmark::State& state) {
   auto texts = intTexts();
   size_t i = 0;
@@ -103,6 +114,7 @@ BENCHMARK(BM_FastDouble);
 BENCHMARK(BM_StrictDouble);
 BENCHMARK(BM_StreamDouble);
 BENCHMARK(BM_FastInt);
+BENCHMARK(BM_WholeInt);
 BENCHMARK(BM_StreamInt);
 BENCHMARK(BM_FastFormat);
 BENCHMARK(BM_StreamFormat);

@@ -22,17 +22,6 @@
 
 namespace {
 
-// A coordinate: a plain non-negative integer that fits a position.
-bool readCoordinate(std::string_view f, long long& v) {
-  if (f.empty() || f.size() > 10) return false;
-  v = 0;
-  for (char c : f) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  return v <= 2147483647LL;
-}
-
 bool chooseSamples(const BedToExpSettings& s, const SampleSource& source, std::vector<int>& columns) {
   if (!s.samples.empty()) {
     std::vector<std::string> ids;
@@ -99,10 +88,15 @@ class BedConverter {
 
   bool convertLine(const LineReader& in, std::string& exp, std::string& gen) {
     const std::string_view chr = fields_[0], gene = fields_[3];
-    long long start, end;
     if (chr.empty() || gene.empty()) return error(in, "has an empty chromosome or gene identifier.");
-    if (!readCoordinate(fields_[1], start) || !readCoordinate(fields_[2], end))
-      return error(in, "(gene " + std::string(gene) + ") has a start or end that is not a whole number.");
+    int startValue, endValue;
+    if (!readWholeField(in, 2, fields_[1], startValue) ||
+        !readWholeField(in, 3, fields_[2], endValue))
+      return false;
+    const long long start = startValue, end = endValue;
+    if (start < 0)
+      return error(in, "(gene " + std::string(gene) + ") has the negative start " +
+                           std::to_string(start) + " (BED starts count from 0).");
     if (end <= start)
       return error(in, "(gene " + std::string(gene) + ") ends at " + std::to_string(end) +
                            ", not after its start " + std::to_string(start) + ".");

@@ -59,8 +59,18 @@ int convertLongToWide(std::string inputFile, std::string outputFile, int header,
                   std::to_string(cols.maxColumn()) + " fields of a wanted sample).");
       return kExitError;
     }
+    const LtwLinesOf linesOf = [&](const std::string& sample, std::string_view marker) {
+      const std::vector<long long> lines =
+          ltwFindLines(inputFile, header, cols, sample, marker, 3);
+      std::string text = lines.size() == 1 ? "line " : "lines ";
+      for (size_t i = 0; i < lines.size(); ++i) {
+        if (i) text += i + 1 == lines.size() ? " and " : ", ";
+        text += std::to_string(lines[i]);
+      }
+      return text + " of " + inputFile;
+    };
     long long markerCount = 0;
-    if (!ltwAmalgamation(samples, ws, markerCount)) return kExitError;
+    if (!ltwAmalgamation(samples, ws, markerCount, linesOf)) return kExitError;
     if (!ltwSortingPass(samples, markerCount, ws)) return kExitError;
     ws.keepOutput();
     return kExitOk;

@@ -16,6 +16,7 @@
 #include "model/elementarymarker.h"
 #include "util/console.h"
 #include "util/routinefun.h"
+#include "util/strictnum.h"
 #include "util/testutil.h"
 
 namespace fs = std::filesystem;
@@ -122,8 +123,11 @@ std::string reference(const std::string& input, const Settings& st,
   std::sort(order.begin(), order.end());
   const auto& first = records[order[0].second];
   std::vector<ElementaryMarker> rows;
-  for (size_t k = 0; k < first.size(); ++k)
-    rows.emplace_back(first[k][0], first[k][1], strtoi(first[k][2]), std::to_string(k));
+  for (size_t k = 0; k < first.size(); ++k) {
+    int pos;
+    EXPECT_TRUE(wholeInt(first[k][2], pos)) << first[k][2];
+    rows.emplace_back(first[k][0], first[k][1], pos, std::to_string(k));
+  }
   std::stable_sort(rows.begin(), rows.end());
   std::string out = "MarkerID\tMarkerChr\tMarkerPos";
   for (const auto& o : order) out += "\t" + o.second;
@@ -150,8 +154,8 @@ TEST_F(LongToWide, RandomTablesMatchReference) {
   std::vector<std::string> sampleIds;
   for (int k = 0; k < 505; ++k) sampleIds.push_back(std::string("S") + std::to_string(k));
   const std::vector<std::string> chrs = {"1", "2", "10", "X", "Y", "MT", "01", "chr2", "22"};
-  const std::vector<std::string> poss = {"150", "00150", "20", "300", "1000", "-4", "3.5", "abc",
-                                         "", " 7", "99999999999", "150"};
+  const std::vector<std::string> poss = {"150", "00150", "20", "300", "1000", "-4", "1.5e2",
+                                         "2e+01", " 7", "1000.0", "150"};
   const char* bases[] = {"A", "C", "G", "T", "0", "-", "NA"};
   for (int round = 0; round < 60; ++round) {
     SCOPED_TRACE(round);

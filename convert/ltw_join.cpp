@@ -1,9 +1,12 @@
 #include "convert/ltw_join.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <sys/resource.h>
 
@@ -42,9 +45,34 @@ bool readFailed(const LineReader& r) {
   return true;
 }
 
+// The first marker that the working file names twice, by hashes of the identifiers
+// and a second read that compares the texts of equal hashes; empty when none.
+std::string repeatedMarker(const std::string& file, const std::vector<uint64_t>& hashes) {
+  std::vector<uint64_t> sorted(hashes);
+  std::sort(sorted.begin(), sorted.end());
+  std::unordered_set<uint64_t> twice;
+  for (size_t i = 1; i < sorted.size(); ++i)
+    if (sorted[i] == sorted[i - 1]) twice.insert(sorted[i]);
+  if (twice.empty()) return {};
+  std::unordered_map<uint64_t, std::vector<std::string>> seen;
+  LineReader in(file, 1 << 20);
+  std::string_view line;
+  if (in.next(line)) {
+    for (size_t record = 0; in.next(line); ++record) {
+      if (!twice.count(hashes[record])) continue;
+      const std::string_view id = firstField(line);
+      std::vector<std::string>& ids = seen[hashes[record]];
+      for (const std::string& other : ids)
+        if (other == id) return other;
+      ids.emplace_back(id);
+    }
+  }
+  return {};
+}
+
 // Iteration 1: the header line and the first sample's records.
 bool firstIteration(const std::vector<LtwSample>& samples, LtwWorkspace& ws,
-                    long long& markerCount) {
+                    long long& markerCount, const LtwLinesOf& linesOf) {
   printTitle("Amalgamating data (iteration 1, 1 sample)");
   OutFile out;
   ws.outputTouched();
@@ -60,8 +88,10 @@ bool firstIteration(const std::vector<LtwSample>& samples, LtwWorkspace& ws,
   if (!openReader(in, samples[0].file, 1 << 20)) return false;
   std::string_view line;
   markerCount = 0;
+  std::vector<uint64_t> hashes;
   if (in->next(line)) {  // the working file's header line
     while (in->next(line)) {
+      hashes.push_back(std::hash<std::string_view>{}(firstField(line)));
       b += '\n';
       b += dropCR(line);
       out.flushIfFull();
@@ -69,6 +99,13 @@ bool firstIteration(const std::vector<LtwSample>& samples, LtwWorkspace& ws,
     }
   }
   if (readFailed(*in)) return false;
+  in.reset();
+  const std::string repeated = repeatedMarker(samples[0].file, hashes);
+  if (!repeated.empty()) {
+    ltwFailLine("ERROR: Sample " + samples[0].id + " has two records of marker " + repeated +
+                " (" + linesOf(samples[0].id, repeated) + ").");
+    return false;
+  }
   if (!out.close()) return false;
   consoleText("***************************************************  [Done]\n");
   return true;
@@ -76,7 +113,8 @@ bool firstIteration(const std::vector<LtwSample>& samples, LtwWorkspace& ws,
 
 // One later iteration: samples [start, start + k) glued onto the previous table.
 bool groupIteration(const std::vector<LtwSample>& samples, size_t start, size_t k,
-                    const std::string& title, LtwWorkspace& ws, long long markerCount) {
+                    const std::string& title, LtwWorkspace& ws, long long markerCount,
+                    const LtwLinesOf& linesOf) {
   printTitle(title);
   if (std::rename(ws.output().c_str(), ws.tmp().c_str()) != 0) {
     const int err = errno;
@@ -106,7 +144,11 @@ bool groupIteration(const std::vector<LtwSample>& samples, size_t start, size_t 
     bar.advance();
     b += '\n';
     b += dropCR(row);
-    const std::string_view marker = firstField(row);
+    std::string_view marker, chr, pos;
+    FieldCursor lead(row);
+    lead.next(marker);
+    lead.next(chr);
+    lead.next(pos);
     for (size_t j = 0; j < k; ++j) {
       const std::string& id = samples[start + j].id;
       if (!group[j]->next(line)) {
@@ -116,15 +158,28 @@ bool groupIteration(const std::vector<LtwSample>& samples, size_t start, size_t 
                     firstId + " names marker " + std::string(marker) + ".");
         return false;
       }
-      const std::string_view own = firstField(line);
+      std::string_view own, ownChr, ownPos, genotype;
+      FieldCursor fields(line);
+      fields.next(own);
       if (own != marker) {
         ltwFailLine("ERROR: Record " + std::to_string(record) + " of sample " + id +
                     " names marker " + std::string(own) + " where the first sample " + firstId +
                     " names marker " + std::string(marker) + ".");
         return false;
       }
+      fields.next(ownChr);
+      fields.next(ownPos);
+      if (ownChr != chr || ownPos != pos) {
+        ltwFailLine("ERROR: Marker " + std::string(marker) + " lies at " + std::string(chr) + ":" +
+                    std::string(pos) + " for sample " + firstId + " (" +
+                    linesOf(firstId, marker) + ") but at " + std::string(ownChr) + ":" +
+                    std::string(ownPos) + " for sample " + id + " (" + linesOf(id, marker) +
+                    ").");
+        return false;
+      }
+      fields.next(genotype);
       b += '\t';
-      b += ltwFourthField(line);
+      b += genotype;
     }
     out.flushIfFull();
   }
@@ -158,21 +213,21 @@ std::string_view ltwFourthField(std::string_view line) {
 }
 
 bool ltwAmalgamation(const std::vector<LtwSample>& samples, LtwWorkspace& ws,
-                     long long& markerCount) {
+                     long long& markerCount, const LtwLinesOf& linesOf) {
   raiseOpenFileLimit();
-  if (!firstIteration(samples, ws, markerCount)) return false;
+  if (!firstIteration(samples, ws, markerCount, linesOf)) return false;
   const size_t n = samples.size();
   const size_t r = static_cast<size_t>(ltwFirstGroupSize(static_cast<int>(n)));
   if (!groupIteration(samples, 1, r - 1,
                       "Amalgamating data (iteration 2, " + std::to_string(r - 1) + " samples)", ws,
-                      markerCount))
+                      markerCount, linesOf))
     return false;
   int iteration = 3;
   for (size_t start = r; start < n; start += kLtwGroupSize, ++iteration) {
     if (!groupIteration(samples, start, kLtwGroupSize,
                         "Amalgamating data (iteration " + std::to_string(iteration) +
                             ", " + std::to_string(kLtwGroupSize) + " samples)",
-                        ws, markerCount))
+                        ws, markerCount, linesOf))
       return false;
   }
   return true;

@@ -2,6 +2,8 @@
 // joined side by side, by rank, into the unsorted wide table in the output file.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,5 +17,9 @@ std::string_view ltwFourthField(std::string_view line);
 // Checks that every sample lists the first sample's markers in the same order.
 // Sets markerCount to the first sample's record count. Prints its titles and bars;
 // returns false after a reported error.
+// Also checks that no marker occurs twice and that every sample gives a marker the first
+// sample's chromosome and position. `linesOf(sample, marker)` names the long table's
+// lines of a record for those errors ("line 5 of FILE").
+using LtwLinesOf = std::function<std::string(const std::string&, std::string_view)>;
 bool ltwAmalgamation(const std::vector<LtwSample>& samples, LtwWorkspace& ws,
-                     long long& markerCount);
+                     long long& markerCount, const LtwLinesOf& linesOf);

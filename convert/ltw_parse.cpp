@@ -11,10 +11,12 @@
 
 #include "util/console.h"
 #include "util/fields.h"
+#include "util/fmtnum.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/routinefun.h"
 #include "util/skippedrows.h"
+#include "util/strictnum.h"
 
 int LtwColumns::maxColumn() const { return std::max({sample, marker, chr, pos, a1, a2}); }
 
@@ -94,6 +96,45 @@ class SampleBuffers {
   size_t total_ = 0;
 };
 
+// Up to nine digits without a leading zero: a position written as it is read, so the
+// common case needs no conversion.
+bool isPlainPosition(std::string_view p) {
+  if (p.empty() || p.size() > 9 || (p[0] == '0' && p.size() > 1)) return false;
+  for (char ch : p)
+    if (ch < '0' || ch > '9') return false;
+  return true;
+}
+
+// Record counts that differ, where a sample whose records stand in separate blocks
+// differs from one whose records stand together: that sample is the one to name,
+// before the join blames another for the count. False after the error.
+template <typename Registered>
+bool sameCounts(const std::string& input, const Registered& registered) {
+  const std::string* together = nullptr;
+  long long count = 0, key = 0;
+  for (const auto& [id, e] : registered)
+    if (e.resumedAt == 0 && (!together || e.key < key)) {
+      together = &id;
+      count = e.records;
+      key = e.key;
+    }
+  if (!together) return true;
+  const std::string* blamed = nullptr;
+  long long resumedAt = 0, records = 0;
+  for (const auto& [id, e] : registered)
+    if (e.resumedAt != 0 && e.records != count && (!blamed || e.resumedAt < resumedAt)) {
+      blamed = &id;
+      resumedAt = e.resumedAt;
+      records = e.records;
+    }
+  if (!blamed) return true;
+  ltwFailLine("ERROR: Sample " + *blamed + " has " + std::to_string(records) +
+              " records where sample " + *together + " has " + std::to_string(count) +
+              ": its records stand in separate blocks of " + input + " (again from line " +
+              std::to_string(resumedAt) + ").");
+  return false;
+}
+
 }  // namespace
 
 bool ltwReadIdList(const std::string& path, const std::function<void(std::string_view)>& add) {
@@ -106,6 +147,29 @@ bool ltwReadIdList(const std::string& path, const std::function<void(std::string
     }
   }
   return !reportReadFailure(in);
+}
+
+std::vector<long long> ltwFindLines(const std::string& input, int headerLines,
+                                    const LtwColumns& cols, std::string_view sample,
+                                    std::string_view marker, size_t limit) {
+  std::vector<long long> lines;
+  LineReader in(input, 4 << 20);
+  std::string_view line, f;
+  for (int h = 0; h < headerLines && in.next(line); ++h) {
+  }
+  const int M = cols.maxColumn();
+  while (lines.size() < limit && in.next(line)) {
+    FieldCursor cursor(line);
+    std::string_view s, m;
+    int got = 0;
+    while (got < M && cursor.next(f)) {
+      ++got;
+      if (got == cols.sample) s = f;
+      if (got == cols.marker) m = f;
+    }
+    if (got == M && s == sample && m == marker) lines.push_back(in.lineNumber());
+  }
+  return lines;
 }
 
 bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns& cols,
@@ -166,11 +230,14 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
   struct Entry {
     size_t slot;  // in `buffers`
     long long key;
+    long long records = 0;
+    long long resumedAt = 0;  // first line where its records start again after others'
   };
   ViewMap<Entry> registered;
   SampleBuffers buffers;
   std::string previous;  // initially empty, which no sample is
   std::string* current = nullptr;  // buffer of the current sample, if it is wanted
+  Entry* entry = nullptr;          // and its entry
   SkippedRows skipped;
   skipped.fields = M;
 
@@ -198,8 +265,11 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
 
     if (s != previous) {
       current = nullptr;
+      entry = nullptr;
       auto it = registered.find(s);
       if (it != registered.end()) {
+        entry = &it->second;
+        if (entry->records > 0 && entry->resumedAt == 0) entry->resumedAt = in.lineNumber();
         current = &buffers[it->second.slot].buf;
       } else if (sampleFilter && samplePositions.find(s) == samplePositions.end()) {
         // Not wanted: no file, so its records are dropped until the sample changes.
@@ -222,7 +292,7 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
         ::close(fd);
         ws.addSampleFile(name);
         const size_t slot = buffers.add(name);
-        registered.emplace(std::string(s), Entry{slot, key});
+        entry = &registered.emplace(std::string(s), Entry{slot, key}).first->second;
         current = &buffers[slot].buf;
         *current += fileHeader;
       }
@@ -230,6 +300,12 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
     }
     if (!current) continue;
     if (markerFilter && markerSet.find(m) == markerSet.end()) continue;
+    int position;
+    const bool plain = isPlainPosition(p);
+    if (!plain && !wholeInt(p, position)) {
+      ltwFailLine(wholeNumberError(input, in.lineNumber(), cols.pos, p));
+      return false;
+    }
     std::string& b = *current;
     const size_t before = b.size();
     b += '\n';
@@ -237,10 +313,15 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
     b += '\t';
     b += c;
     b += '\t';
-    b += p;
+    if (plain) {
+      b += p;
+    } else {
+      appendInt(b, position);
+    }
     b += '\t';
     b += field[4];
     b += field[5];
+    ++entry->records;
     if (!buffers.added(b.size() - before)) return false;
   }
   if (!buffers.flushAll()) return false;
@@ -269,6 +350,8 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
                 (absent.size() == 1 ? " is" : " are") + " not in " + input + ": " + names + ".");
     return false;
   }
+
+  if (!sameCounts(input, registered)) return false;
 
   printStepLine("Cleaning memory");
   std::vector<std::pair<long long, LtwSample>> byKey;

@@ -20,6 +20,12 @@ struct LtwColumns {
 // read failure (such as a corrupt compressed file).
 bool ltwReadIdList(const std::string& path, const std::function<void(std::string_view)>& add);
 
+// The numbers of the long table's lines (after the header lines) that give `sample` a
+// record of `marker`, at most `limit` of them; for error messages.
+std::vector<long long> ltwFindLines(const std::string& input, int headerLines,
+                                    const LtwColumns& cols, std::string_view sample,
+                                    std::string_view marker, size_t limit);
+
 // Runs the pass and returns the samples in column order (sample-list order under a
 // sample filter, else order of first appearance). Prints its step lines; returns
 // false after a reported error (the workspace then removes what was made).

@@ -7,12 +7,12 @@
 #include <unordered_map>
 
 #include "util/console.h"
-#include "util/fastnum.h"
 #include "util/fields.h"
 #include "util/fmtnum.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
+#include "util/strictnum.h"
 
 namespace {
 
@@ -73,7 +73,13 @@ bool readSlice(LineReader& in, int first, int count, bool withLeading, Slice& s)
   s.start.push_back(0);
   while (in.next(row)) {
     const LtwRowCut cut = ltwCutRow(row, first, count);
-    const int position = fastToInt(cut.pos);
+    // The parsing pass wrote every position as plain digits.
+    int position;
+    if (!wholeInt(cut.pos, position)) {
+      ltwFailLine("ERROR: Working file " + in.path() + " is damaged (position '" +
+                  std::string(cut.pos) + "').");
+      return false;
+    }
     s.addKey(cut.chr, position);
     if (withLeading) {
       s.text += cut.id;

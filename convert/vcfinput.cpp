@@ -1,7 +1,11 @@
 #include "convert/vcfinput.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,13 +14,17 @@
 #include <htslib/bgzf.h>
 #include <htslib/hfile.h>
 #include <htslib/hts.h>
+#include <htslib/kseq.h>
 #include <htslib/kstring.h>
 #include <htslib/tbx.h>
 #include <htslib/vcf.h>
 
 #include "util/compressed.h"
 #include "util/console.h"
+#include "util/fields.h"
 #include "util/inputerror.h"
+#include "util/linereader.h"
+#include "util/strictnum.h"
 
 namespace {
 
@@ -35,6 +43,66 @@ bool isRegularFile(const std::string& path) {
 // htslib reads a leading "scheme:" as a URL; "./" in front keeps a relative name local.
 std::string localName(const std::string& path) {
   return !path.empty() && path[0] == '/' ? path : "./" + path;
+}
+
+// The header lines of a text VCF (those starting with '#') and the last of them;
+// false when the file cannot be read as text.
+bool scanTextHeader(const std::string& path, long long& lines, std::string& chromLine) {
+  LineReader in(path);
+  std::string_view line;
+  lines = 0;
+  while (in.next(line) && !line.empty() && line[0] == '#') {
+    ++lines;
+    chromLine.assign(dropCR(line));
+  }
+  return in.isOpen() && !in.failed();
+}
+
+// The #CHROM line of a BCF file's header text; empty when it cannot be read.
+std::string bcfChromLine(const std::string& path) {
+  BGZF* z = bgzf_open(path.c_str(), "r");
+  if (!z) return {};
+  char magic[5];
+  uint32_t size = 0;
+  std::string text;
+  if (bgzf_read(z, magic, 5) == 5 && std::memcmp(magic, "BCF\2", 4) == 0 &&
+      bgzf_read(z, &size, 4) == 4 && size < (1u << 30)) {
+    text.resize(size);
+    if (bgzf_read(z, text.data(), size) != static_cast<ssize_t>(size)) text.clear();
+  }
+  bgzf_close(z);
+  const size_t at = text.find("\n#CHROM");
+  if (at == std::string::npos) return {};
+  const size_t end = text.find_first_of("\n", at + 1);
+  std::string line = text.substr(at + 1, end == std::string::npos ? end : end - at - 1);
+  while (!line.empty() && (line.back() == '\0' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+// The first sample name that the #CHROM line gives twice, with both columns; false
+// when every name is unique.
+bool repeatedSample(std::string_view chromLine, std::string& name, int& first, int& second) {
+  std::unordered_map<std::string_view, int> seen;
+  int column = 0;
+  bool found = false;
+  forEachField(chromLine, [&](std::string_view f) {
+    if (++column <= 9 || found) return;
+    const auto [it, fresh] = seen.emplace(f, column);
+    if (!fresh) {
+      found = true;
+      name.assign(f);
+      first = it->second;
+      second = column;
+    }
+  });
+  return found;
+}
+
+bool allDigitText(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
 }
 
 }  // namespace
@@ -70,6 +138,10 @@ VcfReader::VcfReader() = default;
 
 VcfReader::~VcfReader() {
   index_.reset();
+  if (textLine_) {
+    free(textLine_->s);
+    delete textLine_;
+  }
   if (rec_) bcf_destroy(rec_);
   if (hdr_) bcf_hdr_destroy(hdr_);
   if (fp_) hts_close(fp_);
@@ -120,7 +192,19 @@ bool VcfReader::open(const std::string& path) {
     hts_set_threads(fp_, decompressionThreads());
   hdr_ = bcf_hdr_read(fp_);
   if (damaged()) return false;
-  if (!hdr_) return fail("Cannot read the header of " + path + ".");
+  text_ = format->format == vcf;
+  std::string chromLine;
+  if (text_ && !scanTextHeader(path, line_, chromLine)) text_ = false;
+  if (!hdr_) {
+    std::string name;
+    int first, second;
+    if (format->format == bcf) chromLine = bcfChromLine(path);
+    if (repeatedSample(chromLine, name, first, second))
+      return fail("The header of " + path + " names sample " + name + " twice (columns " +
+                  std::to_string(first) + " and " + std::to_string(second) + ").");
+    return fail("Cannot read the header of " + path + ".");
+  }
+  if (text_) textLine_ = new kstring_t{0, 0, nullptr};
   rec_ = bcf_init();
   const int n = bcf_hdr_nsamples(hdr_);
   samples_.reserve(n);
@@ -164,10 +248,20 @@ bool VcfReader::selectRegion(const Region& region) {
 bool VcfReader::next() {
   if (failed_) return false;
   int r;
-  if (!index_) {
+  if (!index_ && text_) {
+    do {
+      r = hts_getline(fp_, KS_SEP_LINE, textLine_);
+      ++line_;
+    } while (r >= 0 && textLine_->l == 0);
+    if (r >= 0) {
+      if (!checkTextRecord(textLine_)) return false;
+      r = vcf_parse(textLine_, hdr_, rec_);
+    }
+  } else if (!index_) {
     r = bcf_read(fp_, hdr_, rec_);
   } else if (index_->tbx) {
     r = tbx_itr_next(fp_, index_->tbx, index_->itr, &index_->line);
+    if (r >= 0 && !checkTextRecord(&index_->line)) return false;
     if (r >= 0) r = vcf_parse(&index_->line, hdr_, rec_);
   } else {
     r = bcf_itr_next(fp_, index_->itr, rec_);
@@ -181,6 +275,50 @@ bool VcfReader::next() {
   if (r < 0) return false;
   bcf_unpack(rec_, BCF_UN_STR);
   last_ = std::string(chromosome()) + ":" + std::to_string(rec_->pos + 1);
+  return true;
+}
+
+std::string VcfReader::place(const kstring_t* line) const {
+  if (!index_) return "Line " + std::to_string(line_) + " of " + path_;
+  const std::string_view text(line->s, line->l);
+  return "A record of " + path_ + " on chromosome " + std::string(text.substr(0, text.find('\t')));
+}
+
+bool VcfReader::checkTextRecord(kstring_t* line) {
+  const std::string_view text(line->s, line->l);
+  const size_t samples = samples_.size();
+  // Tabs counted a word at a time: the genotype columns make most of a line.
+  size_t fields = 1;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (; end - p >= 8; p += 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    w ^= 0x0909090909090909ull;  // a tab becomes a zero byte
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t zero = ~(((w & kLow7) + kLow7) | w | kLow7);  // the top bit of each zero byte
+    fields += static_cast<size_t>(__builtin_popcountll(zero));
+  }
+  for (; p < end; ++p) fields += *p == '\t';
+  const size_t posFrom = text.find('\t') + 1, posTo = text.find('\t', posFrom);
+  if (samples > 0 && fields != 9 + samples)
+    return fail(place(line) + " has " + std::to_string(fields) + " fields, but the header names " +
+                std::to_string(samples) + (samples == 1 ? " sample (" : " samples (") +
+                std::to_string(9 + samples) + " fields).");
+  if (fields < 3) return true;  // htslib reports it; posFrom and posTo exist from here
+  const std::string_view pos = text.substr(posFrom, posTo - posFrom);
+  int value;
+  if (!wholeInt(pos, value)) return failLine(wholeNumberError(place(line), 2, pos));
+  if (value < 1)
+    return fail(place(line) + ": POS " + std::to_string(value) +
+                " is not a position (POS counts from 1).");
+  if (allDigitText(pos)) return true;
+  // htslib reads only the leading digits of such a text.
+  std::string rewritten(text.substr(0, posFrom));
+  rewritten += std::to_string(value);
+  rewritten += text.substr(posTo);
+  line->l = 0;
+  kputsn(rewritten.data(), rewritten.size(), line);
   return true;
 }
 

@@ -9,6 +9,7 @@
 typedef struct htsFile htsFile;
 typedef struct bcf_hdr_t bcf_hdr_t;
 typedef struct bcf1_t bcf1_t;
+typedef struct kstring_t kstring_t;
 
 // CHR:FROM-TO, 1-based and inclusive.
 struct Region {
@@ -54,6 +55,11 @@ class VcfReader {
   bool failLine(const std::string& line);
   // True after a printed error when the compressed stream is damaged.
   bool damaged();
+  // Checks a text record's field count and POS (rewriting a whole POS such as 1e5
+  // to digits); false after a printed error.
+  bool checkTextRecord(kstring_t* line);
+  // "Line N of PATH", or for a record read through the index, its chromosome.
+  std::string place(const kstring_t* line) const;
 
   struct Index;
   std::string path_;
@@ -64,6 +70,9 @@ class VcfReader {
   std::vector<std::string> samples_;
   long long fileSize_ = 0;
   std::string last_;  // CHR:POS of the last record read
+  bool text_ = false;  // a text VCF, whose lines are checked before htslib parses them
+  long long line_ = 0;  // number of the text line last read, outside -region
+  kstring_t* textLine_ = nullptr;  // the record line being read
   bool failed_ = false;
 };
 

@@ -140,6 +140,9 @@ int convert(const VcfToWideSettings& s) {
   }
   if (in.failed()) return kExitError;
   bar.finish();
+  if (!s.region.empty() && records == 0)
+    consoleLine("WARNING: -region " + s.region + " holds no record of " + s.input +
+                " (is the index beside it that of this file?).");
   printCounts(counts);
   if (!out.close()) return kExitError;
   consoleLine("Results were stored in " + s.output);

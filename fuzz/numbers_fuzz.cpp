@@ -1,6 +1,8 @@
 // Number conversions: the fast stream-rule scans agree with the string-stream
 // reference, the strict rule accepts only what the stream rule reads whole, and
-// number writing agrees with ostream formatting. Built with float-cast-overflow.
+// the whole-number rule reads only exactly whole values, and number writing agrees
+// with ostream formatting. Built with float-cast-overflow.
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -32,6 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (strictDouble(text, sd) && (!streamOk || sd != d2)) fuzzFail("strict double");
   if (strictFloat(text, sf) && (!strictDouble(text, sd) || sf != static_cast<float>(sd)))
     fuzzFail("strict float");
+
+  // The whole-number rule: an accepted text is a real number of that whole value; a
+  // refused one that is whole text lies outside the type.
+  int wi;
+  long long wl;
+  const bool wholeOk = wholeInt(text, wi), wholeText = isWholeText(text);
+  if (wholeOk && (!strictDouble(text, sd) || sd != static_cast<double>(wi))) fuzzFail("whole int");
+  if (wholeOk && (!wholeInt64(text, wl) || wl != wi)) fuzzFail("whole kinds");
+  if (wholeOk && !wholeText) fuzzFail("whole text");
+  if (strictInt(text, si) && (!wholeOk || wi != si)) fuzzFail("whole from plain");
+  if (wholeInt64(text, wl) && !wholeOk && wl >= INT_MIN && wl <= INT_MAX) fuzzFail("whole range");
 
   // Eight bytes as a double: writing it as ostream does.
   if (size >= sizeof(double)) {

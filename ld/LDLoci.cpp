@@ -9,7 +9,6 @@
 #include "stats/LD.h"
 #include "stats/LDbits.h"
 #include "util/console.h"
-#include "util/fastnum.h"
 #include "util/fields.h"
 #include "util/filecheck.h"
 #include "util/fmtnum.h"
@@ -40,7 +39,12 @@ short genotypeCode(std::string_view g, char coding) {
   }
   return 0;
 }
-
+bool isMissingMark(std::string_view g) {
+  if (g == "NA") return true;
+  for (char c : g)
+    if (c != '-' && c != '.' && c != '0' && c != 'N' && c != '?') return false;
+  return true;
+}
 
 namespace {
 
@@ -131,11 +135,34 @@ void processGroup(std::vector<Marker>& group, const LDLociSettings& s, int& locu
   writeGroup(group, out);
 }
 
+// Genotype texts read as missing that are no missing mark, such as `ag` or `A/G`.
+struct UnknownTexts {
+  long long count = 0;
+  std::string first;
+
+  void add(std::string_view g) {
+    if (isMissingMark(g)) return;
+    if (count++ == 0) first.assign(g);
+  }
+  void report(const std::string& file, char coding) const {
+    if (count == 0) return;
+    consoleLine("WARNING: " + std::to_string(count) + " genotype " +
+                (count == 1 ? "text" : "texts") + " of " + file + " (the first '" + first +
+                "') " + (count == 1 ? "is no genotype" : "are no genotypes") + " of coding " +
+                coding + " and counted as missing.");
+  }
+};
+
 // Codes the genotype texts by the field rule: every tab separates, one trailing
 // carriage return is dropped.
-void codeGenotypes(std::string_view rest, char coding, std::vector<short>& codes) {
+void codeGenotypes(std::string_view rest, char coding, std::vector<short>& codes,
+                   UnknownTexts* unknown = nullptr) {
   codes.clear();
-  forEachField(rest, [&](std::string_view g) { codes.push_back(genotypeCode(g, coding)); });
+  forEachField(rest, [&](std::string_view g) {
+    const short code = genotypeCode(g, coding);
+    if (code == 0 && unknown) unknown->add(g);
+    codes.push_back(code);
+  });
 }
 
 int run(const std::string& inputFile, const std::string& outputFile, const LDLociSettings& s) {
@@ -180,6 +207,7 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
   codeGenotypes(line, s.type, codes);
   const size_t samples = codes.size();
   SkippedRows skipped;
+  UnknownTexts unknown;
 
   std::vector<Marker> group;
   std::string chr, id;
@@ -200,19 +228,22 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
       group.clear();
     }
     if (group.empty()) chr.assign(chrText);
-    codeGenotypes(rest, s.type, codes);
+    codeGenotypes(rest, s.type, codes, &unknown);
     if (codes.size() != samples) {
       consoleLine("\nERROR: Line " + std::to_string(in.lineNumber()) + " of " + inputFile +
                   " has " + std::to_string(codes.size()) + " genotypes, but its header names " +
                   std::to_string(samples) + " samples.");
       return kExitError;
     }
+    int position;
+    if (!readWholeField(in, 3, posText, position)) return kExitError;
     id.assign(idText);
-    group.emplace_back(codes, id, chr, fastToInt(posText));
+    group.emplace_back(codes, id, chr, position);
   }
   if (reportReadFailure(in)) return kExitError;
   if (!group.empty()) processGroup(group, s, locus, out);
   skipped.report(inputFile);
+  unknown.report(inputFile, s.type);
 
   if (!out.close()) return kExitError;
   consoleText("Results were stored in ");

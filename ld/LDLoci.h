@@ -28,6 +28,10 @@ int locateLDLoci(const LDLociSettings& s);
 // without building a string.
 short genotypeCode(std::string_view text, char coding);
 
+// True for the texts that mark a missing genotype on purpose: an empty field, "NA", or
+// a text of '-', '.', '0', 'N' and '?' alone (`--`, `00`, `NN`, `..`).
+bool isMissingMark(std::string_view text);
+
 // Grows the loci of one chromosome group in file order, numbering them from `locus`
 // (left one past the last); advances `bar`, when given, once per marker. Returns the
 // number of pairwise estimates made.

@@ -23,6 +23,14 @@ TEST(GenotypeCode, MatchesStrtointvect) {
   }
 }
 
+// Deliberate missing marks pass silently; other texts coded 0 are the ones warned about.
+TEST(GenotypeCode, MissingMarks) {
+  for (const char* t : {"", "--", "00", "NN", "..", "NA", "?", "-", "0"})
+    EXPECT_TRUE(isMissingMark(t)) << "'" << t << "'";
+  for (const char* t : {"ag", "A/G", "AGT", "Na", "N/A", "0/1", " -", "XY"})
+    EXPECT_FALSE(isMissingMark(t)) << "'" << t << "'";
+}
+
 // Loci grown on bit masks match loci grown with computeLD, estimate for estimate.
 TEST(LocateGroup, MatchesPlainReference) {
   std::mt19937 rng(7);

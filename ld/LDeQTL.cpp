@@ -109,12 +109,15 @@ int run(const std::string& inputFile, const std::string& outputFile) {
           skipped.countWrongWidth(line);
           continue;
         }
+        int position, locus;
+        if (!readWholeField(in, 5, f[4], position) || !readWholeField(in, 6, f[5], locus))
+          return kExitError;
         gene.assign(f[0]);
         geneChr.assign(f[1]);
         marker.assign(f[2]);
         markerChr.assign(f[3]);
-        collection.addLeQTL(gene, geneChr, marker, markerChr, fastToInt(f[4]),
-                            fastToInt(f[5]), readPvalue(f[6]));
+        collection.addLeQTL(gene, geneChr, marker, markerChr, position, locus,
+                            readPvalue(f[6]));
       }
     }
     if (reportOpenFailure(in) || reportReadFailure(in)) return kExitError;

@@ -155,6 +155,11 @@ bool readCoordinateTable(const std::string& path, std::map<std::string, std::str
         countNoIdentifier(skipped);
         continue;
       }
+      std::string_view chr, start, end = dropCR(rest);
+      int value;
+      if (cutField(end, chr) && cutField(end, start) && end.find('\t') == std::string_view::npos &&
+          (!readWholeField(in, 3, start, value) || !readWholeField(in, 4, end, value)))
+        return false;
       const auto [at, fresh] = coords.try_emplace(std::string(id));
       at->second = std::string(rest);
       if (repeated && !fresh) repeated->repeat(id);
@@ -167,7 +172,10 @@ void attachCoordinates(std::vector<Gene>& genes, const std::map<std::string, std
   for (Gene& g : genes) {
     const auto it = coords.find(g.geneIDRef());
     const std::vector<std::string> f = parsestr(it == coords.end() ? "" : it->second, '\t');
-    if (f.size() == 3) g.setGenePosition(f[0], strtoi(f[1]), strtoi(f[2]));
+    // The fields were checked when the table was read.
+    int start, end;
+    if (f.size() == 3 && wholeInt(f[1], start) && wholeInt(f[2], end))
+      g.setGenePosition(f[0], start, end);
   }
 }
 
@@ -180,7 +188,9 @@ struct MarkerChunk {
   std::vector<size_t> ends;
   long long firstLine = 0;
   std::vector<Marker2> markers;
-  long long badLine = 0;  // first line with too few fields; 0 when none
+  long long badLine = 0;  // first line with too few fields or a bad number; 0 when none
+  int badColumn = 0;  // the column of a bad number on badLine; 0 for too few fields
+  std::string badText;
   long long noIdentifier = 0;
 };
 
@@ -189,6 +199,7 @@ constexpr size_t kChunkLines = 1024;
 void parseMarkerChunk(MarkerChunk& c) {
   c.markers.clear();
   c.badLine = 0;
+  c.badColumn = 0;
   c.noIdentifier = 0;
   std::vector<short> codes;
   size_t from = 0;
@@ -206,9 +217,16 @@ void parseMarkerChunk(MarkerChunk& c) {
       ++c.noIdentifier;
       continue;
     }
+    int pos, loc;
+    const int bad = !wholeInt(position, pos) ? 3 : !wholeInt(locus, loc) ? 4 : 0;
+    if (bad) {
+      c.badLine = c.firstLine + static_cast<long long>(k);
+      c.badColumn = bad;
+      c.badText.assign(bad == 3 ? position : locus);
+      return;
+    }
     parseCodes(line, codes);
-    c.markers.emplace_back(std::vector<short>(codes), std::string(id), std::string(chr),
-                           fastToInt(position), fastToInt(locus));
+    c.markers.emplace_back(std::vector<short>(codes), std::string(id), std::string(chr), pos, loc);
   }
 }
 
@@ -243,6 +261,8 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, 
     return filled;
   };
   long long badLine = 0;
+  int badColumn = 0;
+  std::string badText;
   auto parse = [&](std::vector<MarkerChunk>& chunks, size_t filled) {
     runOrdered<char>(
         filled, threads, batch, [&](size_t b, char&) { parseMarkerChunk(chunks[b]); },
@@ -252,6 +272,8 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, 
           for (Marker2& m : c.markers) markers.push_back(std::move(m));
           if (skipped) skipped->noIdentifier += c.noIdentifier;
           badLine = c.badLine;
+          badColumn = c.badColumn;
+          badText = c.badText;
         });
   };
   size_t filled = fill(sets[0]);
@@ -279,7 +301,8 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, 
       if (!badLine) next = fill(sets[cur ^ 1]);
     }
     if (badLine) {
-      consoleBreakLine(shortLineError(in.path(), badLine, 5));
+      consoleBreakLine(badColumn ? wholeNumberError(in.path(), badLine, badColumn, badText)
+                                 : shortLineError(in.path(), badLine, 5));
       return false;
     }
     filled = next;
@@ -306,9 +329,10 @@ bool forEachLocatedMarker(const std::string& path, const std::function<bool(Mark
         countNoIdentifier(skipped);
         continue;
       }
+      int pos, loc;
+      if (!readWholeField(in, 3, position, pos) || !readWholeField(in, 4, locus, loc)) return false;
       parseCodes(line, codes);
-      if (!fn(Marker2(std::vector<short>(codes), std::string(id), std::string(chr),
-                      fastToInt(position), fastToInt(locus))))
+      if (!fn(Marker2(std::vector<short>(codes), std::string(id), std::string(chr), pos, loc)))
         return false;
     }
   }

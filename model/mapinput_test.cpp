@@ -66,7 +66,7 @@ TEST_F(MapInput, CoordinatesLaterLineWinsAndOnlyThreeFieldsCount) {
                                      "G2\t5\t200\t100\n"
                                      "G3\t5\t1\t2\t9\n"
                                      "G4\n"
-                                     "G5\tX\tabc\t7\n"
+                                     "G5\tX\t1e+05\t100000.0\n"
                                      "G9\t1\t1\t2");
   std::map<std::string, std::string> coords;
   ASSERT_TRUE(readCoordinateTable(path, coords));
@@ -74,7 +74,8 @@ TEST_F(MapInput, CoordinatesLaterLineWinsAndOnlyThreeFieldsCount) {
   for (const char* id : {"G1", "G2", "G3", "G4", "G5", "G6"}) genes.emplace_back(std::vector<double>{}, id);
   attachCoordinates(genes, coords);
   struct Want { std::string chr; int start, end; };
-  const Want want[] = {{"2", 30, 40}, {"5", 0, 0}, {"", 0, 0}, {"", 0, 0}, {"X", 0, 7}, {"", 0, 0}};
+  const Want want[] = {{"2", 30, 40}, {"5", 0, 0},           {"", 0, 0},
+                       {"", 0, 0},    {"X", 100000, 100000}, {"", 0, 0}};
   for (size_t i = 0; i < genes.size(); ++i) {
     EXPECT_EQ(genes[i].returnGeneChr(), want[i].chr) << i;
     EXPECT_EQ(genes[i].returnGeneStart(), want[i].start) << i;
@@ -87,7 +88,7 @@ TEST_F(MapInput, LocatedMarkers) {
     const std::string path =
         writeFile("a.lmar", std::string("Marker\tChr\tPos\tLocus\ts1\ts2\ts3\r\n"
                                         "m1\t1\t100\t7\t2\t\t1\r\n"
-                                        "m2\tX\t-5\tz\t3\t40000\t-1") + end);
+                                        "m2\tX\t-5\t0\t3\t40000\t-1") + end);
     std::vector<Marker2> markers;
     ASSERT_TRUE(readLocatedMarkers(path, markers));
     ASSERT_EQ(markers.size(), 2u);
@@ -100,6 +101,56 @@ TEST_F(MapInput, LocatedMarkers) {
     EXPECT_EQ(markers[1].returnMarkerPosition(), -5);
     EXPECT_EQ(markers[1].returnMarkerLocus(), 0);
     EXPECT_EQ(markers[1].returnGenotypes(), (std::vector<short>{3, 0, -1}));
+  }
+}
+
+// A position or locus, and a gene start or end, by the whole-number rule: the first bad
+// field stops the table with its line and column, whether read in one pass or by workers.
+TEST_F(MapInput, WholeNumberFields) {
+  struct Case {
+    const char* text;
+    const char* says;  // empty when accepted
+  };
+  const Case cases[] = {{"1e+05", ""},
+                        {"100000.0", ""},
+                        {"100kb", "is not a whole number."},
+                        {"abc", "is not a whole number."},
+                        {"12.7", "is not a whole number."},
+                        {"", "is not a whole number."},
+                        {"2147483648",
+                         "is out of range (a whole number from -2147483648 to 2147483647)."}};
+  for (const Case& c : cases) {
+    const std::string t = c.text;
+    for (int column : {3, 4}) {
+      auto expected = [&](const std::string& path, int line) {
+        return *c.says ? "\nERROR: Line " + std::to_string(line) + " of " + path + ": column " +
+                             std::to_string(column) + " ('" + t + "') " + c.says + "\n"
+                       : std::string();
+      };
+      const std::string row = column == 3 ? "m2\t1\t" + t + "\t5\t1" : "m2\t1\t5\t" + t + "\t1";
+      const std::string path = writeFile("w.lmar", "M\tC\tP\tL\ts\nm1\t1\t1\t1\t2\n" + row + "\n");
+      const std::string want = expected(path, 3);
+      for (int threads : {1, 3}) {
+        std::vector<Marker2> markers;
+        const std::string out =
+            quietly([&] { EXPECT_EQ(readLocatedMarkers(path, markers, threads), !*c.says) << t; });
+        EXPECT_EQ(out, want) << t;
+        if (!*c.says) {
+          EXPECT_EQ(markers[1].returnMarkerPosition() + markers[1].returnMarkerLocus(), 100005);
+        }
+      }
+      long long seen = 0;
+      const std::string out = quietly([&] {
+        forEachLocatedMarker(path, [&](Marker2&&) { return ++seen > 0; });
+      });
+      EXPECT_EQ(out, want) << t;
+      const std::string gen = column == 3 ? "G1\t1\t" + t + "\t200000" : "G1\t1\t5\t" + t;
+      const std::string genPath = writeFile("g.gen", "G\tC\tS\tE\r\n" + gen + "\r\n");
+      std::map<std::string, std::string> coords;
+      const std::string genOut =
+          quietly([&] { EXPECT_EQ(readCoordinateTable(genPath, coords), !*c.says) << t; });
+      EXPECT_EQ(genOut, expected(genPath, 2));
+    }
   }
 }
 

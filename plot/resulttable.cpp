@@ -6,6 +6,7 @@
 #include "util/console.h"
 #include "util/fastnum.h"
 #include "util/linereader.h"
+#include "util/strictnum.h"
 
 PKind classifyP(std::string_view field, double& p) {
   p = 0;
@@ -20,12 +21,8 @@ PKind classifyP(std::string_view field, double& p) {
 }
 
 bool parsePositionNumber(std::string_view text, long long& pos) {
-  if (text.empty() || text.size() > 18) return false;
-  long long v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
+  int v;
+  if (!wholeInt(text, v) || v < 0) return false;  // a plot has no place left of 0
   pos = v;
   return true;
 }
@@ -165,7 +162,7 @@ bool ResultTable::parse(std::string_view line, long long lineNumber, ResultRow& 
     if (!listOk || !rowPosition(row.positions, row.position))
       return fail("has a position that is not a number.");
   }
-  if (locus_ >= 0 && !scanInt(locusField, row.locus))
+  if (locus_ >= 0 && !wholeInt(locusField, row.locus))
     return fail("has a locus that is not a number.");
   return true;
 }

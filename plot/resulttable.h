@@ -70,7 +70,7 @@ bool ResultTable::forEachRow(F&& f) const {
                  const_cast<void*>(static_cast<const void*>(&f)));
 }
 
-// One non-negative decimal position; false for anything else.
+// One position by the whole-number rule, 0 or more; false for anything else.
 bool parsePositionNumber(std::string_view text, long long& pos);
 
 template <typename F>

@@ -1,6 +1,7 @@
 #include "util/inputerror.h"
 
 #include "util/console.h"
+#include "util/strictnum.h"
 
 std::string openInputError(const std::string& path) {
   return "ERROR: Cannot open input file " + path + ".";
@@ -40,4 +41,23 @@ void reportShortLine(const LineReader& in, int fields) {
 std::string optionValueError(const std::string& option, const std::string& wants,
                              const std::string& text) {
   return "ERROR: Option " + option + " takes " + wants + ", not '" + text + "'.";
+}
+
+std::string wholeNumberError(const std::string& path, long long line, int column,
+                             std::string_view text) {
+  return wholeNumberError("Line " + std::to_string(line) + " of " + path, column, text);
+}
+
+std::string wholeNumberError(const std::string& place, int column, std::string_view text) {
+  std::string s = "ERROR: " + place + ": column " + std::to_string(column) + " ('" +
+                  std::string(text) + "') ";
+  s += isWholeText(text) ? "is out of range (a whole number from -2147483648 to 2147483647)."
+                         : "is not a whole number.";
+  return s;
+}
+
+bool readWholeField(const LineReader& in, int column, std::string_view text, int& out) {
+  if (wholeInt(text, out)) return true;
+  consoleBreakLine(wholeNumberError(in.path(), in.lineNumber(), column, text));
+  return false;
 }

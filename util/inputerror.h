@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "util/linereader.h"
 
@@ -20,6 +21,17 @@ std::string shortLineError(const std::string& path, long long line, int fields);
 // "ERROR: Option NAME takes WANTS, not 'TEXT'.": an option value that is not of its kind.
 std::string optionValueError(const std::string& option, const std::string& wants,
                              const std::string& text);
+
+// "ERROR: Line N of PATH: column C ('TEXT') is not a whole number." or, for a whole
+// number that does not fit an int field, "... is out of range (...).".
+std::string wholeNumberError(const std::string& path, long long line, int column,
+                             std::string_view text);
+// The same for a record named otherwise: "ERROR: PLACE: column C ...".
+std::string wholeNumberError(const std::string& place, int column, std::string_view text);
+
+// A whole-number field of the line last read, by the whole-number rule of strictnum.h;
+// false after printing "\n" + wholeNumberError.
+bool readWholeField(const LineReader& in, int column, std::string_view text, int& out);
 
 // Each prints "\n" + its message when it applies and returns whether it did.
 bool reportOpenFailure(const LineReader& in);

@@ -1,9 +1,11 @@
 #include "util/strictnum.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -46,7 +48,8 @@ bool hasRealForm(std::string_view s) {
   return i == s.size();
 }
 
-// Sign and digits, accumulated with an overflow check against [lo, hi].
+// Sign and digits, checked against [lo, hi]. Up to 19 significant digits fit an
+// unsigned 64-bit sum, so the range is checked once at the end.
 bool strictInteger(std::string_view s, long long lo, long long hi, long long& out) {
   out = 0;
   s = trim(s);
@@ -54,24 +57,99 @@ bool strictInteger(std::string_view s, long long lo, long long hi, long long& ou
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
   if (i == s.size()) return false;
-  // Accumulate towards the sign so that the most negative value fits.
-  long long v = 0;
+  while (i + 1 < s.size() && s[i] == '0') ++i;
+  if (s.size() - i > 19) return false;  // digits or not, no number of the kind
+  uint64_t v = 0;
   for (; i < s.size(); ++i) {
-    if (!isDigit(s[i])) return false;
-    const int d = s[i] - '0';
-    if (negative) {
-      if (v < (lo + d) / 10) return false;
-      v = v * 10 - d;
-    } else {
-      if (v > (hi - d) / 10) return false;
-      v = v * 10 + d;
-    }
+    const unsigned d = static_cast<unsigned>(s[i] - '0');
+    if (d > 9) return false;
+    v = v * 10 + d;
   }
-  out = v;
+  if (negative) {
+    if (v > static_cast<uint64_t>(-(lo + 1)) + 1) return false;
+    out = v == 0 ? 0 : -static_cast<long long>(v - 1) - 1;
+  } else {
+    if (v > static_cast<uint64_t>(hi)) return false;
+    out = static_cast<long long>(v);
+  }
   return true;
 }
 
+// The significant digits of an exactly whole number in decimal or exponent form, with
+// its sign; false for a fraction or no such form. More than 19 digits are cut to 20,
+// which no 64-bit integer has, so the range check still fails.
+bool wholeDigits(std::string_view s, bool& negative, std::string& digits) {
+  digits.clear();
+  negative = false;
+  if (!hasRealForm(s)) return false;
+  size_t i = 0;
+  if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
+  std::string all;
+  bool afterPoint = false;
+  long long scale = 0;  // the power of ten that multiplies `all`
+  for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
+    if (s[i] == '.') {
+      afterPoint = true;
+      continue;
+    }
+    if (afterPoint) --scale;
+    all += s[i];
+  }
+  if (i < s.size()) {
+    ++i;
+    bool expNegative = false;
+    if (s[i] == '+' || s[i] == '-') expNegative = s[i++] == '-';
+    long long e = 0;
+    for (; i < s.size(); ++i) e = std::min(e * 10 + (s[i] - '0'), 100000LL);
+    scale += expNegative ? -e : e;
+  }
+  const size_t lead = all.find_first_not_of('0');
+  if (lead == std::string::npos) return true;  // zero
+  all.erase(0, lead);
+  if (scale < 0) {
+    if (-scale > static_cast<long long>(all.size())) return false;
+    const size_t cut = static_cast<size_t>(-scale);
+    if (all.find_first_not_of('0', all.size() - cut) != std::string::npos) return false;
+    all.resize(all.size() - cut);
+  } else if (scale > 0) {
+    all.append(static_cast<size_t>(std::min<long long>(scale, 20)), '0');
+  }
+  if (all.size() > 20) all.resize(20);
+  digits = std::move(all);
+  return true;
+}
+
+// The whole-number rule against [lo, hi]: plain digits first, the other forms after.
+bool wholeInteger(std::string_view s, long long lo, long long hi, long long& out) {
+  if (strictInteger(s, lo, hi, out)) return true;
+  bool negative;
+  std::string digits;
+  s = trim(s);
+  if (s.empty() || !wholeDigits(s, negative, digits)) return false;
+  if (digits.empty()) return true;  // out is 0
+  if (negative) digits.insert(digits.begin(), '-');
+  return strictInteger(digits, lo, hi, out);
+}
+
 }  // namespace
+
+bool wholeInt(std::string_view s, int& out) {
+  long long v;
+  const bool ok = wholeInteger(s, INT_MIN, INT_MAX, v);
+  out = static_cast<int>(v);
+  return ok;
+}
+
+bool wholeInt64(std::string_view s, long long& out) {
+  return wholeInteger(s, LLONG_MIN, LLONG_MAX, out);
+}
+
+bool isWholeText(std::string_view s) {
+  bool negative;
+  std::string digits;
+  s = trim(s);
+  return !s.empty() && wholeDigits(s, negative, digits);
+}
 
 bool strictInt(std::string_view s, int& out) {
   long long v;

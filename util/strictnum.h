@@ -10,6 +10,15 @@
 bool strictInt(std::string_view s, int& out);
 bool strictInt64(std::string_view s, long long& out);
 
+// Whole-number fields of tables: sign and digits, or a decimal or exponent number whose
+// value is exactly whole (`1e+05` and `100000.0` are 100000), as tools such as R write
+// them. `out` is 0 on failure.
+bool wholeInt(std::string_view s, int& out);
+bool wholeInt64(std::string_view s, long long& out);
+// True when the text is exactly a whole number, whatever its size: a field that fails
+// wholeInt with such a text is out of range rather than no whole number.
+bool isWholeText(std::string_view s);
+
 // Floating kinds. An overflow to infinity is out of range; a value too small to be
 // represented rounds towards 0 as it lies inside the type's range.
 bool strictDouble(std::string_view s, double& out);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <random>
 #include <string>
@@ -86,6 +87,72 @@ TEST(StrictNum, FloatNarrowsLikeAtof) {
   EXPECT_EQ(v, 0);
   ASSERT_TRUE(strictFloat("1e-50", v));
   EXPECT_EQ(v, 0);
+}
+
+TEST(StrictNum, WholeNumbers) {
+  const IntCase cases[] = {
+      {"100000", true, 100000},     {"1e+05", true, 100000},      {"100000.0", true, 100000},
+      {"1E5", true, 100000},        {" -2.5e1\r", true, -25},     {"+7.", true, 7},
+      {"0.0", true, 0},             {"-0e3", true, 0},            {"0e99999", true, 0},
+      {"12.70e1", true, 127},       {"1234e-2", false, 0},        {"1200e-2", true, 12},
+      {".5e1", true, 5},            {"2.147483647e9", true, 2147483647LL},
+      {"-2147483648.000", true, -2147483648LL},
+      {"", false, 0},               {" ", false, 0},              {"abc", false, 0},
+      {"100kb", false, 0},          {"12.7", false, 0},           {"1e-1", false, 0},
+      {"2147483648", false, 0},     {"2.147483648e9", false, 0},  {"1e10", false, 0},
+      {"1e99999", false, 0},        {"-2147483649", false, 0},    {"1e5x", false, 0},
+      {"nan", false, 0},            {"inf", false, 0},            {"0x10", false, 0},
+      {"1 000", false, 0},          {"5.000001", false, 0},       {"1e-99999", false, 0},
+  };
+  for (const IntCase& c : cases) {
+    int v = -1;
+    EXPECT_EQ(wholeInt(c.text, v), c.ok) << "'" << c.text << "'";
+    EXPECT_EQ(v, c.ok ? c.value : 0) << "'" << c.text << "'";
+  }
+}
+
+TEST(StrictNum, WholeNumberRangeAndForm) {
+  long long v;
+  EXPECT_TRUE(wholeInt64("9.223372036854775807e18", v));
+  EXPECT_EQ(v, LLONG_MAX);
+  EXPECT_FALSE(wholeInt64("9.223372036854775808e18", v));
+  EXPECT_TRUE(wholeInt64("2147483648", v));
+  // Exact for every digit: a double would round 2^53 + 1 to a whole neighbour.
+  EXPECT_TRUE(wholeInt64("9007199254740993.0", v));
+  EXPECT_EQ(v, 9007199254740993LL);
+  EXPECT_FALSE(wholeInt64("9007199254740992.5", v));
+  // Whole but too large for the field: out of range, not text.
+  int i;
+  for (const char* t : {"2147483648", "1e10", "99999999999999999999999", "-3e9"}) {
+    EXPECT_FALSE(wholeInt(t, i)) << t;
+    EXPECT_TRUE(isWholeText(t)) << t;
+  }
+  for (const char* t : {"", "12.7", "100kb", "abc", "1e-1"}) EXPECT_FALSE(isWholeText(t)) << t;
+}
+
+// The whole-number rule agrees with the real rule: accepted exactly when the real value
+// is whole and in range, with that value.
+TEST(StrictNum, WholeAgreesWithRealValue) {
+  std::mt19937_64 rng(22);
+  static const char kAlphabet[] = "0123456789000+-.eE 5x";
+  std::uniform_int_distribution<int> len(0, 10), pick(0, sizeof(kAlphabet) - 2);
+  int accepted = 0;
+  for (int n = 0; n < 200000; ++n) {
+    std::string s;
+    for (int k = len(rng); k > 0; --k) s += kAlphabet[pick(rng)];
+    double d;
+    const bool real = strictDouble(s, d);
+    const bool whole = real && d == std::floor(d) && std::fabs(d) < 1e15;
+    int i;
+    if (wholeInt(s, i)) {
+      ++accepted;
+      ASSERT_TRUE(real) << s;
+      ASSERT_EQ(static_cast<double>(i), d) << s;
+    } else if (whole && d != 0) {  // 0 may be an underflow of a fraction
+      ASSERT_TRUE(d < INT_MIN || d > INT_MAX) << s;
+    }
+  }
+  EXPECT_GT(accepted, 1000);
 }
 
 // Whatever the strict rule accepts, the stream rule reads as the same value; a
