@@ -142,16 +142,19 @@ bool drawCisTrans(const ResultTable& table, const PlotSettings& s, RowTally& tal
     svg.endGroup();
   }
 
-  std::string note = std::to_string(below) + " rows with p < " + thresholdText(cut);
+  std::string cutText = "p < " + thresholdText(cut);
   if (!(s.cut > 0))
-    note += " (Bonferroni: " + thresholdText(kCisTransLevel) + " / " + std::to_string(tests) +
-            " tests)";
-  drawNote(svg, kArea, 0, note + "; one point per " + std::to_string(kCisTransCell) + " px cell");
+    cutText += " (Bonferroni: " + thresholdText(kCisTransLevel) + " / " + std::to_string(tests) +
+               " tests)";
+  drawNote(svg, kArea, 0,
+           std::to_string(below) + " rows with " + cutText + "; one point per " +
+               std::to_string(kCisTransCell) + " px cell");
   if (noGene > 0)
     drawNote(svg, kArea, 1, std::to_string(noGene) + " of them without gene coordinates");
   if (tally.zero > 0)
     drawNote(svg, kArea, 2, "\xE2\x96\xA0 p = 0: " + std::to_string(tally.zero) + " rows",
              "class=\"zt\"");
+  consoleLine("Rows with " + cutText + ": " + std::to_string(below));
   if (noGene > 0)
     consoleLine("Rows below the cut whose gene has no coordinates in " + s.gin +
                 " (not drawn): " + std::to_string(noGene));

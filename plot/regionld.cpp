@@ -45,7 +45,7 @@ bool LeadLD::estimate(const std::string& path, const std::string& lead) {
   if (!ok && !stopped) return false;
   auto leadIt = found.find(lead);
   if (leadIt == found.end()) {
-    consoleLine("ERROR: The lead marker " + lead + " has no genotypes in " + path + ".");
+    consoleLine("\nERROR: The lead marker " + lead + " has no genotypes in " + path + ".");
     return false;
   }
   for (auto& [name, r2] : r2_) {

@@ -69,5 +69,5 @@ TEST(LeadLD, TheEstimateOfLdloci) {
   LeadLD noLead;
   noLead.want("gone");
   const std::string console = captureCout([&] { EXPECT_FALSE(noLead.estimate(path, "gone")); });
-  EXPECT_EQ(console, "ERROR: The lead marker gone has no genotypes in " + path + ".\n");
+  EXPECT_EQ(console, "\nERROR: The lead marker gone has no genotypes in " + path + ".\n");
 }
