@@ -24,7 +24,7 @@ const std::string& plotStyleSheet() {
     s += "\n.lg{stroke:#c4c4c4}";
     for (int k = 0; k < 6; ++k) s += ".r" + std::to_string(k) + "{stroke:" + r2[k] + "}";
     s += "\n.lead{stroke:#7b3294;stroke-width:10px;stroke-linecap:square}"
-         ".key{stroke-width:8px;stroke-linecap:round}.key.lead{stroke-width:8px}";
+         ".key{stroke-width:8px;stroke-linecap:round}.key.lead{stroke-linecap:square}";
     return s + "\n</style>\n";
   }();
   return css;
