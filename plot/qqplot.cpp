@@ -58,19 +58,21 @@ class CurveDots {
   long lastX_ = -1, lastY_ = -1;
 };
 
-void drawBand(Svg& svg, double n, double yTop) {
+void drawBand(Svg& svg, long long n, double yTop) {
   std::vector<long long> ranks;
+  const double logN = std::log(static_cast<double>(n));
   for (int k = 0; k < kBandPoints; ++k) {
-    const double rank = std::exp(std::log(n) * k / (kBandPoints - 1));
-    // n itself may not be a long long once rounded to a double (2^63 - 1).
-    const long long r = rank >= n ? static_cast<long long>(n) : std::llround(rank);
+    const double rank = std::exp(logN * k / (kBandPoints - 1));
+    // 2^63 - 1 rounds up to a double that is no long long.
+    const long long r = rank >= static_cast<double>(n) ? n : std::llround(rank);
     if (ranks.empty() || r > ranks.back()) ranks.push_back(r);
   }
   std::string upper, lower;
   for (long long r : ranks) {
-    const double x = expectedY(r, n);
-    const double hi = std::min(yTop, -std::log10(betaQuantile(0.025, r, n - r + 1)));
-    const double lo = std::min(yTop, -std::log10(betaQuantile(0.975, r, n - r + 1)));
+    const double x = expectedY(r, static_cast<double>(n));
+    const double b = static_cast<double>(n - r + 1);
+    const double hi = std::min(yTop, -std::log10(betaQuantile(0.025, r, b)));
+    const double lo = std::min(yTop, -std::log10(betaQuantile(0.975, r, b)));
     upper += upper.empty() ? "M" : "L";
     appendFixed(upper, x, 4);
     upper += ' ';
@@ -139,7 +141,7 @@ bool drawQQ(const ResultTable& table, const PlotSettings& s, RowTally& tally, Sv
   drawAxes(svg, kArea, xTicks, yTicks, "Expected -log10(p)", "Observed -log10(p)");
 
   svg.beginData(t);
-  if (tests > 0) drawBand(svg, tests, yTop);
+  if (testCount > 0) drawBand(svg, testCount, yTop);
   const double diag = std::min(xTop, yTop);
   svg.body() += "<path class=\"diagonal\" d=\"M0 0L";
   appendFixed(svg.body(), diag, 4);
