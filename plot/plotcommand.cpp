@@ -41,8 +41,11 @@ bool checkSettings(const PlotSettings& s, const PlotKind*& kind) {
     if (s.type == k.word) kind = &k;
   if (!kind) return fail("Unknown plot type '" + s.type + "' (qq, manhattan, region or cistrans).");
   if (!fileExists(s.in) || !(fextch(s.in, "res") || fextch(s.in, "lres") || fextch(s.in, "cres")) ||
-      !fextch(s.out, "svg") || (!s.gin.empty() && (!fileExists(s.gin) || !fextch(s.gin, "gen"))) ||
-      (!s.min.empty() && (!fileExists(s.min) || !fextch(s.min, "lmar")))) {
+      !fextch(s.out, "svg") || (!s.gin.empty() && (!fileExists(s.gin) || !fextch(s.gin, "gen")))) {
+    printFileCheckError();
+    return false;
+  }
+  if (!s.min.empty() && (!fileExists(s.min) || !fextch(s.min, "lmar"))) {
     printFileCheckError();
     return false;
   }
