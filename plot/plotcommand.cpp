@@ -45,16 +45,16 @@ bool checkSettings(const PlotSettings& s, const PlotKind*& kind) {
     printFileCheckError();
     return false;
   }
-  if (!s.min.empty() && (!fileExists(s.min) || !fextch(s.min, "lmar"))) {
-    printFileCheckError();
-    return false;
-  }
   const std::string type = kind->word;
   if (type == "region" && s.gene.empty()) return fail("A region plot needs -gene ID.");
   if (type != "region" && !s.min.empty())
     return fail("-min colours a region plot only (-type region).");
   if (!s.lead.empty() && s.min.empty())
     return fail("-lead needs the located marker table -min FILE.");
+  if (!s.min.empty() && (!fileExists(s.min) || !fextch(s.min, "lmar"))) {
+    printFileCheckError();
+    return false;
+  }
   if (type == "cistrans" && s.gin.empty())
     return fail("A cis-trans map needs the gene-coordinate table -gin FILE.");
   if (!(s.sig > 0 && s.sig < 1)) return fail("-sig must lie between 0 and 1.");
