@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/commands.h"
+#include "correction/corrcommon.h"
 #include "plot/plotcommand.h"
 
 namespace {
@@ -27,7 +28,7 @@ Option named(Option o, const char* placeholder) {
 std::vector<Option> plotOptions(PlotSettings& s) {
   static const std::string cutHelp = "rows below X: manhattan points, the rest binned (default " +
                                      shortText(kManhattanCut) + "); cistrans rows drawn (default " +
-                                     shortText(kCisTransCut) + ")";
+                                     shortText(kCisTransLevel) + " / tests, Bonferroni)";
   return {
       required(textOption("-in", s.in, "result table, .res, .lres or .cres")),
       required(named(textOption("-type", s.type, "qq, manhattan, region or cistrans"), "WORD")),
@@ -38,11 +39,13 @@ std::vector<Option> plotOptions(PlotSettings& s) {
       named(
           textOption("-pcol", s.pcol, "p-value column (default Pval, or IPval in a network table)"),
           "NAME"),
-      noShownDefault(
-          doubleOption("-ntests", s.ntests,
-                       "qq: number of tests behind a thresholded table (lambda not shown)"),
-          "N"),
+      checkedOption("-ntests", "N", s.ntests, validTestCount, kNtestsWants,
+                    "qq and cistrans: tests behind a thresholded table (default: its p-values)"),
       noShownDefault(doubleOption("-cut", s.cut, cutHelp.c_str()), "X"),
+      textOption("-min", s.min,
+                 "region: located marker table, .lmar: colour by r2 with the lead marker"),
+      named(textOption("-lead", s.lead, "region with -min: the lead marker (default: smallest p)"),
+            "MARKER"),
       doubleOption("-sig", s.sig, "manhattan and region: p-value of the significance line"),
       named(
           textOption("-title", s.title, "title above the plot (default: the plot type and table)"),

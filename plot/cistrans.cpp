@@ -11,12 +11,14 @@
 #include "plot/genetable.h"
 #include "plot/genome.h"
 #include "plot/plotpass.h"
+#include "plot/testcount.h"
 
 namespace {
 
 const PlotArea kArea{80, 70, 540, 540};
 constexpr int kWidth = 650, kHeight = 664;  // the whole picture
 constexpr double kGap = 3;
+constexpr double kGridSpacing = 3;  // closer chromosome edges (small contigs) share one line
 
 struct GenePoint {
   int chr;
@@ -57,12 +59,16 @@ bool drawCisTrans(const ResultTable& table, const PlotSettings& s, RowTally& tal
     genePoints[id] = GenePoint{chroms.find(g.chr), g.start + (g.end - g.start) / 2};
   }
 
-  const double cut = cutFor(s, kCisTransCut);
   if (!scanPass(table, [&](const ResultRow& r) {
         tally.add(r.kind);
         if (r.kind == PKind::kValid || r.kind == PKind::kZero) spanOf(r.markerChr).add(r.position);
       }))
     return false;
+  // By default the Bonferroni line of the tests behind the table.
+  long long tests;
+  if (!testsBehind(s, tally.plotted(), table.path(), tests)) return false;
+  const double cut =
+      s.cut > 0 ? s.cut : kCisTransLevel / static_cast<double>(std::max(tests, 1LL));
 
   const GenomeLayout layout(chroms, spans, 0, kArea.width, kGap);
   const int cells = static_cast<int>(kArea.width) / kCisTransCell;
@@ -93,11 +99,13 @@ bool drawCisTrans(const ResultTable& table, const PlotSettings& s, RowTally& tal
   // Chromosome grid and labels on both axes.
   std::vector<Tick> xTicks, yTicks;
   const size_t every = 1 + layout.order().size() / 30;
+  double lastEdge = 0;
   for (size_t k = 0; k < layout.order().size(); ++k) {
     const int id = layout.order()[k];
     const double a = layout.begin(id), b = layout.end(id);
-    if (k > 0) {
+    if (k > 0 && a - kGap / 2 - lastEdge >= kGridSpacing) {
       const double edge = a - kGap / 2;
+      lastEdge = edge;
       svg.line(kArea.left + edge, kArea.top, kArea.left + edge, kArea.bottom(), "#dddddd");
       svg.line(kArea.left, kArea.bottom() - edge, kArea.right(), kArea.bottom() - edge, "#dddddd");
     }
@@ -134,14 +142,19 @@ bool drawCisTrans(const ResultTable& table, const PlotSettings& s, RowTally& tal
     svg.endGroup();
   }
 
-  std::string note = std::to_string(below) + " rows with p < ";
-  appendFixed(note, cut, 12);
-  drawNote(svg, kArea, 0, note + " (one point per " + std::to_string(kCisTransCell) + " px cell)");
+  std::string cutText = "p < " + thresholdText(cut);
+  if (!(s.cut > 0))
+    cutText += " (Bonferroni: " + thresholdText(kCisTransLevel) + " / " + std::to_string(tests) +
+               " tests)";
+  drawNote(svg, kArea, 0,
+           std::to_string(below) + " rows with " + cutText + "; one point per " +
+               std::to_string(kCisTransCell) + " px cell");
   if (noGene > 0)
     drawNote(svg, kArea, 1, std::to_string(noGene) + " of them without gene coordinates");
   if (tally.zero > 0)
     drawNote(svg, kArea, 2, "\xE2\x96\xA0 p = 0: " + std::to_string(tally.zero) + " rows",
              "class=\"zt\"");
+  consoleLine("Rows with " + cutText + ": " + std::to_string(below));
   if (noGene > 0)
     consoleLine("Rows below the cut whose gene has no coordinates in " + s.gin +
                 " (not drawn): " + std::to_string(noGene));

@@ -11,5 +11,8 @@
 // Side of the square cells that hold one point each, in pixels.
 constexpr int kCisTransCell = 3;
 
+// Largest file with any number of contigs (a unit test checks the worst case).
+constexpr long long kCisTransMaxBytes = 8 << 20;
+
 // Draws the plot into svg; false after an error (printed).
 bool drawCisTrans(const ResultTable& table, const PlotSettings& s, RowTally& tally, Svg& svg);

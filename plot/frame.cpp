@@ -65,3 +65,16 @@ void drawNote(Svg& svg, const PlotArea& a, int line, const std::string& text,
               const std::string& attrs) {
   svg.text(a.right(), a.top - 30 + 13 * line, text, "end", attrs);
 }
+
+void drawLegend(Svg& svg, const PlotArea& a, const std::string& header,
+                const std::vector<LegendEntry>& entries) {
+  constexpr double kCharWidth = 6.5;  // of the 12 px sans-serif text, roughly
+  const double y = a.top - 17;
+  svg.text(a.left, a.top - 30, header, "start", "class=\"legend\"");
+  double x = a.left + 4;
+  for (const LegendEntry& e : entries) {
+    svg.line(x, y - 4, x + 0.1, y - 4, "none", 1, "class=\"key " + e.look + "\"");
+    svg.text(x + 9, y, e.label, "start", "class=\"legend\"");
+    x += 26 + kCharWidth * static_cast<double>(e.label.size());
+  }
+}

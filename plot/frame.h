@@ -41,3 +41,12 @@ std::string tickLabel(double v);
 // attrs are raw extras such as class="lambda".
 void drawNote(Svg& svg, const PlotArea& a, int line, const std::string& text,
               const std::string& attrs = "");
+
+// One entry of a legend: the look (classes of the style sheet) of its swatch and its text.
+struct LegendEntry {
+  std::string look, label;
+};
+
+// A legend at the left end above the area: the header, then one row of swatches.
+void drawLegend(Svg& svg, const PlotArea& a, const std::string& header,
+                const std::vector<LegendEntry>& entries);

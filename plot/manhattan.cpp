@@ -10,6 +10,7 @@
 #include "plot/genome.h"
 #include "plot/plotpass.h"
 #include "plot/plotsettings.h"
+#include "plot/testcount.h"
 
 namespace {
 
@@ -139,9 +140,9 @@ bool drawManhattan(const ResultTable& table, const PlotSettings& s, RowTally& ta
     svg.endGroup();
   }
 
-  std::string note = std::to_string(tally.plotted()) + " rows; points below p = ";
-  appendFixed(note, cut, 12);
-  drawNote(svg, kArea, 0, note + ", the rest binned");
+  drawNote(svg, kArea, 0,
+           std::to_string(tally.plotted()) + " rows; points below p = " + thresholdText(cut) +
+               ", the rest binned");
   if (tally.zero > 0)
     drawNote(svg, kArea, 1,
              "\xE2\x96\xA0 p = 0: " + std::to_string(tally.zero) + " rows (at the top)",

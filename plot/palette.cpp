@@ -19,6 +19,12 @@ const std::string& plotStyleSheet() {
         ".ig{stroke:#bbbbbb}.zt{fill:#d62728}\n";
     for (int k = 0; k < kLocusColourCount; ++k)
       s += ".l" + std::to_string(k) + "{stroke:" + locus[k] + "}";
+    // r² from strong to none, the usual red to blue, and grey without genotypes.
+    const char* r2[] = {"#d7191c", "#fdae61", "#1a9641", "#74add1", "#2c3e99", "#b3b3b3"};
+    s += "\n.lg{stroke:#c4c4c4}";
+    for (int k = 0; k < 6; ++k) s += ".r" + std::to_string(k) + "{stroke:" + r2[k] + "}";
+    s += "\n.lead{stroke:#7b3294;stroke-width:10px;stroke-linecap:square}"
+         ".key{stroke-width:8px;stroke-linecap:round}.key.lead{stroke-linecap:square}";
     return s + "\n</style>\n";
   }();
   return css;

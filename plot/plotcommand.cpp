@@ -49,12 +49,19 @@ bool checkSettings(const PlotSettings& s, const PlotKind*& kind) {
     return false;
   const std::string type = kind->word;
   if (type == "region" && s.gene.empty()) return fail("A region plot needs -gene ID.");
+  if (type != "region" && !s.min.empty())
+    return fail("-min colours a region plot only (-type region).");
+  if (!s.lead.empty() && s.min.empty())
+    return fail("-lead needs the located marker table -min FILE.");
+  if (!s.min.empty() && (!fileExists(s.min) || !fextch(s.min, "lmar"))) {
+    printFileCheckError();
+    return false;
+  }
   if (type == "cistrans" && s.gin.empty())
     return fail("A cis-trans map needs the gene-coordinate table -gin FILE.");
   if (!(s.sig > 0 && s.sig < 1)) return fail("-sig must lie between 0 and 1.");
   if (!(s.cut >= 0 && s.cut <= 1)) return fail("-cut must lie between 0 and 1.");
-  if (s.ntests < 0) return fail("-ntests must not be negative.");
-  return !outputClobbersInput(s.out, {s.in, s.gin});
+  return !outputClobbersInput(s.out, {s.in, s.gin, s.min});
 }
 
 }  // namespace
@@ -64,7 +71,9 @@ int plotResults(const PlotSettings& s) {
   if (!checkSettings(s, kind)) return kExitError;
   consoleText(std::string("\n") + kind->banner + "\n");
   ResultTable table;
-  if (!table.open(s.in, s.pcol, kind->need)) return kExitError;
+  NeededColumns need = kind->need;
+  need.markerName = !s.min.empty();  // r² looks markers up by name
+  if (!table.open(s.in, s.pcol, need)) return kExitError;
   OutFile out;
   if (!out.open(s.out)) return kExitError;
   RowTally tally;

@@ -4,13 +4,14 @@
 #include <string>
 
 constexpr double kManhattanCut = 1e-3;  // rows below are points, the rest is binned
-constexpr double kCisTransCut = 1e-5;   // rows below are drawn
+constexpr double kCisTransLevel = 0.05;  // cistrans draws rows below this over the tests
 constexpr double kDefaultSig = 5e-8;    // the genome-wide line
 
 struct PlotSettings {
   std::string in, out = "default.svg", type, gene, gin, pcol, title;
-  double ntests = 0;  // 0: the table's own number of p-values
-  double cut = 0;     // 0: the type's default
+  std::string min, lead;  // region: located marker table for r², and its lead marker
+  std::string ntests;     // tests behind the table, a whole number; empty: its p-values
+  double cut = 0;         // 0: the type's default
   double sig = kDefaultSig;
 };
 

@@ -15,6 +15,7 @@ double normalQuantile(double p) {
                              -2.549732539343734e+00, 4.374664141464968e+00,  2.938163982698783e+00};
   static const double d[] = {7.784695709041462e-03, 3.224671290700398e-01, 2.445134137142996e+00,
                              3.754408661907416e+00};
+  if (p <= 0) return -std::numeric_limits<double>::infinity();
   const double low = 0.02425;
   double x;
   if (p < low) {
@@ -33,12 +34,16 @@ double normalQuantile(double p) {
   // The lower tail from erfc keeps its relative accuracy far out.
   const double e = 0.5 * std::erfc(-x / std::sqrt(2.0)) - p;
   const double u = e * std::sqrt(2 * M_PI) * std::exp(x * x / 2);
+  // Beyond about 1e-300 the density underflows; the approximation stands alone there.
+  if (!std::isfinite(u)) return x;
   return x - u / (1 + x * u / 2);
 }
 
 double chisq1FromP(double p) {
   if (p <= 0) return std::numeric_limits<double>::infinity();
   if (p >= 1) return 0;
+  // The smallest double halves to 0; far out each halving of p adds about 2 ln 2.
+  if (p / 2 == 0) return chisq1FromP(2 * p) + 2 * std::log(2.0);
   const double z = normalQuantile(p / 2);
   return z * z;
 }

@@ -87,3 +87,14 @@ TEST(PStats, LambdaOfInflatedStatistics) {
   EXPECT_NEAR(lambdaFromMiddle(0.5, 0.5), 1, 1e-12);
   EXPECT_TRUE(std::isinf(lambdaFromMiddle(0, 0.5)));
 }
+
+TEST(PStats, DenormalPValuesStayFinite) {
+  // The tail density underflows below about 1e-300; the quantile must not turn NaN.
+  for (double p : {1e-300, 1e-310, 1e-320, 4.9406564584124654e-324}) {
+    EXPECT_TRUE(std::isfinite(normalQuantile(p))) << p;
+    const double c = chisq1FromP(p);
+    EXPECT_TRUE(std::isfinite(c)) << p;
+    EXPECT_GT(c, chisq1FromP(1e-299)) << p;
+  }
+  EXPECT_TRUE(std::isfinite(lambdaFromMiddle(1e-320, 1e-320)));
+}

@@ -9,6 +9,7 @@
 #include "plot/plotpass.h"
 #include "plot/pstats.h"
 #include "plot/qqbins.h"
+#include "plot/testcount.h"
 
 double lambdaFromMiddle(double pLow, double pHigh) {
   return (chisq1FromP(pLow) + chisq1FromP(pHigh)) / 2 / chisq1Median();
@@ -19,6 +20,9 @@ namespace {
 const PlotArea kArea{70, 70, 420, 420};
 constexpr int kWidth = 520, kHeight = 544;  // the whole picture
 constexpr int kBandPoints = 120;
+// A table of all its tests has p-values up to about 1; one whose largest is below this
+// kept only the small ones.
+constexpr double kThresholdedBelow = 0.5;
 
 std::string threeDecimals(double v) {
   char buf[64];
@@ -54,17 +58,21 @@ class CurveDots {
   long lastX_ = -1, lastY_ = -1;
 };
 
-void drawBand(Svg& svg, double n, double yTop) {
+void drawBand(Svg& svg, long long n, double yTop) {
   std::vector<long long> ranks;
+  const double logN = std::log(static_cast<double>(n));
   for (int k = 0; k < kBandPoints; ++k) {
-    const long long r = std::llround(std::exp(std::log(n) * k / (kBandPoints - 1)));
-    if (ranks.empty() || r > ranks.back()) ranks.push_back(std::min<long long>(r, n));
+    const double rank = std::exp(logN * k / (kBandPoints - 1));
+    // 2^63 - 1 rounds up to a double that is no long long.
+    const long long r = rank >= static_cast<double>(n) ? n : std::llround(rank);
+    if (ranks.empty() || r > ranks.back()) ranks.push_back(r);
   }
   std::string upper, lower;
   for (long long r : ranks) {
-    const double x = expectedY(r, n);
-    const double hi = std::min(yTop, -std::log10(betaQuantile(0.025, r, n - r + 1)));
-    const double lo = std::min(yTop, -std::log10(betaQuantile(0.975, r, n - r + 1)));
+    const double x = expectedY(r, static_cast<double>(n));
+    const double b = static_cast<double>(n - r + 1);
+    const double hi = std::min(yTop, -std::log10(betaQuantile(0.025, r, b)));
+    const double lo = std::min(yTop, -std::log10(betaQuantile(0.975, r, b)));
     upper += upper.empty() ? "M" : "L";
     appendFixed(upper, x, 4);
     upper += ' ';
@@ -83,19 +91,25 @@ void drawBand(Svg& svg, double n, double yTop) {
 bool drawQQ(const ResultTable& table, const PlotSettings& s, RowTally& tally, Svg& svg) {
   svg.setSize(kWidth, kHeight);
   QuantileBins bins;
+  double largest = 0;
   if (!scanPass(table, [&](const ResultRow& r) {
         tally.add(r.kind);
-        if (r.kind == PKind::kValid) bins.add(r.p);
+        if (r.kind != PKind::kValid) return;
+        bins.add(r.p);
+        if (r.p > largest) largest = r.p;
       }))
     return false;
   const long long n = tally.plotted(), zeros = tally.zero;
-  if (s.ntests > 0 && s.ntests < static_cast<double>(n)) {
-    consoleLine("ERROR: -ntests " + std::to_string(static_cast<long long>(s.ntests)) +
-                " is smaller than the " + std::to_string(n) + " p-values in " + table.path() + ".");
-    return false;
-  }
-  const double tests = s.ntests > 0 ? std::floor(s.ntests) : static_cast<double>(n);
-  const bool showLambda = s.ntests <= 0 && n > 0;
+  long long testCount;
+  if (!testsBehind(s, n, table.path(), testCount)) return false;
+  const double tests = static_cast<double>(testCount);
+  const bool given = !s.ntests.empty();
+  const bool thresholded = !given && n > 0 && largest < kThresholdedBelow;
+  if (thresholded)
+    consoleLine("WARNING: The largest p-value in " + table.path() + " is " +
+                thresholdText(largest) + ": the table looks thresholded, so lambda is not " +
+                "meaningful and is not shown (give -ntests N, the tests behind it).");
+  const bool showLambda = !given && n > 0 && !thresholded;
 
   // The two middle ranks (equal for an odd count) among all p-values, zeros first.
   const long long middleRanks[2] = {(n + 1) / 2, n / 2 + 1};
@@ -127,7 +141,7 @@ bool drawQQ(const ResultTable& table, const PlotSettings& s, RowTally& tally, Sv
   drawAxes(svg, kArea, xTicks, yTicks, "Expected -log10(p)", "Observed -log10(p)");
 
   svg.beginData(t);
-  if (tests > 0) drawBand(svg, tests, yTop);
+  if (testCount > 0) drawBand(svg, testCount, yTop);
   const double diag = std::min(xTop, yTop);
   svg.body() += "<path class=\"diagonal\" d=\"M0 0L";
   appendFixed(svg.body(), diag, 4);
@@ -165,10 +179,12 @@ bool drawQQ(const ResultTable& table, const PlotSettings& s, RowTally& tally, Sv
       text += threeDecimals(lambda);
     drawNote(svg, kArea, 0, text, "class=\"lambda\" font-size=\"14\"");
     consoleLine("Genomic inflation factor lambda: " + text.substr(5));
-  } else if (s.ntests > 0) {
+  } else if (given) {
+    drawNote(svg, kArea, 0, "placed among " + std::to_string(testCount) + " tests (lambda not shown)");
+  } else if (thresholded) {
     drawNote(svg, kArea, 0,
-             "placed among " + std::to_string(static_cast<long long>(tests)) +
-                 " tests (lambda not shown)");
+             "largest p " + thresholdText(largest) + ": looks thresholded, lambda not shown",
+             "class=\"warn\"");
   }
   drawNote(svg, kArea, 1, std::to_string(n) + " p-values");
   if (zeros > 0)

@@ -13,12 +13,73 @@
 #include "plot/genome.h"
 #include "plot/palette.h"
 #include "plot/plotpass.h"
+#include "plot/regionld.h"
 
 namespace {
 
 const PlotArea kArea{70, 70, 720, 330};
 constexpr int kWidth = 820, kHeight = 454;  // the whole picture
 constexpr double kGeneTrack = 0.1;          // share of the height below 0 kept for the gene
+
+// Calls f(position, marker name) for every marker of a row; a position without a name
+// (a shorter marker list) gets an empty one.
+template <typename F>
+void forEachMarker(const ResultRow& r, F&& f) {
+  std::string_view names = r.markers;
+  forEachPosition(r.positions, [&](long long p) {
+    const size_t slash = names.find('/');
+    f(p, names.substr(0, slash));
+    names = slash == std::string_view::npos ? std::string_view() : names.substr(slash + 1);
+  });
+}
+
+// The strongest row's first marker, or the one the user named.
+struct LeadChoice {
+  std::string name;
+  double y = -1;
+  bool named = false, seen = false;
+  void offer(const ResultRow& r) {
+    const double ry = r.kind == PKind::kZero ? INFINITY : -std::log10(r.p);
+    forEachMarker(r, [&](long long, std::string_view m) {
+      if (named) {
+        if (m == name) seen = true;
+      } else if (ry > y && !m.empty()) {
+        y = ry;
+        name.assign(m);
+      }
+    });
+  }
+};
+
+// Colours of up to kLocusColourCount loci, the strongest drawn ones, in order along the
+// chromosome; the others get -1, the grey look. Returns (locus, colour) in drawing order.
+std::vector<std::pair<int, int>> locusColours(
+    const std::map<int, std::vector<BinPoint>>& byLocus) {
+  struct Seen {
+    long long first;
+    double top;
+    int locus;
+  };
+  std::vector<Seen> loci;
+  for (const auto& [locus, pts] : byLocus) {
+    Seen s{pts.front().pos, pts.front().y, locus};
+    for (const BinPoint& p : pts) {
+      s.first = std::min(s.first, p.pos);
+      s.top = std::max(s.top, p.y);
+    }
+    loci.push_back(s);
+  }
+  std::sort(loci.begin(), loci.end(), [](const Seen& a, const Seen& b) {
+    return a.top != b.top ? a.top > b.top : a.first < b.first;
+  });
+  const size_t coloured = std::min<size_t>(loci.size(), kLocusColourCount);
+  std::sort(loci.begin(), loci.begin() + static_cast<long>(coloured),
+            [](const Seen& a, const Seen& b) { return a.first < b.first; });
+  std::vector<std::pair<int, int>> colours;
+  for (size_t k = 0; k < loci.size(); ++k)
+    colours.emplace_back(loci[k].locus, k < coloured ? static_cast<int>(k) : -1);
+  return colours;
+}
 
 }  // namespace
 
@@ -44,12 +105,23 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
   std::string chr = haveGene ? gene.chr : std::string();
   long long geneRows = 0, allRows = 0;
   std::vector<double> yMax;  // by chromosome
+  const bool byLD = !s.min.empty();
+  LeadLD ld;
+  LeadChoice lead;
+  lead.named = !s.lead.empty();
+  lead.name = s.lead;
   if (!scanPass(table, [&](const ResultRow& r) {
         ++allRows;
         if (r.gene != s.gene) return;
         ++geneRows;
         if (chr.empty()) chr = r.geneChr.empty() ? r.markerChr : r.geneChr;
         if (r.kind != PKind::kValid && r.kind != PKind::kZero) return;
+        if (byLD && r.markerChr == chr) {
+          forEachMarker(r, [&](long long, std::string_view m) {
+            if (!m.empty()) ld.want(m);
+          });
+          lead.offer(r);
+        }
         const int id = chroms.intern(r.markerChr);
         if (id >= static_cast<int>(spans.size())) {
           spans.resize(id + 1);
@@ -62,6 +134,18 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
   if (geneRows == 0) {
     consoleLine("ERROR: Gene " + s.gene + " has no rows in " + table.path() + ".");
     return false;
+  }
+  if (byLD) {
+    if (lead.named ? !lead.seen : lead.name.empty()) {
+      consoleLine("ERROR: " +
+                  (lead.named ? "The lead marker " + s.lead + " is not" : std::string("No marker is")) +
+                  " among the rows of " + s.gene + " on chromosome " + chr + " in " +
+                  table.path() + ".");
+      return false;
+    }
+    printStepLine("Reading genotypes for r2 with " + lead.name);
+    if (!ld.estimate(s.min, lead.name)) return false;
+    printStepDone();
   }
   const int chrId = chroms.find(chr);
   ChromSpan span = chrId >= 0 ? spans[chrId] : ChromSpan();
@@ -88,6 +172,8 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
   std::vector<BinPoint> zeroMark(width);
   std::vector<char> hasZero(width, 0);
   long long elsewhere = 0;
+  BinPoint leadMark;
+  bool leadDrawn = false;
   if (!placePass(table, allRows, [&](const ResultRow& r) {
         if (r.gene != s.gene) return;
         const bool drawable = r.kind == PKind::kValid || r.kind == PKind::kZero;
@@ -99,9 +185,13 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
         if (!drawable) return;
         const double y = r.kind == PKind::kZero ? yTop : -std::log10(r.p);
         const int row = std::clamp(static_cast<int>(y / yTop * height), 0, height - 1);
-        forEachPosition(r.positions, [&](long long p) {
+        forEachMarker(r, [&](long long p, std::string_view m) {
           const int col = std::clamp(static_cast<int>(t.px(p) - kArea.left), 0, width - 1);
-          const BinPoint point{y, p, 0, r.locus, row};
+          const BinPoint point{y, p, 0, byLD ? ld.bin(m) : r.locus, row};
+          if (byLD && m == lead.name && (!leadDrawn || y > leadMark.y)) {
+            leadMark = point;
+            leadDrawn = true;
+          }
           if (r.kind == PKind::kValid) {
             bins.addPoint(col, point);
           } else if (!hasZero[col]) {
@@ -119,11 +209,11 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
   drawTitle(svg, kArea, s.title.empty() ? "Region of " + s.gene + ": " + table.path() : s.title);
   drawAxes(svg, kArea, xTicks, yTicks, "Position on chromosome " + chr + " (Mb)", "-log10(p)");
 
-  // Loci coloured in order of their first marker along the chromosome.
-  std::map<int, std::vector<BinPoint>> byLocus;
+  // Points by colour group: the r² bin, or the locus.
+  std::map<int, std::vector<BinPoint>> byTag;
   std::string ink;
   for (int col = 0; col < width; ++col) {
-    for (const BinPoint& p : bins.points(col)) byLocus[p.tag].push_back(p);
+    for (const BinPoint& p : bins.points(col)) byTag[p.tag].push_back(p);
     for (const auto& [from, to] : bins.runs(col, 3, kRegionKeep)) {
       ink += 'M';
       appendFixed(ink, kArea.left + col + 0.5, 1);
@@ -133,13 +223,6 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
       appendFixed(ink, t.ty - to - 1, 1);
     }
   }
-  std::vector<std::pair<long long, int>> order;
-  for (const auto& [locus, pts] : byLocus) {
-    long long first = pts.front().pos;
-    for (const BinPoint& p : pts) first = std::min(first, p.pos);
-    order.emplace_back(first, locus);
-  }
-  std::sort(order.begin(), order.end());
   if (!ink.empty()) svg.body() += "<path class=\"ink ig\" d=\"" + ink + "\"/>\n";
 
   const double sigY = t.py(-std::log10(s.sig));
@@ -150,11 +233,43 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
   std::string chrAttr = "data-chr=\"";
   appendEscaped(chrAttr, chr);
   svg.beginData(t, chrAttr + "\"");
-  for (size_t k = 0; k < order.size(); ++k) {
-    MarkPath dots("pts", locusLook(k) + " big");
-    for (const BinPoint& p : byLocus[order[k].second])
-      dots.dot(static_cast<double>(p.pos), p.y, 0, 4);
-    dots.writeTo(svg, "data-locus=\"" + std::to_string(order[k].second) + "\"");
+  std::vector<LegendEntry> legend;
+  std::string legendHeader;
+  if (byLD) {
+    for (int bin = 0; bin <= kNoGenotypes; ++bin) {
+      const std::string look = r2Look(bin);
+      legend.push_back({look, r2BinLabel(bin)});
+      auto it = byTag.find(bin);
+      if (it == byTag.end()) continue;
+      MarkPath dots("pts", look + " big");
+      for (const BinPoint& p : it->second) dots.dot(static_cast<double>(p.pos), p.y, 0, 4);
+      dots.writeTo(svg, "data-r2=\"" + r2BinData(bin) + "\"");
+    }
+    if (leadDrawn) {
+      MarkPath mark("lead");
+      mark.dot(static_cast<double>(leadMark.pos), leadMark.y, 0, 4);
+      std::string attrs = "data-marker=\"";
+      appendEscaped(attrs, lead.name);
+      mark.writeTo(svg, attrs + "\"");
+    }
+    legendHeader = "r\xC2\xB2 with the lead marker " + lead.name + ":";
+    legend.push_back({"lead", "lead"});
+  } else {
+    const auto colours = locusColours(byTag);
+    for (const auto& [locus, colour] : colours) {
+      const std::string look = colour < 0 ? std::string(kOtherLocusLook) : locusLook(colour);
+      MarkPath dots("pts", look + " big");
+      for (const BinPoint& p : byTag[locus]) dots.dot(static_cast<double>(p.pos), p.y, 0, 4);
+      dots.writeTo(svg, "data-locus=\"" + std::to_string(locus) + "\"");
+      if (colour >= 0) legend.push_back({look, std::to_string(locus)});
+    }
+    if (colours.size() > legend.size())
+      legend.push_back(
+          {kOtherLocusLook, std::to_string(colours.size() - legend.size()) + " other loci"});
+    legendHeader = colours.size() > static_cast<size_t>(kLocusColourCount)
+                       ? "LD locus (the " + std::to_string(kLocusColourCount) +
+                             " strongest; the rest grey):"
+                       : std::string("LD locus:");
   }
   MarkPath zeroDots("p0");
   for (int col = 0; col < width; ++col)
@@ -171,9 +286,8 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
     svg.text(t.px(static_cast<double>(gene.end)) + 8, kArea.bottom() - 12, s.gene, "start",
              "font-style=\"italic\"");
 
-  drawNote(svg, kArea, 0,
-           std::to_string(tally.plotted()) + " rows of " + s.gene +
-               "; colours: " + std::to_string(order.size()) + " LD loci");
+  if (!legend.empty()) drawLegend(svg, kArea, legendHeader, legend);
+  drawNote(svg, kArea, 0, std::to_string(tally.plotted()) + " rows of " + s.gene);
   if (elsewhere > 0)
     drawNote(svg, kArea, 1, std::to_string(elsewhere) + " rows on other chromosomes not drawn");
   if (tally.zero > 0)

@@ -86,6 +86,7 @@ bool ResultTable::open(const std::string& path, const std::string& pColumn,
   markerChr_ = findColumn(header, {"MChr", "LChr"});
   position_ = findColumn(header, {"Position", "Positions"});
   locus_ = findColumn(header, {"Locus"});
+  markerName_ = findColumn(header, {"Marker", "Markers"});
   const struct {
     bool needed;
     int column;
@@ -94,7 +95,8 @@ bool ResultTable::open(const std::string& path, const std::string& pColumn,
                 {need.geneChr, geneChr_, "GChr"},
                 {need.marker, markerChr_, "MChr"},
                 {need.marker, position_, "Position"},
-                {need.locus, locus_, "Locus"}};
+                {need.locus, locus_, "Locus"},
+                {need.markerName, markerName_, "Marker"}};
   lastNeeded_ = pval_;
   for (const auto& c : checks) {
     if (!c.needed) continue;
@@ -108,10 +110,12 @@ bool ResultTable::open(const std::string& path, const std::string& pColumn,
   if (!need.geneChr) geneChr_ = -1;
   if (!need.marker) markerChr_ = position_ = -1;
   if (!need.locus) locus_ = -1;
+  if (!need.markerName) markerName_ = -1;
   roles_.assign(lastNeeded_ + 1, Role::kNone);
   const std::pair<int, Role> placed[] = {
       {gene_, Role::kGene},         {geneChr_, Role::kGeneChr}, {markerChr_, Role::kMarkerChr},
-      {position_, Role::kPosition}, {locus_, Role::kLocus},     {pval_, Role::kP}};
+      {position_, Role::kPosition}, {locus_, Role::kLocus},     {pval_, Role::kP},
+      {markerName_, Role::kMarkerName}};
   for (const auto& [column, role] : placed)
     if (column >= 0) roles_[column] = role;
   return true;
@@ -147,6 +151,9 @@ bool ResultTable::parse(std::string_view line, long long lineNumber, ResultRow& 
         break;
       case Role::kLocus:
         locusField = f;
+        break;
+      case Role::kMarkerName:
+        row.markers = f;
         break;
       case Role::kNone:
         break;

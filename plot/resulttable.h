@@ -16,6 +16,7 @@ PKind classifyP(std::string_view field, double& p);
 // One data row; the views live until the next row.
 struct ResultRow {
   std::string_view gene, geneChr, markerChr, positions;
+  std::string_view markers;  // "/"-joined in an .lres table, in the order of positions
   long long position = 0;  // see rowPosition
   int locus = 0;
   double p = 0;
@@ -25,6 +26,7 @@ struct ResultRow {
 // The columns a plot needs; the p-value column is always needed.
 struct NeededColumns {
   bool gene = false, geneChr = false, marker = false, locus = false;
+  bool markerName = false;
 };
 
 // Position of a row: the marker's, or the middle of a locus's first and last marker.
@@ -56,10 +58,13 @@ class ResultTable {
   bool readAll(void (*call)(void*, const ResultRow&), void* ctx) const;
 
   // What each column up to the last needed one holds.
-  enum class Role : unsigned char { kNone, kP, kGene, kGeneChr, kMarkerChr, kPosition, kLocus };
+  enum class Role : unsigned char {
+    kNone, kP, kGene, kGeneChr, kMarkerChr, kPosition, kLocus, kMarkerName
+  };
   std::vector<Role> roles_;
   std::string path_, pName_;
   int gene_ = -1, geneChr_ = -1, markerChr_ = -1, position_ = -1, locus_ = -1, pval_ = -1;
+  int markerName_ = -1;
   int lastNeeded_ = 0;
 };
 

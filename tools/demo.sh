@@ -192,8 +192,8 @@ top_gene=$(awk -F'\t' 'NR == 2 { print $1 }' cis.cres)
 step plot -in trans.res -type manhattan -out plots/manhattan.svg -title "trans-eQTL scan: every gene against every marker"
 step plot -in cis.res -type qq -out plots/qq_cis.svg -title "QQ plot of the cis scan (cis.res)"
 step plot -in trans.res -type qq -out plots/qq_trans.svg -title "QQ plot of the trans scan (trans.res)"
-step plot -in cis.res -type region -gene "$top_gene" -gin genes.gen -out plots/region.svg -title "cis region of $top_gene, the strongest cis gene"
-step plot -in trans.lres -type cistrans -gin genes.gen -out plots/cistrans.svg -title "trans hits (trans.lres, p < 1e-05): marker against gene"
+step plot -in cis.res -type region -gene "$top_gene" -gin genes.gen -min genotypes.lmar -out plots/region.svg -title "cis region of $top_gene, the strongest cis gene"
+step plot -in trans.lres -type cistrans -gin genes.gen -out plots/cistrans.svg -title "trans hits (trans.lres): marker against gene"
 summary_text > summary.txt
 "$root/tools/report.sh" . summary.txt
 echo "Results are in scratch/demo: cis.cres, egenes.res, sigpairs.res, trans.cres, htrans.cres (console output in logs/);"

@@ -45,6 +45,7 @@ if [ "${TAVIX_REGEN:-0}" = 1 ]; then
   rm -rf "$table/$name/out"
   [ -d "$case_dir/out" ] && cp -a "$case_dir/out" "$table/$name/out"
   [ -f "$case_dir/console.exact" ] && cp "$case_dir/console.exact" "$table/$name/console.exact"
+  [ -d "$case_dir/points" ] && cp -a "$case_dir/points/." "$table/$name/points/"
   rmdir "$table/$name" 2>/dev/null
   [ "$(tr -d '[:space:]' < "$case_dir/exit")" = "${fields[1]}" ] ||
     echo "note: exit status of $name is now $(cat "$case_dir/exit"); update its row"

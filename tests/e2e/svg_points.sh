@@ -7,6 +7,8 @@
 #   ink N                       number of binned ink strokes
 #   sig p=P                     the significance line
 #   note lambda TEXT            the genomic inflation factor
+#   note warn TEXT              a warning on the plot (a thresholded table)
+#   note legend TEXT            a legend's header and entries, in order
 #
 #   tests/e2e/svg_points.sh FILE.svg
 set -euo pipefail
@@ -14,7 +16,7 @@ awk '
 function attrs(line,   out, s, m) {
   out = ""
   s = line
-  while (match(s, / data-[a-z]+="[^"]*"/)) {
+  while (match(s, / data-[a-z0-9]+="[^"]*"/)) {
     m = substr(s, RSTART + 6, RLENGTH - 6)
     sub(/="/, "=", m); sub(/"$/, "", m)
     out = out " " m
@@ -45,5 +47,7 @@ function attr(line, name,   s) {
   next
 }
 /<line [^>]*class="sig"/ { print "sig p=" attr($0, "data-p"); next }
-/<text [^>]*class="lambda"/ { t = $0; sub(/^[^>]*>/, "", t); sub(/<\/text>.*/, "", t); print "note lambda " t }
+/<text [^>]*class="(lambda|warn|legend)"/ {
+  t = $0; sub(/^[^>]*>/, "", t); sub(/<\/text>.*/, "", t); print "note " attr($0, "class") " " t
+}
 ' "$1"
