@@ -61,7 +61,12 @@ void watchTerminationSignals() {
   sa.sa_handler = onSignal;
   sa.sa_flags = SA_RESTART;
   sigfillset(&sa.sa_mask);
-  for (int sig : kSignals) sigaction(sig, &sa, nullptr);
+  for (int sig : kSignals) {
+    // A signal ignored from the start (nohup, a background job) stays ignored.
+    struct sigaction before = {};
+    if (sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
 }
 
 const char* signalStopLine(int sig) {

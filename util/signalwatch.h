@@ -5,7 +5,8 @@
 #pragma once
 
 // Starts the thread that does the above and hands the signals to it. Call first thing
-// in main. When the thread cannot be started the signals keep their default action.
+// in main. When the thread cannot be started the signals keep their default action; a
+// signal ignored when the program starts (nohup) stays ignored.
 void watchTerminationSignals();
 
 // The console line for a signal: "ERROR: Stopped by signal SIGTERM (15)."
