@@ -111,14 +111,15 @@ bool OutFile::openExclusive(const std::string& path) {
   target_ = path;
   tempPath_.clear();
   failed_ = false;
-  exclusive_ = true;
   buf_.clear();
   const int fd = createOwnedFile(path);
+  exclusive_ = fd >= 0;  // only a file made here is ever removed
   if (fd >= 0) {
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
       ::close(fd);
       removeOwnedFile(path);
+      exclusive_ = false;
     }
   }
   const int err = errno;

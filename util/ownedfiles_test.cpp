@@ -67,8 +67,10 @@ TEST_F(OwnedFiles, OutputsArePutInPlaceTogether) {
 
 TEST_F(OwnedFiles, WorkingFilesAreExclusiveAndStayUntilRemoved) {
   write("w.tmp", "not ours");
-  OutFile taken;
-  EXPECT_FALSE(taken.openExclusive(path("w.tmp")));
+  {
+    OutFile taken;
+    EXPECT_FALSE(taken.openExclusive(path("w.tmp")));
+  }
   EXPECT_NE(console().find("ERROR: Working file " + path("w.tmp") + " already exists"),
             std::string::npos);
   EXPECT_EQ(read("w.tmp"), "not ours");
