@@ -8,8 +8,10 @@
 #include "app/version.h"
 #include "util/console.h"
 #include "util/failure.h"
+#include "util/signalwatch.h"
 
 int main(int argc, char** argv) {
+  watchTerminationSignals();
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   return failureBoundary([&] {
     if (argc < 2) {

@@ -184,7 +184,8 @@ int convert(const BedToExpSettings& s) {
   if (!warnRepeatedGenes(s, std::move(converter.nameHashes()))) return kExitError;
   consoleLine("Genes written: " + std::to_string(converter.genes()) + "; samples: " +
               std::to_string(columns.size()));
-  if (!exp.close() || !gen.close()) return kExitError;
+  // Both tables or neither: a workflow takes either one as a sign the step is done.
+  if (!exp.finish() || !gen.finish() || !OutFile::commitAll({&exp, &gen})) return kExitError;
   consoleLine("Results were stored in " + s.expression + " and " + s.coordinates);
   return kExitOk;
 }

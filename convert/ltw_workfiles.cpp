@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "util/console.h"
+#include "util/ownedfiles.h"
 #include "util/routinefun.h"
 
 std::string ltwSafePrefix(std::string_view sampleId) {
@@ -21,9 +22,7 @@ std::string ltwSafePrefix(std::string_view sampleId) {
   return out;
 }
 
-int ltwCreateExclusive(const std::string& name) {
-  return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-}
+int ltwCreateExclusive(const std::string& name) { return createOwnedFile(name, 0, 0644); }
 
 int ltwCreateNumbered(const std::string& prefix, std::mt19937& rng, std::string& name) {
   auto attempt = [&](int number) {
@@ -50,7 +49,8 @@ namespace {
 // Removes `name` when it is a regular file (never a device or a directory).
 void removeRegular(const std::string& name) {
   struct stat st;
-  if (::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(name.c_str());
+  if (::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) removeOwnedFile(name);
+  else releaseOwnedFile(name);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ LtwWorkspace::~LtwWorkspace() {
 }
 
 bool LtwWorkspace::prepare() {
-  int fd = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  int fd = createOwnedFile(output_, 0, 0644);
   if (fd >= 0) {
     outputCreated_ = true;
   } else if (errno == EEXIST) {
@@ -82,8 +82,7 @@ bool LtwWorkspace::prepare() {
     if (fd < 0) {
       const int err = errno;
       if (err == EEXIST)
-        consoleLine("ERROR: Working file " + *name +
-                    " already exists; remove it or choose another output name.");
+        consoleLine(workingFileExistsError(*name));
       else
         consoleLine("ERROR: Cannot create working file " + *name + " (" + ltwErrnoText(err) +
                     ").");
@@ -93,6 +92,16 @@ bool LtwWorkspace::prepare() {
     *reserved = true;
   }
   return true;
+}
+
+void LtwWorkspace::outputTouched() {
+  outputTouched_ = true;
+  recordOwnedFile(output_);
+}
+
+void LtwWorkspace::keepOutput() {
+  keepOutput_ = true;
+  releaseOwnedFile(output_);
 }
 
 void LtwWorkspace::removeSampleFiles() {

@@ -61,14 +61,14 @@ class LtwWorkspace {
   void addSampleFile(const std::string& name) { sampleFiles_.push_back(name); }
   const std::vector<std::string>& sampleFiles() const { return sampleFiles_; }
 
-  // The output is about to be (re)written: on failure it is removed.
-  void outputTouched() { outputTouched_ = true; }
+  // The output is about to be (re)written: on failure or a signal it is removed.
+  void outputTouched();
 
   // Removes the per-sample files (in registration order).
   void removeSampleFiles();
 
   // Success: the output stays; the working files are removed.
-  void keepOutput() { keepOutput_ = true; }
+  void keepOutput();
 
  private:
   std::string output_, tmp_, intr_;

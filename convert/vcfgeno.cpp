@@ -27,24 +27,35 @@ char alleleLetter(T v, char ref, char alt, int nAllele) {
   return k == 0 ? ref : alt;
 }
 
+// Value i of a sample's GT vector. Wider values need not be aligned in the record
+// (htslib stores GT as 16 bits once an allele index exceeds 127): copied, not cast.
+template <typename T>
+T gtValue(const uint8_t* p, int i) {
+  T v;
+  std::memcpy(&v, p + static_cast<size_t>(i) * sizeof(T), sizeof(T));
+  return v;
+}
+
 template <typename T>
 bool appendAll(std::string& out, const bcf_fmt_t* gt, const std::vector<int>& columns, char ref,
                char alt, int nAllele, T vectorEnd, T missing, std::string& problem) {
   const int n = gt->n;
   for (int col : columns) {
-    const T* p = reinterpret_cast<const T*>(gt->p + static_cast<size_t>(col) * gt->size);
+    const uint8_t* p = gt->p + static_cast<size_t>(col) * gt->size;
     out += '\t';
-    const bool second = n >= 2 && p[1] != vectorEnd;
-    if (n >= 3 && p[2] != vectorEnd) {
+    const T v0 = n >= 1 ? gtValue<T>(p, 0) : vectorEnd;
+    const T v1 = n >= 2 ? gtValue<T>(p, 1) : vectorEnd;
+    const bool second = v1 != vectorEnd;
+    if (n >= 3 && gtValue<T>(p, 2) != vectorEnd) {
       problem = "a call with more than two alleles";
       return false;
     }
-    if (n < 1 || p[0] == vectorEnd || p[0] == missing || (second && p[1] == missing)) {
+    if (v0 == vectorEnd || v0 == missing || (second && v1 == missing)) {
       out += kMissingGenotype;
       continue;
     }
-    const char a = alleleLetter(p[0], ref, alt, nAllele);
-    const char b = second ? alleleLetter(p[1], ref, alt, nAllele) : a;
+    const char a = alleleLetter(v0, ref, alt, nAllele);
+    const char b = second ? alleleLetter(v1, ref, alt, nAllele) : a;
     if (a == 1 || b == 1) {
       problem = "a call naming an allele the record does not have";
       return false;

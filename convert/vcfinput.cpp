@@ -173,6 +173,14 @@ bool VcfReader::open(const std::string& path) {
   if (fd < 0) return failLine(openInputError(path));
   struct stat st;
   if (fstat(fd, &st) == 0) fileSize_ = st.st_size;
+  // htslib aborts on some formats it recognises but cannot read (xz): refused first.
+  char magic[8];
+  const ssize_t got = ::pread(fd, magic, sizeof magic, 0);
+  const std::string_view first(magic, got > 0 ? static_cast<size_t>(got) : 0);
+  if (detectCompression(first) == Compression::kOther) {
+    ::close(fd);
+    return failLine(readInputError(path, refusedCompressionReason(first)));
+  }
   hFILE* h = hdopen(fd, "r");
   if (!h) {
     ::close(fd);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mapping/chunkplan.h"
+#include "util/outfile.h"
 
 namespace tavix {
 
@@ -21,9 +22,9 @@ struct ChunkSettings {
 // Largest number of chunks: far beyond any cluster, small enough for any count.
 constexpr int kMaxChunks = 1000000;
 
-// True for an ordinary run or 1 <= chunk <= nchunks <= kMaxChunks; otherwise prints an
-// error line.
-bool checkChunkSettings(const ChunkSettings& c);
+// True for an ordinary run, or for 1 <= chunk <= nchunks <= kMaxChunks when the side
+// file of `table` is none of the inputs; otherwise prints an error line.
+bool checkChunkSettings(const ChunkSettings& c, const std::string& table);
 
 // The genes of this run among `genes` in visiting order; tests() gives the tests per
 // gene and is called only when there is more than one chunk.
@@ -39,10 +40,12 @@ struct TestCounts {
   uint64_t failed = 0;
 };
 
-// After the table is closed: writes its side file and prints the chunk's figures; false
-// after a printed error (the table is then removed, since merge could not use it). The
+// After the table is finished (OutFile::finish): writes its side file into `side`,
+// finished too, so that the caller puts both in place together (OutFile::commitAll),
+// and sets `figures` to the chunk's console lines; false after a printed error. The
 // tests are counted in the table unless `counted` gives them.
-bool finishChunk(const ChunkSettings& c, const std::string& command, const std::string& table,
-                 GeneRange genes, size_t totalGenes, const TestCounts* counted = nullptr);
+bool finishChunk(const ChunkSettings& c, const std::string& command, const OutFile& table,
+                 GeneRange genes, size_t totalGenes, const TestCounts* counted, OutFile& side,
+                 std::string& figures);
 
 }  // namespace tavix

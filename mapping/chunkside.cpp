@@ -8,6 +8,7 @@
 
 #include "correction/corrcommon.h"
 #include "mapping/chunkrun.h"
+#include "util/compressed.h"
 #include "util/console.h"
 #include "util/fields.h"
 #include "util/hash64.h"
@@ -49,14 +50,32 @@ bool parseCount(std::string_view s, uint64_t& v) {
 
 std::string chunkSidePath(const std::string& table) { return table + ".chunk"; }
 
-bool measureTable(const std::string& table, ChunkSide& side) {
+bool tableIsCompressed(const std::string& table) {
+  char head[8];
   std::FILE* f = std::fopen(table.c_str(), "rb");
+  if (!f) return false;
+  const size_t got = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return detectCompression(std::string_view(head, got)) != Compression::kNone;
+}
+
+bool hashFileBytes(const std::string& path, uint64_t& bytes, uint64_t& checksum) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
   constexpr size_t kBlock = 1 << 20;
   std::unique_ptr<char[]> buf(new char[kBlock]);
   Hash64 h;
+  size_t got;
+  while ((got = std::fread(buf.get(), 1, kBlock, f)) > 0) h.update(buf.get(), got);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  bytes = h.size();
+  checksum = h.digest();
+  return ok;
+}
+
+bool measureTable(const std::string& table, ChunkSide& side) {
   uint64_t lines = 0, tests = 0, failed = 0;
-  std::string partial;  // a line cut by the block's end
   auto line = [&](std::string_view l) {
     if (lines++ == 0) return;  // the header
     const std::string_view field = splitAtLastTab(dropCR(l)).field;
@@ -64,6 +83,25 @@ bool measureTable(const std::string& table, ChunkSide& side) {
     if (readTestPValue(field, p)) ++tests;
     else if (field == "-1") ++failed;
   };
+  auto done = [&](bool ok) {
+    side.rows = lines > 0 ? lines - 1 : 0;
+    side.tests = tests;
+    side.failed = failed;
+    return ok;
+  };
+  if (tableIsCompressed(table)) {
+    if (!hashFileBytes(table, side.tableBytes, side.tableChecksum)) return false;
+    LineReader in(table);
+    std::string_view l;
+    while (in.next(l)) line(l);
+    return done(in.isOpen() && !in.failed());
+  }
+  std::FILE* f = std::fopen(table.c_str(), "rb");
+  if (!f) return false;
+  constexpr size_t kBlock = 1 << 20;
+  std::unique_ptr<char[]> buf(new char[kBlock]);
+  Hash64 h;
+  std::string partial;  // a line cut by the block's end
   size_t got;
   while ((got = std::fread(buf.get(), 1, kBlock, f)) > 0) {
     h.update(buf.get(), got);
@@ -86,16 +124,20 @@ bool measureTable(const std::string& table, ChunkSide& side) {
   if (h.size() > 0) line(partial);  // the last line has no line feed
   side.tableBytes = h.size();
   side.tableChecksum = h.digest();
-  side.rows = lines > 0 ? lines - 1 : 0;
-  side.tests = tests;
-  side.failed = failed;
-  return ok;
+  return done(ok);
 }
 
 bool writeChunkSide(const std::string& table, ChunkSide& side, bool countTests) {
+  OutFile out;
+  return writeChunkSideInto(table, chunkSidePath(table), side, countTests, out) &&
+         OutFile::commitAll({&out});
+}
+
+bool writeChunkSideInto(const std::string& measured, const std::string& sidePath,
+                        ChunkSide& side, bool countTests, OutFile& out) {
   const ChunkSide given = side;
-  if (!measureTable(table, side)) {
-    consoleLine("ERROR: Failed reading output file " + table + ".");
+  if (!measureTable(measured, side)) {
+    consoleOwnLine("ERROR: Failed reading output file " + measured + ".");
     return false;
   }
   if (!countTests) {
@@ -115,10 +157,9 @@ bool writeChunkSide(const std::string& table, ChunkSide& side, bool countTests) 
   appendField(buf, kKeyNames[kTableBytes], side.tableBytes);
   appendField(buf, kKeyNames[kTableChecksum], hex64(side.tableChecksum));
   appendField(buf, kKeyNames[kFingerprint], hex64(side.fingerprint));
-  OutFile out;
-  if (!out.open(chunkSidePath(table))) return false;
+  if (!out.open(sidePath)) return false;
   out.write(buf);
-  return out.close();
+  return out.finish();
 }
 
 bool readChunkSide(const std::string& path, ChunkSide& side, std::string& error) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "util/outfile.h"
+
 namespace tavix {
 
 struct ChunkSide {
@@ -26,6 +28,13 @@ struct ChunkSide {
 // TABLE.chunk.
 std::string chunkSidePath(const std::string& table);
 
+// True when the table's first bytes say it is compressed: its rows are read
+// decompressed, its size and checksum stay those of the file's bytes.
+bool tableIsCompressed(const std::string& table);
+
+// Size and checksum of the file's bytes; false when it cannot be read.
+bool hashFileBytes(const std::string& path, uint64_t& bytes, uint64_t& checksum);
+
 // Size, checksum, rows, and the tests and failed tests among the rows' last fields (the
 // field the corrections read) of a result table; false when it cannot be read.
 bool measureTable(const std::string& table, ChunkSide& side);
@@ -34,6 +43,12 @@ bool measureTable(const std::string& table, ChunkSide& side);
 // false: a thresholded table holds fewer rows than tests), then writes its side file;
 // false after a printed error.
 bool writeChunkSide(const std::string& table, ChunkSide& side, bool countTests = true);
+
+// writeChunkSide for a table not yet in place: measures the file `measured` (the
+// table's unfinished copy) and writes the side file into `out`, opened on `sidePath`
+// and finished (OutFile::finish) for the caller to put in place with the table.
+bool writeChunkSideInto(const std::string& measured, const std::string& sidePath,
+                        ChunkSide& side, bool countTests, OutFile& out);
 
 // Reads a side file; false with a message naming the file and line (no "ERROR: ").
 bool readChunkSide(const std::string& path, ChunkSide& side, std::string& error);

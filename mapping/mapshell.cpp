@@ -54,7 +54,7 @@ int runMapping(const MappingSettings& s, MappingKernel& kernel) {
     ScanOptions opt;
     if (!readScanOptions(s, opt) || !kernel.checkSettings(s)) return kExitError;
     const std::string geneTable = kernel.geneTable(s);
-    if (!checkFiles(s, kernel.inputs(s), geneTable) || !tavix::checkChunkSettings(s.chunking))
+    if (!checkFiles(s, kernel.inputs(s), geneTable) || !tavix::checkChunkSettings(s.chunking, s.resultFile))
       return kExitError;
     OutFile out, geneOut;
     if (!out.open(s.resultFile) || (!geneTable.empty() && !geneOut.open(geneTable)))
@@ -78,14 +78,19 @@ int runMapping(const MappingSettings& s, MappingKernel& kernel) {
         },
         out, &bar, geneTable.empty() ? nullptr : &geneOut);
     ProgressBar::finish();
-    if (!out.close() || (!geneTable.empty() && !geneOut.close())) return kExitError;
+    if (!out.finish() || (!geneTable.empty() && !geneOut.finish())) return kExitError;
     // A thresholded table no longer holds its tests: the side file takes the engine's count.
     const tavix::TestCounts counted{static_cast<uint64_t>(counts.tests),
                                     static_cast<uint64_t>(counts.failed)};
+    OutFile side;
+    std::string figures;
     if (s.chunking.active() &&
-        !tavix::finishChunk(s.chunking, kernel.command(), s.resultFile, genes, data.genes.size(),
-                            opt.rule.thresholded() ? &counted : nullptr))
+        !tavix::finishChunk(s.chunking, kernel.command(), out, genes, data.genes.size(),
+                            opt.rule.thresholded() ? &counted : nullptr, side, figures))
       return kExitError;
+    // The tables and the side file all in place, or none of them.
+    if (!OutFile::commitAll({&out, &geneOut, &side})) return kExitError;
+    consoleText(figures);
     printResultsStored(s.resultFile);
     if (opt.rule.thresholded()) printMapCounts(counts);
     kernel.report(s, counts);

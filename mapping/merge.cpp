@@ -11,6 +11,7 @@
 #include "util/console.h"
 #include "util/filecheck.h"
 #include "util/hash64.h"
+#include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
@@ -111,9 +112,47 @@ bool checkChunks(const std::string& listFile, std::vector<Listed>& listed,
   return true;
 }
 
+bool checkHeader(const Listed& c, bool first, std::string_view head, std::string& header,
+                 OutFile& out) {
+  if (first) {
+    header = head;
+    out.write(header);
+    return true;
+  }
+  if (head == header) return true;
+  return fail("Chunk table " + c.table + " is foreign: its header differs from that of chunk 1.");
+}
+
+// appendChunk for a compressed table: the file's bytes are checked first, then its
+// rows are copied decompressed.
+bool appendCompressedChunk(const Listed& c, bool first, std::string& header, OutFile& out) {
+  uint64_t bytes = 0, checksum = 0;
+  if (!hashFileBytes(c.table, bytes, checksum))
+    return fail("Failed reading input file " + c.table + ".");
+  if (bytes != c.side.tableBytes || checksum != c.side.tableChecksum)
+    return fail("Chunk table " + c.table + " is truncated or changed: its checksum differs from "
+                "the one its side file records.");
+  LineReader in(c.table);
+  std::string_view line;
+  if (!in.isOpen()) return fail("Cannot open input file " + c.table + ".");
+  if (in.next(line) && !checkHeader(c, first, line, header, out)) return false;
+  while (in.next(line)) {
+    // Rows start with their line feed: the table ends without one.
+    out.buf() += '\n';
+    out.buf() += line;
+    out.flushIfFull();
+  }
+  if (in.failed()) {
+    consoleOwnLine(readInputError(c.table, in.failureReason()));
+    return false;
+  }
+  return true;
+}
+
 // Copies the table's rows (and, for the first, its header) to out while checking its
 // checksum and header; false after a printed error.
 bool appendChunk(const Listed& c, bool first, std::string& header, OutFile& out) {
+  if (tableIsCompressed(c.table)) return appendCompressedChunk(c, first, header, out);
   std::FILE* f = std::fopen(c.table.c_str(), "rb");
   if (!f) return fail("Cannot open input file " + c.table + ".");
   constexpr size_t kBlock = 1 << 20;
@@ -131,13 +170,9 @@ bool appendChunk(const Listed& c, bool first, std::string& header, OutFile& out)
       if (nl == std::string_view::npos) continue;
       inHeader = false;
       block.remove_prefix(nl);
-      if (first) {
-        header = head;
-        out.write(header);
-      } else if (head != header) {
+      if (!checkHeader(c, first, head, header, out)) {
         std::fclose(f);
-        return fail("Chunk table " + c.table + " is foreign: its header differs from that of "
-                    "chunk 1.");
+        return false;
       }
     }
     out.write(block);
@@ -145,15 +180,7 @@ bool appendChunk(const Listed& c, bool first, std::string& header, OutFile& out)
   const bool readError = std::ferror(f);
   std::fclose(f);
   if (readError) return fail("Failed reading input file " + c.table + ".");
-  if (inHeader) {  // a table of its header alone
-    if (first) {
-      header = head;
-      out.write(header);
-    } else if (head != header) {
-      return fail("Chunk table " + c.table + " is foreign: its header differs from that of "
-                  "chunk 1.");
-    }
-  }
+  if (inHeader && !checkHeader(c, first, head, header, out)) return false;  // a header alone
   if (h.size() != c.side.tableBytes || h.digest() != c.side.tableChecksum)
     return fail("Chunk table " + c.table + " is truncated or changed: its checksum differs from "
                 "the one its side file records.");
@@ -172,9 +199,14 @@ int mergeChunks(const std::string& listFile, const std::string& outFile) {
     printStepLine("Reading chunk list");
     if (!readList(listFile, listed)) return kExitError;
     printStepDone();
-    if (outputClobbersInput(outFile, {listFile})) return kExitError;
-    for (const Listed& c : listed)
-      if (outputClobbersInput(outFile, {c.table})) return kExitError;
+    // Neither output may be any file merge reads: the list, a table or its side file.
+    std::vector<std::string> inputs{listFile};
+    for (const Listed& c : listed) {
+      inputs.push_back(c.table);
+      inputs.push_back(chunkSidePath(c.table));
+    }
+    if (outputClobbersInput(outFile, inputs) || outputClobbersInput(ntestsPath(outFile), inputs))
+      return kExitError;
     printStepLine("Checking chunks");
     consoleStream().flush();
     std::vector<const Listed*> order;
@@ -197,11 +229,8 @@ int mergeChunks(const std::string& listFile, const std::string& outFile) {
     }
     ProgressBar::finish();
     ntests.write(std::to_string(tests));
-    if (!out.close()) return kExitError;
-    if (!ntests.close()) {
-      std::remove(outFile.c_str());
+    if (!out.finish() || !ntests.finish() || !OutFile::commitAll({&out, &ntests}))
       return kExitError;
-    }
     consoleText("Chunks: " + std::to_string(order.size()) + ", tests: " + std::to_string(tests) +
                 ", failed tests: " + std::to_string(failed) + ", rows: " + std::to_string(rows) +
                 "\nResults were stored in " + outFile + "\n");

@@ -12,9 +12,6 @@
 
 namespace {
 
-// More threads than this is a typing error rather than a machine.
-constexpr long long kMaxThreads = 4096;
-
 bool reject(const char* option, const std::string& text, const char* wants) {
   consoleLine(optionValueError(option, wants, text));
   return false;

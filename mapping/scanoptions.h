@@ -9,7 +9,11 @@
 
 // What each option takes, and its check (empty -pmax: every row).
 inline constexpr const char* kPmaxWants = "a p-value above 0 and at most 1";
-inline constexpr const char* kThreadsWants = "a whole number of threads (0 for every core)";
+inline constexpr const char* kThreadsWants =
+    "a whole number of threads from 0 to 4096 (0 for every core)";
+// More threads than this is a typing error rather than a machine.
+inline constexpr long long kMaxThreads = 4096;
+static_assert(kMaxThreads == 4096, "kThreadsWants names the limit");
 inline constexpr const char* kPvalueWants = "exact or approx";
 bool validPmax(const std::string& text);
 bool validThreads(const std::string& text);

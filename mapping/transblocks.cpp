@@ -25,6 +25,7 @@
 #include "stats/kwfun.h"
 #include "util/console.h"
 #include "util/failure.h"
+#include "util/ownedfiles.h"
 #include "util/repeatednames.h"
 
 namespace tavix {
@@ -34,11 +35,11 @@ namespace {
 // Every block's working file is open at once while the rows are joined.
 constexpr size_t kMaxMarkerBlocks = 500;
 
-// Working files removed however the run ends.
+// Working files this run made, removed however the run ends (a signal included).
 struct WorkFiles {
   std::vector<std::string> paths;
   ~WorkFiles() {
-    for (const std::string& p : paths) std::remove(p.c_str());
+    for (const std::string& p : paths) removeOwnedFile(p);
   }
 };
 
@@ -201,9 +202,9 @@ bool transInBlocks(const MappingSettings& s, const PvalueRule& rule,
   bool ok = true;
   auto testBlock = [&] {
     const size_t b = work.paths.size();
-    work.paths.push_back(s.resultFile + ".mblock" + std::to_string(b + 1) + ".tmp");
     OutFile part;
-    if (!part.open(work.paths.back())) return false;
+    if (!part.openExclusive(s.resultFile + ".mblock" + std::to_string(b + 1) + ".tmp")) return false;
+    work.paths.push_back(part.path());
     const StartMarkerIndex chrs(held);
     const PassingMarkers passing =
         passingMarkers(held, chrs, filterMarkers(held, s.crmin, s.mafmin, s.hwchi2max));
@@ -253,7 +254,7 @@ int transeqtlInBlocks(const MappingSettings& s) {
     if (!readScanOptions(s, opt)) return kExitError;
     if (!checkMappingFiles(s.markerFile, s.expressionFile, s.coordinateFile, s.resultFile) ||
         !checkCovariateFile(s.covariateFile) ||
-        outputClobbersInput(s.resultFile, {s.covariateFile}) || !checkChunkSettings(s.chunking))
+        outputClobbersInput(s.resultFile, {s.covariateFile}) || !checkChunkSettings(s.chunking, s.resultFile))
       return kExitError;
     if (s.markerBlock < 0) {
       consoleLine("ERROR: -mblock " + std::to_string(s.markerBlock) +
@@ -268,14 +269,18 @@ int transeqtlInBlocks(const MappingSettings& s) {
     MapCounts counts;
     if (!loadGenes(s.expressionFile, s.coordinateFile, GeneOrder::kTable, genes) ||
         !regressOutCovariatesIfGiven(s.covariateFile, s.expressionFile, genes) ||
-        !transInBlocks(s, opt.rule, genes, out, range, counts) || !out.close())
+        !transInBlocks(s, opt.rule, genes, out, range, counts) || !out.finish())
       return kExitError;
     const TestCounts counted{static_cast<uint64_t>(counts.tests),
                              static_cast<uint64_t>(counts.failed)};
+    OutFile side;
+    std::string figures;
     if (s.chunking.active() &&
-        !finishChunk(s.chunking, "transeqtl", s.resultFile, range, genes.size(),
-                     opt.rule.thresholded() ? &counted : nullptr))
+        !finishChunk(s.chunking, "transeqtl", out, range, genes.size(),
+                     opt.rule.thresholded() ? &counted : nullptr, side, figures))
       return kExitError;
+    if (!OutFile::commitAll({&out, &side})) return kExitError;
+    consoleText(figures);
     printResultsStored(s.resultFile);
     if (opt.rule.thresholded()) printMapCounts(counts);
     return kExitOk;

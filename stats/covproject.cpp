@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "stats/blasgate.h"
 #include "stats/lapack.h"
 
 namespace {
@@ -19,6 +20,7 @@ double norm(const double* x, size_t n) {
 
 void applyQ(const char* trans, int m, int cols, int k, const double* a, const double* tau,
             double* c) {
+  const BlasCall blas;
   int info = 0, lwork = -1;
   double query = 0;
   dormqr_("L", trans, &m, &cols, &k, a, &m, tau, c, &m, &query, &lwork, &info, 1, 1);
@@ -44,16 +46,26 @@ CovariateProjector::CovariateProjector(const std::vector<std::vector<double>>& c
   for (size_t j = 1; j < p_; ++j) {
     const std::vector<double>& x = covariates[j - 1];
     double* col = &qr_[j * n_];
+    // Scaled by a power of two to a largest magnitude near 1 first: squares and sums of
+    // values such as 1e200 or 1e-300 would overflow or vanish. The scaling is exact, so
+    // the unit-length column below is the same, bit for bit, as without it.
+    double largest = 0;
+    for (size_t i = 0; i < n_; ++i) largest = std::max(largest, std::fabs(x[i]));
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    for (size_t i = 0; i < n_; ++i) col[i] = std::ldexp(x[i], -exponent);
+    const double scaledNorm = norm(col, n_);
     double mean = 0;
-    for (size_t i = 0; i < n_; ++i) mean += x[i];
+    for (size_t i = 0; i < n_; ++i) mean += col[i];
     mean /= static_cast<double>(n_);
-    for (size_t i = 0; i < n_; ++i) col[i] = x[i] - mean;
+    for (size_t i = 0; i < n_; ++i) col[i] -= mean;
     const double centred = norm(col, n_);
-    constant[j] = centred <= kCollinearTolerance * norm(x.data(), n_);
+    constant[j] = centred <= kCollinearTolerance * scaledNorm;
     for (size_t i = 0; i < n_; ++i) col[i] = constant[j] ? 0 : col[i] / centred;
   }
   const int m = static_cast<int>(n_), p = static_cast<int>(p_);
   tau_.assign(p_, 0);
+  const BlasCall blas;
   int info = 0, lwork = -1;
   double query = 0;
   dgeqrf_(&m, &p, qr_.data(), &m, tau_.data(), &query, &lwork, &info);

@@ -138,3 +138,26 @@ TEST(CovProject, ResidualsAreOrthogonalToTheDesign) {
   }
   EXPECT_NEAR(s, 0, 1e-13);
 }
+
+TEST(CovProject, HugeAndTinyCovariatesGiveTheResidualsOfTheRescaledOnes) {
+  const std::vector<double> a{3, 1, 4, 1, 5, 9, 2, 6}, b{1, 1, 0, 0, 1, 0, 1, 0};
+  const std::vector<double> y0{2, 7, 1, 8, 2, 8, 1, 8};
+  std::vector<double> want = y0;
+  CovariateProjector({a, b}).residualize(want.data(), 1);
+  // Powers of two rescale exactly: the residuals are the same bits; other factors round.
+  struct Case { double factor; bool exact; };
+  const Case cases[] = {{std::ldexp(1.0, 1000), true}, {std::ldexp(1.0, -990), true},
+                        {1e154, false}, {1e300, false}, {1e-300, false}, {-1e250, false}};
+  for (const Case& c : cases) {
+    std::vector<double> big = a;
+    for (double& v : big) v *= c.factor;
+    const CovariateProjector p({big, b});
+    ASSERT_EQ(p.status(), CovariateProjector::Status::kOk) << c.factor;
+    std::vector<double> y = y0;
+    p.residualize(y.data(), 1);
+    for (size_t i = 0; i < y.size(); ++i) {
+      if (c.exact) EXPECT_EQ(y[i], want[i]) << c.factor << " at " << i;
+      else EXPECT_NEAR(y[i], want[i], 1e-12) << c.factor << " at " << i;
+    }
+  }
+}

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <utility>
 
+#include "stats/blasgate.h"
 #include "stats/kwfun.h"
 
 namespace {
@@ -381,11 +382,13 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
     if (useFloat) {
       if (!expanded) expandIndicators(markers, indicatorF_);
       productF_.resize(rows * G);
+      const BlasCall blas;
       cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, g, r, k, 1.0f, genes.twiceF_.data(), k,
                   indicatorF_.data(), k, 0.0f, productF_.data(), r);
     } else {
       if (!expanded) expandIndicators(markers, indicatorD_);
       productD_.resize(rows * G);
+      const BlasCall blas;
       cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasTrans, g, r, k, 1.0, genes.twiceD_.data(), k,
                   indicatorD_.data(), k, 0.0, productD_.data(), r);
     }

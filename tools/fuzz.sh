@@ -64,6 +64,9 @@ for d in "${drivers[@]}"; do
       done ;;
     widemarkers_fuzz) seed "$seeds" '\000' $fixtures/*/in/*.mar ;;
     longtable_fuzz) seed "$seeds" '\000' $fixtures/longtowide_*/in/*.txt ;;
+    vcf_fuzz)
+      seed "$seeds" '\000\000' $fixtures/*/in/*.vcf
+      seed "$seeds" '\001\000' $fixtures/*/in/*.vcf ;;
     options_fuzz)
       # The command lines of the e2e cases, command word replaced by its table index.
       for c in $fixtures/*/cmd; do

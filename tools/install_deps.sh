@@ -18,7 +18,8 @@ command -v chromium >/dev/null || missing+=(chromium)
 command -v bgzip >/dev/null && command -v tabix >/dev/null || missing+=(tabix)
 # The chunked workflow runs under Snakemake.
 command -v snakemake >/dev/null || missing+=(snakemake)
-ls "$root"/usr/lib/*/openblas-pthread/libopenblas.so >/dev/null 2>&1 || missing+=(libopenblas-dev)
+# The single-threaded OpenBLAS: Tavix runs its own threads (see CMakeLists.txt).
+ls "$root"/usr/lib/*/openblas-serial/libopenblas.so >/dev/null 2>&1 || missing+=(libopenblas-serial-dev)
 if [ "${1:-}" = --fuzz ]; then
   command -v clang++ >/dev/null || missing+=(clang)
   ls "$root"/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a >/dev/null 2>&1 ||

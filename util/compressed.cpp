@@ -34,6 +34,11 @@ std::string otherCompressionName(std::string_view b) {
   return "";
 }
 
+std::string refusedCompressionReason(std::string_view firstBytes) {
+  return "compressed with " + otherCompressionName(firstBytes) +
+         "; only gzip and bgzip files are read";
+}
+
 int decompressionThreads() {
   static const int n = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
   return n;

@@ -16,6 +16,10 @@ Compression detectCompression(std::string_view firstBytes);
 // Name of a format reported as kOther ("xz", ...); empty otherwise.
 std::string otherCompressionName(std::string_view firstBytes);
 
+// Why a file of a format reported as kOther is refused ("compressed with xz; only gzip
+// and bgzip files are read").
+std::string refusedCompressionReason(std::string_view firstBytes);
+
 // Threads decompressing one BGZF file beside the reading thread.
 int decompressionThreads();
 

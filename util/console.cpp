@@ -1,5 +1,6 @@
 #include "util/console.h"
 
+#include <atomic>
 #include <iostream>
 
 #include "util/failure.h"
@@ -7,6 +8,13 @@
 namespace {
 
 std::ostream* target = &std::cout;
+
+// Read by the signal thread, hence atomic.
+std::atomic<bool> lineOpen{false};
+
+void noteText(std::string_view text) {
+  if (!text.empty()) lineOpen.store(text.back() != '\n', std::memory_order_relaxed);
+}
 
 }  // namespace
 
@@ -18,11 +26,27 @@ std::ostream& redirectConsole(std::ostream& to) {
   return previous;
 }
 
-void consoleText(std::string_view text) { consoleStream() << text; }
+void consoleText(std::string_view text) {
+  consoleStream() << text;
+  noteText(text);
+}
 
-void consoleLine(std::string_view text) { consoleStream() << text << std::endl; }
+void consoleLine(std::string_view text) {
+  consoleStream() << text << std::endl;
+  lineOpen.store(false, std::memory_order_relaxed);
+}
 
-void consoleBreakLine(std::string_view text) { consoleStream() << '\n' << text << std::endl; }
+void consoleBreakLine(std::string_view text) {
+  consoleStream() << '\n';
+  consoleLine(text);
+}
+
+void consoleOwnLine(std::string_view text) {
+  if (consoleLineOpen()) consoleStream() << '\n';
+  consoleLine(text);
+}
+
+bool consoleLineOpen() { return lineOpen.load(std::memory_order_relaxed); }
 
 void printStepLine(const std::string& name) {
   std::string line = "\n" + name + " ";
@@ -43,6 +67,7 @@ void printFileCheckError() {
 void printException(const std::exception& e) {
   if (dynamic_cast<const ReportedFailure*>(&e)) return;
   consoleStream() << "\nException: " << e.what() << "\n";
+  lineOpen.store(false, std::memory_order_relaxed);
 }
 
 void ProgressBar::advance() {
@@ -51,9 +76,10 @@ void ProgressBar::advance() {
   if (ratio >= shown_ + kProgressStep) {
     const int k = static_cast<int>((ratio - shown_) / kProgressStep);
     for (int i = 0; i < k; ++i) consoleStream().put('*');
+    lineOpen.store(true, std::memory_order_relaxed);
     consoleStream().flush();  // show progress as it happens, also on a terminal
     shown_ = static_cast<float>(shown_ + k * kProgressStep);
   }
 }
 
-void ProgressBar::finish() { consoleStream() << "*  [Done]\n"; }
+void ProgressBar::finish() { consoleText("*  [Done]\n"); }

@@ -28,6 +28,13 @@ void consoleLine(std::string_view text);
 // consoleLine after a line feed: ends an open step line or bar first.
 void consoleBreakLine(std::string_view text);
 
+// consoleLine on a line of its own: a line feed first only when the console text so
+// far does not end with one (after a step line or progress stars).
+void consoleOwnLine(std::string_view text);
+
+// True when the console text so far does not end with a line feed.
+bool consoleLineOpen();
+
 // "\n" + name + " " + dots to 51 characters + two blanks.
 void printStepLine(const std::string& name);
 

@@ -56,3 +56,14 @@ TEST(Console, ProgressBarSmallTotals) {
   EXPECT_EQ(out.substr(0, 13), std::string(12, '*') + "|");
   EXPECT_EQ(captureCout(ProgressBar::finish), "*  [Done]\n");
 }
+
+TEST(Console, OwnLineBreaksOnlyAnOpenLine) {
+  EXPECT_EQ(captureCout([] {
+              consoleText("0%...100%\n");
+              ProgressBar bar(2);
+              bar.advance();
+              consoleOwnLine("ERROR: a");
+              consoleOwnLine("ERROR: b");
+            }),
+            "0%...100%\n" + std::string(25, '*') + "\nERROR: a\nERROR: b\n");
+}

@@ -30,8 +30,7 @@ LineReader::LineReader(const std::string& path, size_t blockSize)
     }
     case Compression::kOther:
       ::close(fd);
-      fail("compressed with " + otherCompressionName(first) +
-           "; only gzip and bgzip files are read");
+      fail(refusedCompressionReason(first));
       return;
     case Compression::kNone:
       file_ = ::fdopen(fd, "rb");

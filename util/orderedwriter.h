@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -61,7 +62,13 @@ void runOrdered(size_t blocks, int threads, size_t maxInFlight, Work work, Emit 
   };
   std::vector<std::thread> pool;
   pool.reserve(static_cast<size_t>(threads));
-  for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
+  try {
+    for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
+  } catch (const std::system_error&) {
+    // No room for another thread (a memory limit): the ones started do the work, and
+    // the output is the same; without any, it is done here.
+    if (pool.empty()) return runOrdered<Result>(blocks, 1, maxInFlight, work, emit);
+  }
 
   while (emitted < blocks) {
     const size_t slot = emitted % maxInFlight;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "util/console.h"
+#include "util/ownedfiles.h"
 
 bool outputClobbersInput(const std::string& output, std::initializer_list<std::string> inputs) {
   struct stat out;
@@ -23,6 +24,12 @@ bool outputClobbersInput(const std::string& output, std::initializer_list<std::s
       return true;
     }
   }
+  return false;
+}
+
+bool outputClobbersInput(const std::string& output, const std::vector<std::string>& inputs) {
+  for (const std::string& in : inputs)
+    if (outputClobbersInput(output, {in})) return true;
   return false;
 }
 
@@ -48,10 +55,10 @@ int createBeside(const std::string& target, std::string& tempPath) {
     tag += '.';
     tag += std::to_string(tempCounter++);
     tempPath = target + tag + ".part";
-    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = createOwnedFile(tempPath);
     if (fd < 0 && errno == ENAMETOOLONG) {  // a long target name leaves no room for the tag
       tempPath = dir + ".tavix" + tag + ".part";
-      fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      fd = createOwnedFile(tempPath);
     }
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -68,6 +75,7 @@ bool OutFile::open(const std::string& path) {
   target_ = path;
   tempPath_.clear();
   failed_ = false;
+  exclusive_ = false;
   buf_.clear();
   struct stat st;
   const bool exists = ::stat(path.c_str(), &st) == 0;
@@ -85,12 +93,40 @@ bool OutFile::open(const std::string& path) {
       file_ = ::fdopen(fd, "wb");
       if (!file_) ::close(fd);
     }
-    if (!file_ && fd >= 0) std::remove(tempPath_.c_str());
+    if (!file_ && fd >= 0) removeOwnedFile(tempPath_);
     if (!file_) tempPath_.clear();
   }
   if (file_ && wantsCompression(path) && !gz_.open(fileno(file_))) discard();
   if (!file_) {
     consoleLine("ERROR: Cannot open output file " + path + " for writing.");
+    return false;
+  }
+  buf_.reserve(kFlushSize + (kFlushSize >> 2));
+  return true;
+}
+
+bool OutFile::openExclusive(const std::string& path) {
+  discard();
+  path_ = path;
+  target_ = path;
+  tempPath_.clear();
+  failed_ = false;
+  buf_.clear();
+  const int fd = createOwnedFile(path);
+  exclusive_ = fd >= 0;  // only a file made here is ever removed
+  if (fd >= 0) {
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+      ::close(fd);
+      removeOwnedFile(path);
+      exclusive_ = false;
+    }
+  }
+  const int err = errno;
+  if (file_ && wantsCompression(path) && !gz_.open(fileno(file_))) discard();
+  if (!file_) {
+    consoleOwnLine(err == EEXIST ? workingFileExistsError(path)
+                                 : "ERROR: Cannot open output file " + path + " for writing.");
     return false;
   }
   buf_.reserve(kFlushSize + (kFlushSize >> 2));
@@ -107,31 +143,58 @@ void OutFile::flush() {
   buf_.clear();
 }
 
-bool OutFile::close() {
+void OutFile::reportFailure() {
+  consoleOwnLine("ERROR: Failed writing output file " + path_ + ".");
+}
+
+bool OutFile::finish() {
   if (!file_) return false;
   flush();
   if (gz_.isOpen() && !gz_.close()) failed_ = true;  // the end-of-file block goes last
   if (std::fflush(file_) != 0 || std::ferror(file_)) failed_ = true;
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
-  if (!failed_ && !tempPath_.empty() && std::rename(tempPath_.c_str(), target_.c_str()) != 0)
-    failed_ = true;
   if (failed_) {
-    if (!tempPath_.empty()) std::remove(tempPath_.c_str());
-    tempPath_.clear();
-    consoleLine("ERROR: Failed writing output file " + path_ + ".");
+    discard();
+    reportFailure();
     return false;
   }
-  tempPath_.clear();
+  finished_ = true;
   return true;
 }
 
+bool OutFile::commitAll(std::initializer_list<OutFile*> files) {
+  std::vector<std::pair<std::string, std::string>> moves;
+  for (OutFile* f : files) {
+    if (!f->finished_ && !f->file_ && f->tempPath_.empty() && !f->exclusive_) continue;  // unused
+    if (!f->finished_) return false;
+    if (!f->tempPath_.empty()) moves.emplace_back(f->tempPath_, f->target_);
+  }
+  if (!renameOwnedFiles(moves)) {
+    (*files.begin())->reportFailure();
+    for (OutFile* f : files) f->discard();
+    return false;
+  }
+  for (OutFile* f : files) {
+    f->tempPath_.clear();
+    f->finished_ = false;
+    f->exclusive_ = false;  // a working file now belongs to its caller
+  }
+  return true;
+}
+
+bool OutFile::close() { return finish() && commitAll({this}); }
+
 void OutFile::discard() {
-  if (!file_) return;
-  gz_.abandon();
-  std::fclose(file_);
-  file_ = nullptr;
+  if (file_) {
+    gz_.abandon();
+    std::fclose(file_);
+    file_ = nullptr;
+  }
   buf_.clear();
-  if (!tempPath_.empty()) std::remove(tempPath_.c_str());
+  finished_ = false;
+  if (!tempPath_.empty()) removeOwnedFile(tempPath_);
+  else if (exclusive_ && !target_.empty()) removeOwnedFile(target_);
   tempPath_.clear();
+  exclusive_ = false;
 }

@@ -8,12 +8,16 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "util/compressed.h"
 
 // True (after printing "ERROR: Output file OUT is the same file as input file IN.") when
 // `output` already exists as one of the named inputs, which writing it would destroy.
 bool outputClobbersInput(const std::string& output, std::initializer_list<std::string> inputs);
+
+// As above for a list of inputs known at run time.
+bool outputClobbersInput(const std::string& output, const std::vector<std::string>& inputs);
 
 // True when both names exist and are one file (also through a link).
 bool sameExistingFile(const std::string& a, const std::string& b);
@@ -31,6 +35,12 @@ class OutFile {
   // open output file NAME for writing." and returns false.
   bool open(const std::string& path);
 
+  // Starts a working file under its own name, created exclusively (an existing file
+  // or link of that name is an error, never overwritten). After close() it stays, and
+  // stays recorded for removal on a signal, until the caller removes it
+  // (removeOwnedFile); on failure prints the open message and returns false.
+  bool openExclusive(const std::string& path);
+
   // Buffer to append text to directly; call flushIfFull() after each row.
   std::string& buf() { return buf_; }
   void flushIfFull() {
@@ -46,20 +56,36 @@ class OutFile {
   // returns false.
   bool close();
 
+  // The first half of close(): flushes and closes the file without putting it in place;
+  // on a failed write prints the message, drops the file and returns false.
+  bool finish();
+
+  // Puts every finished file in place at once, so that a run with several outputs
+  // leaves all of them or none (a stop by a signal included); on failure prints the
+  // message for the first file, drops all of them and returns false. Files never
+  // opened are passed over.
+  static bool commitAll(std::initializer_list<OutFile*> files);
+
   // Drops the unfinished file without reporting (for runs that end in an error).
   void discard();
 
   bool isOpen() const { return file_ != nullptr; }
+  // The name of the file while it is being written (the target, for a device or a
+  // working file).
+  const std::string& writtenPath() const { return tempPath_.empty() ? target_ : tempPath_; }
   const std::string& path() const { return path_; }
 
  private:
   static constexpr size_t kFlushSize = 1 << 20;
   void flush();
+  void reportFailure();
 
   std::string path_;
   std::string target_;    // where the finished file goes (path_ with links resolved)
   std::string tempPath_;  // empty when the target is written directly
   std::FILE* file_ = nullptr;
+  bool exclusive_ = false;  // a working file written under its own name
+  bool finished_ = false;   // closed, waiting to be put in place
   std::string buf_;
   bool failed_ = false;
   BgzfWriter gz_;  // open when the output is compressed

@@ -55,7 +55,7 @@ expect_log() {
   fi
 }
 
-all="g++ cmake xz-utils libgtest-dev libbenchmark-dev zlib1g-dev chromium libhts-dev tabix snakemake libopenblas-dev"
+all="g++ cmake xz-utils libgtest-dev libbenchmark-dev zlib1g-dev chromium libhts-dev tabix snakemake libopenblas-serial-dev"
 env_words="env DEBIAN_FRONTEND=noninteractive"
 
 run 0 "$tmp/root" || report "as root: exit status $?: $(cat "$tmp/out")"
@@ -83,7 +83,7 @@ for tool in g++ cmake xz chromium bgzip tabix snakemake clang++; do
 done
 full=$tmp/full
 for f in usr/include/gtest/gtest.h usr/include/benchmark/benchmark.h usr/include/zlib.h \
-         usr/include/htslib/vcf.h usr/lib/x86_64-linux-gnu/openblas-pthread/libopenblas.so \
+         usr/include/htslib/vcf.h usr/lib/x86_64-linux-gnu/openblas-serial/libopenblas.so \
          usr/lib/llvm-16/lib/clang/16/lib/linux/libclang_rt.fuzzer-x86_64.a; do
   mkdir -p "$full/$(dirname "$f")"
   : > "$full/$f"
