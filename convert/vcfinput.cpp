@@ -309,6 +309,8 @@ bool VcfReader::checkTextRecord(kstring_t* line) {
   }
   for (; p < end; ++p) fields += *p == '\t';
   const size_t posFrom = text.find('\t') + 1, posTo = text.find('\t', posFrom);
+  // A line cut short by damaged compressed data is the damage, not a bad record.
+  if (damaged()) return false;
   if (samples > 0 && fields != 9 + samples)
     return fail(place(line) + " has " + std::to_string(fields) + " fields, but the header names " +
                 std::to_string(samples) + (samples == 1 ? " sample (" : " samples (") +

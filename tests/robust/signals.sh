@@ -10,7 +10,7 @@ bin=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-"$here/make_data.sh" "$tmp/data" 200 5000 400 5000 || exit 1
+"$here/make_data.sh" "$tmp/data" 200 20000 400 20000 || exit 1
 fail=0
 report() { echo "FAIL: $*"; fail=1; }
 
@@ -31,7 +31,7 @@ stop_case() {
     sleep 0.01
   done
   [ $seen = 1 ] || report "$name: $wait_for never appeared"
-  sleep 0.2
+  sleep 0.05
   kill -s "$sig" "$pid"
   wait "$pid"
   local status=$?
