@@ -73,6 +73,8 @@ bool appendAll(std::string& out, const bcf_fmt_t* gt, const std::vector<int>& co
 }  // namespace
 
 RecordKind classifyRecord(const bcf1_t* rec) {
+  // A damaged line (a NUL byte inside it, say) can parse to a record without alleles.
+  if (rec->n_allele < 1) return RecordKind::kOther;
   if (rec->n_allele > 2) return RecordKind::kMultiAllelic;
   if (!baseLetter(rec->d.allele[0])) return RecordKind::kOther;
   if (rec->n_allele < 2) return RecordKind::kMonomorphic;
@@ -80,7 +82,7 @@ RecordKind classifyRecord(const bcf1_t* rec) {
 }
 
 void recordLetters(const bcf1_t* rec, char& ref, char& alt) {
-  ref = baseLetter(rec->d.allele[0]);
+  ref = rec->n_allele > 0 ? baseLetter(rec->d.allele[0]) : 0;
   alt = rec->n_allele > 1 ? baseLetter(rec->d.allele[1]) : 0;
 }
 
@@ -94,7 +96,7 @@ void appendMarkerId(std::string& out, const bcf1_t* rec, const char* chr) {
   out += ':';
   out += std::to_string(rec->pos + 1);
   out += ':';
-  out += rec->d.allele[0];
+  out += rec->n_allele > 0 ? rec->d.allele[0] : ".";
   out += ':';
   out += rec->n_allele > 1 ? rec->d.allele[1] : ".";
 }

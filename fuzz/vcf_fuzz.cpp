@@ -66,8 +66,10 @@ void callWidths(const uint8_t* data, size_t size) {
     const unsigned b = index(static_cast<unsigned>(data[4 * s + 2] << 8 | data[4 * s + 3]));
     auto word = [](unsigned k) { return k == 0xffff ? std::string(".") : std::to_string(k); };
     text += '\t' + word(a) + (s % 2 ? "|" : "/") + word(b);
+    // An allele the record lacks is refused even beside a missing one.
+    auto lacking = [](unsigned k) { return k != 0xffff && !letter(k); };
+    if (lacking(a) || lacking(b)) continue;
     const bool missing = a == 0xffff || b == 0xffff;
-    if (!missing && (!letter(a) || !letter(b))) continue;
     valid.push_back(static_cast<int>(s));
     want += '\t';
     want += missing ? std::string(kMissingGenotype) : std::string{letter(a), letter(b)};
