@@ -1,7 +1,7 @@
 // Option tables of ldloci and ldcorr.
 #include "app/commands.h"
-#include "ld/LDLoci.h"
-#include "ld/LDeQTL.h"
+#include "ld/ldloci.h"
+#include "ld/ldcorr.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "mapping/ciseqtl.h"
 #include "mapping/cispermute.h"
 #include "mapping/scanoptions.h"
-#include "mapping/transeqtlProcess.h"
-#include "mapping/transeqtlProcessH.h"
+#include "mapping/transeqtl.h"
+#include "mapping/htranseqtl.h"
 
 namespace {
 

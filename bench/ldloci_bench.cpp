@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bench/ld_sim.h"
-#include "ld/LDLoci.h"
+#include "ld/ldloci.h"
 #include "model/marker.h"
 #include "stats/LD.h"
 #include "stats/LDbits.h"

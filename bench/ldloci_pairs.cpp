@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ld/LDLoci.h"
+#include "ld/ldloci.h"
 #include "model/marker.h"
 #include "util/console.h"
 #include "util/linereader.h"

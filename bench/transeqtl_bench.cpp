@@ -21,8 +21,8 @@
 #include "mapping/ciskernel.h"
 #include "mapping/mapcommon.h"
 #include "mapping/markerindex.h"
-#include "mapping/transeqtlProcess.h"
-#include "mapping/transeqtlProcessH.h"
+#include "mapping/transeqtl.h"
+#include "mapping/htranseqtl.h"
 #include "mapping/transkernel.h"
 #include "stats/kwfast.h"
 

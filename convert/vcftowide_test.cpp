@@ -8,7 +8,7 @@
 #include <string>
 
 #include "convert/vcfinput.h"
-#include "ld/LDLoci.h"
+#include "ld/ldloci.h"
 #include "util/capture_testutil.h"
 #include "util/compress_testutil.h"
 

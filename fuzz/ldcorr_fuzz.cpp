@@ -1,6 +1,6 @@
 // Result table (.res) as ldcorr reads and amalgamates it.
 #include "fuzz/fuzzutil.h"
-#include "ld/LDeQTL.h"
+#include "ld/ldcorr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzSetUp();

@@ -1,7 +1,7 @@
 // Wide marker table as ldloci reads it. The first byte picks coding, measure,
 // cutoff and distance limit; the rest is the table.
 #include "fuzz/fuzzutil.h"
-#include "ld/LDLoci.h"
+#include "ld/ldloci.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzSetUp();

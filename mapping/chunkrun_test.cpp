@@ -12,8 +12,8 @@
 #include "mapping/chunkside.h"
 #include "mapping/ciseqtl.h"
 #include "mapping/merge.h"
-#include "mapping/transeqtlProcess.h"
-#include "mapping/transeqtlProcessH.h"
+#include "mapping/transeqtl.h"
+#include "mapping/htranseqtl.h"
 #include "util/console.h"
 
 namespace tavix {

@@ -10,7 +10,7 @@
 #include "bench/simdata.h"
 #include "mapping/ciseqtl.h"
 #include "mapping/residualize.h"
-#include "mapping/transeqtlProcess.h"
+#include "mapping/transeqtl.h"
 
 namespace {
 

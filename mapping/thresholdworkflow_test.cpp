@@ -14,7 +14,7 @@
 #include "bench/simdata.h"
 #include "correction/amtcorr.h"
 #include "correction/mtcorr.h"
-#include "mapping/transeqtlProcess.h"
+#include "mapping/transeqtl.h"
 
 namespace {
 

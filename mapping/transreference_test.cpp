@@ -10,8 +10,8 @@
 #include <random>
 #include <sstream>
 
-#include "mapping/transeqtlProcess.h"
-#include "mapping/transeqtlProcessH.h"
+#include "mapping/transeqtl.h"
+#include "mapping/htranseqtl.h"
 #include "util/testutil.h"
 
 namespace {

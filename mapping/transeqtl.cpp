@@ -1,4 +1,4 @@
-#include "mapping/transeqtlProcess.h"
+#include "mapping/transeqtl.h"
 
 #include <memory>
 

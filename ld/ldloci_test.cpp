@@ -1,4 +1,4 @@
-#include "ld/LDLoci.h"
+#include "ld/ldloci.h"
 
 #include <gtest/gtest.h>
 

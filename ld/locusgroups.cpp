@@ -1,4 +1,4 @@
-#include "ld/LeQTL.h"
+#include "ld/locusgroups.h"
 
 LeQTLSupport::LeQTLSupport() : leQTLPos(0), leQTLPval(0) {}
 

@@ -1,4 +1,4 @@
-#include "mapping/transeqtlProcessH.h"
+#include "mapping/htranseqtl.h"
 
 #include <memory>
 

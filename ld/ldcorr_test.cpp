@@ -1,4 +1,4 @@
-#include "ld/LDeQTL.h"
+#include "ld/ldcorr.h"
 
 #include <gtest/gtest.h>
 

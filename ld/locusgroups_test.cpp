@@ -1,4 +1,4 @@
-#include "ld/LeQTL.h"
+#include "ld/locusgroups.h"
 
 #include <gtest/gtest.h>
 

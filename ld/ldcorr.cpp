@@ -1,4 +1,4 @@
-#include "ld/LDeQTL.h"
+#include "ld/ldcorr.h"
 
 #include <cmath>
 #include <exception>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ld/LeQTL.h"
+#include "ld/locusgroups.h"
 #include "util/console.h"
 #include "util/fastnum.h"
 #include "util/fields.h"
