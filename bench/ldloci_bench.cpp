@@ -6,8 +6,8 @@
 #include "bench/ld_sim.h"
 #include "ld/ldloci.h"
 #include "model/marker.h"
-#include "stats/LD.h"
-#include "stats/LDbits.h"
+#include "stats/ldestimate.h"
+#include "ld/ldbits.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "model/marker.h"
-#include "stats/LD.h"
-#include "stats/LDbits.h"
+#include "stats/ldestimate.h"
+#include "ld/ldbits.h"
 #include "util/console.h"
 #include "util/fields.h"
 #include "util/filecheck.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "model/mapinput.h"
-#include "stats/LD.h"
+#include "stats/ldestimate.h"
 #include "util/console.h"
 
 int r2Bin(double r2) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/marker.h"
-#include "stats/LD.h"
+#include "stats/ldestimate.h"
 #include "util/capture_testutil.h"
 
 namespace {

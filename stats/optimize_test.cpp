@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "stats/LD.h"
+#include "stats/ldestimate.h"
 
 namespace {
 

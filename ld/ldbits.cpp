@@ -1,9 +1,9 @@
-#include "stats/LDbits.h"
+#include "ld/ldbits.h"
 
 #include <bit>
 
 #include "model/marker.h"
-#include "stats/LD.h"
+#include "stats/ldestimate.h"
 
 LDBits::LDBits(const Marker& m)
     : size_(m.returnGenotypes().size()),

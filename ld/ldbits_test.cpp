@@ -1,4 +1,4 @@
-#include "stats/LDbits.h"
+#include "ld/ldbits.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/marker.h"
-#include "stats/LD.h"
+#include "stats/ldestimate.h"
 
 // The bit-mask table must give exactly what computeLD gives.
 TEST(LDBits, IdenticalToComputeLD) {

@@ -1,4 +1,4 @@
-#include "stats/LD.h"
+#include "stats/ldestimate.h"
 
 #include <algorithm>
 #include <cmath>
