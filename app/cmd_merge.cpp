@@ -1,6 +1,6 @@
 // Option table of merge.
 #include "app/commands.h"
-#include "mapping/merge.h"
+#include "chunk/merge.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "mapping/chunkrun.h"
+#include "chunk/chunkrun.h"
 
 struct MappingSettings {
   std::string markerFile;                  // located marker table, .lmar

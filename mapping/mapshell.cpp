@@ -1,6 +1,6 @@
 #include "mapping/mapshell.h"
 
-#include "mapping/chunkrun.h"
+#include "chunk/chunkrun.h"
 #include "mapping/covadjust.h"
 #include "mapping/joinchecks.h"
 #include "mapping/samplenames.h"

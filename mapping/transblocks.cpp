@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "mapping/chunkrun.h"
+#include "chunk/chunkrun.h"
 #include "mapping/chunkweights.h"
 #include "mapping/ciskernel.h"
 #include "mapping/covadjust.h"

@@ -1,9 +1,9 @@
-#include "mapping/chunkrun.h"
+#include "chunk/chunkrun.h"
 
 #include <cstdio>
 #include <string>
 
-#include "mapping/chunkside.h"
+#include "chunk/chunkside.h"
 #include "util/console.h"
 #include "util/outfile.h"
 

@@ -1,4 +1,4 @@
-#include "mapping/merge.h"
+#include "chunk/merge.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <functional>
 #include <sstream>
 
-#include "mapping/chunkside.h"
+#include "chunk/chunkside.h"
 #include "util/console.h"
 #include "util/routinefun.h"
 

@@ -1,4 +1,4 @@
-#include "mapping/merge.h"
+#include "chunk/merge.h"
 
 #include <cstdio>
 #include <memory>
@@ -7,7 +7,7 @@
 
 #include <sys/stat.h>
 
-#include "mapping/chunkside.h"
+#include "chunk/chunkside.h"
 #include "util/console.h"
 #include "util/filecheck.h"
 #include "util/hash64.h"

@@ -1,4 +1,4 @@
-#include "mapping/chunkplan.h"
+#include "chunk/chunkplan.h"
 
 namespace tavix {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "mapping/chunkplan.h"
+#include "chunk/chunkplan.h"
 #include "util/outfile.h"
 
 namespace tavix {

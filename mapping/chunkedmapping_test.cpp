@@ -1,6 +1,6 @@
 // Chunked runs against the whole run: for several chunk counts, the chunk tables joined
 // by merge equal the single run's table byte for byte, for all three mapping commands.
-#include "mapping/chunkrun.h"
+#include "chunk/chunkrun.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <random>
 #include <sstream>
 
-#include "mapping/chunkside.h"
+#include "chunk/chunkside.h"
 #include "mapping/ciseqtl.h"
-#include "mapping/merge.h"
+#include "chunk/merge.h"
 #include "mapping/transeqtl.h"
 #include "mapping/htranseqtl.h"
 #include "util/console.h"

@@ -1,4 +1,4 @@
-#include "mapping/chunkside.h"
+#include "chunk/chunkside.h"
 
 #include <charconv>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "correction/corrcommon.h"
-#include "mapping/chunkrun.h"
+#include "chunk/chunkrun.h"
 #include "util/compressed.h"
 #include "util/console.h"
 #include "util/fields.h"

@@ -1,4 +1,4 @@
-#include "mapping/chunkside.h"
+#include "chunk/chunkside.h"
 
 #include <gtest/gtest.h>
 
