@@ -7,7 +7,7 @@
 
 #include "util/fastnum.h"
 #include "util/fmtnum.h"
-#include "util/streamconv.h"
+#include "util/streamconv_plain.h"
 #include "util/strictnum.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "bench/benchutil.h"
 #include "bench/pvalue_table.h"
-#include "correction/corrplain.h"
+#include "correction/correction_plain.h"
 #include "correction/mtcorr.h"
 
 namespace {

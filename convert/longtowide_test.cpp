@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "model/elementarymarker.h"
+#include "model/elementarymarker_plain.h"
 #include "util/console.h"
 #include "util/routinefun.h"
 #include "util/strictnum.h"

@@ -17,7 +17,7 @@ struct LtwRowCut {
 };
 LtwRowCut ltwCutRow(std::string_view row, int first, int count);
 
-// The order of ltwPlainSortOrder (ltw_sortplain.h) from interned chromosome names and positions: chrNames holds each
+// The order of ltwPlainSortOrder (ltw_sort_plain.h) from interned chromosome names and positions: chrNames holds each
 // distinct name once, chrOf[i] and pos[i] give row i's name index and position.
 std::vector<uint32_t> ltwFastSortOrder(const std::vector<std::string>& chrNames,
                                        const std::vector<uint32_t>& chrOf,

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "convert/ltw_join.h"
-#include "convert/ltw_sortplain.h"
+#include "convert/ltw_sort_plain.h"
 #include "util/routinefun.h"
 
 namespace {

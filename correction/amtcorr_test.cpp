@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "correction/corrplain.h"
+#include "correction/correction_plain.h"
 #include "correction/corrtestutil.h"
 #include "correction/mtcorr.h"
 #include "util/console.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "correction/corrcommon.h"
-#include "correction/corrplain.h"
+#include "correction/correction_plain.h"
 #include "correction/corrtestutil.h"
 #include "util/console.h"
 #include "util/routinefun.h"

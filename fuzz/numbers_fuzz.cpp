@@ -9,7 +9,7 @@
 #include "fuzz/fuzzutil.h"
 #include "util/fastnum.h"
 #include "util/fmtnum.h"
-#include "util/streamconv.h"
+#include "util/streamconv_plain.h"
 #include "util/strictnum.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,5 +1,5 @@
 // Number extraction without string streams, identical to a classic-locale
-// std::istringstream >> short / int / double (see streamconv.h for the reference).
+// std::istringstream >> short / int / double (see streamconv_plain.h for the reference).
 #pragma once
 
 #include <string_view>

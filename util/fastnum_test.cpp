@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "util/streamconv.h"
+#include "util/streamconv_plain.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Number writing without string streams, identical to the default ostream
-// formatting (streamconv.h holds the reference).
+// formatting (streamconv_plain.h holds the reference).
 #pragma once
 
 #include <string>

@@ -8,7 +8,7 @@
 #include <limits>
 #include <random>
 
-#include "util/streamconv.h"
+#include "util/streamconv_plain.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "util/streamconv.h"
+#include "util/streamconv_plain.h"
 
 namespace {
 

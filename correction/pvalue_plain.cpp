@@ -1,4 +1,4 @@
-#include "correction/pvalue.h"
+#include "correction/pvalue_plain.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/elementarymarker.h"
+#include "model/elementarymarker_plain.h"
 
 // Indices of `rows` after a stable sort with ElementaryMarker::operator<.
 std::vector<uint32_t> ltwPlainSortOrder(const std::vector<ElementaryMarker>& rows);

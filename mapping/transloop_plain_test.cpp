@@ -1,5 +1,5 @@
 // The trans engines, run on random files, against the plain reference loops.
-#include "mapping/transreference.h"
+#include "mapping/transloop_plain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "correction/corrplain.h"
+#include "correction/correction_plain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "correction/pvalue.h"
+#include "correction/pvalue_plain.h"
 #include "util/routinefun.h"
-#include "util/streamconv.h"
+#include "util/streamconv_plain.h"
 
 std::string correctPlain(const std::string& inputFile, char method, double cutoff,
                          bool keepUntested) {

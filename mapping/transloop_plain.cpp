@@ -1,4 +1,4 @@
-#include "mapping/transreference.h"
+#include "mapping/transloop_plain.h"
 
 #include <initializer_list>
 

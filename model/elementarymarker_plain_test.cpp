@@ -1,4 +1,4 @@
-#include "model/elementarymarker.h"
+#include "model/elementarymarker_plain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "convert/ltw_sortplain.h"
+#include "convert/ltw_sort_plain.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,4 +1,4 @@
-#include "util/streamconv.h"
+#include "util/streamconv_plain.h"
 
 #include <locale>
 #include <sstream>
