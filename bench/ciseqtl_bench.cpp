@@ -16,7 +16,7 @@
 #include "bench/benchutil.h"
 #include "bench/simdata.h"
 #include "mapping/ciseqtl.h"
-#include "mapping/ciskernel.h"
+#include "mapping/cisloop.h"
 #include "mapping/markerindex.h"
 #include "model/mapinput.h"
 #include "stats/kwfast.h"

@@ -18,12 +18,12 @@
 
 #include "bench/benchutil.h"
 #include "bench/simdata.h"
-#include "mapping/ciskernel.h"
+#include "mapping/cisloop.h"
 #include "mapping/mapcommon.h"
 #include "mapping/markerindex.h"
 #include "mapping/transeqtl.h"
 #include "mapping/htranseqtl.h"
-#include "mapping/transkernel.h"
+#include "mapping/transloop.h"
 #include "stats/kwfast.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "mapping/ciskernel.h"
+#include "mapping/cisloop.h"
 #include "mapping/mapcommon.h"
 
 namespace tavix {

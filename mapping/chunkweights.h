@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "mapping/markerindex.h"
-#include "mapping/transkernel.h"
+#include "mapping/transloop.h"
 #include "model/gene.h"
 #include "model/marker.h"
 

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "mapping/ciskernel.h"
+#include "mapping/cisloop.h"
 
 namespace tavix {
 namespace {

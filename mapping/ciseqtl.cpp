@@ -5,7 +5,7 @@
 
 #include "mapping/chunkweights.h"
 #include "mapping/cispermute.h"
-#include "mapping/ciskernel.h"
+#include "mapping/cisloop.h"
 #include "mapping/mapshell.h"
 #include "mapping/markerindex.h"
 #include "util/console.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "mapping/chunkweights.h"
-#include "mapping/htranskernel.h"
+#include "mapping/htransloop.h"
 #include "mapping/mapshell.h"
 #include "mapping/markerindex.h"
 #include "mapping/network.h"

@@ -12,7 +12,7 @@
 
 #include "chunk/chunkrun.h"
 #include "mapping/chunkweights.h"
-#include "mapping/ciskernel.h"
+#include "mapping/cisloop.h"
 #include "mapping/covadjust.h"
 #include "mapping/generows.h"
 #include "mapping/joinchecks.h"
@@ -20,7 +20,7 @@
 #include "mapping/markerindex.h"
 #include "mapping/samplenames.h"
 #include "mapping/scanoptions.h"
-#include "mapping/transkernel.h"
+#include "mapping/transloop.h"
 #include "model/mapinput.h"
 #include "stats/kwfun.h"
 #include "util/console.h"

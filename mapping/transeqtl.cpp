@@ -6,7 +6,7 @@
 #include "mapping/mapshell.h"
 #include "mapping/transblocks.h"
 #include "mapping/markerindex.h"
-#include "mapping/transkernel.h"
+#include "mapping/transloop.h"
 #include "mapping/transmatrix.h"
 
 namespace {

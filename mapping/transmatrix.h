@@ -1,6 +1,6 @@
 // The trans analysis on the exact matrix path: blocks of genes against blocks of passing
 // markers through one product each (stats/kwmatrix.h), pairs the path leaves aside tested
-// by the ranked kernel; rows byte-identical to the linear path (transkernel.h).
+// by the ranked kernel; rows byte-identical to the linear path (transloop.h).
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 #include "mapping/mapcommon.h"
 #include "mapping/markerindex.h"
 #include "mapping/pvaluerule.h"
-#include "mapping/transkernel.h"
+#include "mapping/transloop.h"
 #include "stats/kwmatrix.h"
 
 // The passing markers prepared once, in blocks, for every block of genes.

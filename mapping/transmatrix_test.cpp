@@ -10,7 +10,7 @@
 #include <random>
 #include <sstream>
 
-#include "mapping/ciskernel.h"
+#include "mapping/cisloop.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mapping/ciskernel.h"
+#include "mapping/cisloop.h"
 
 #include <gtest/gtest.h>
 
@@ -72,9 +72,9 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
-TEST(CisKernel, SameRowsAsReferenceLoop) {
+TEST(CisLoop, SameRowsAsReferenceLoop) {
   std::mt19937 rng(4242);
-  const std::string path = ::testing::TempDir() + "ciskernel.res";
+  const std::string path = ::testing::TempDir() + "cisloop.res";
   long long total = 0;
   for (int round = 0; round < 24; ++round) {
     const MappingData d = randomData(rng, round % 3 != 0);

@@ -1,10 +1,10 @@
-#include "mapping/htranskernel.h"
+#include "mapping/htransloop.h"
 
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
-#include "mapping/ciskernel.h"
+#include "mapping/cisloop.h"
 #include "util/fmtnum.h"
 #include "util/orderedwriter.h"
 

@@ -1,5 +1,5 @@
 // The analysis loop of the trans engine: every gene against every marker outside its cis
-// window that passes the filters, tested with the ranked Kruskal-Wallis kernel, rows in
+// window that passes the filters, tested with the ranked Kruskal-Wallis test, rows in
 // gene then table order.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "mapping/transkernel.h"
+#include "mapping/transloop.h"
 
 #include "stats/kwfast.h"
 

@@ -1,4 +1,4 @@
-#include "mapping/ciskernel.h"
+#include "mapping/cisloop.h"
 
 #include "stats/kwfast.h"
 

@@ -1,5 +1,5 @@
 // The analysis loop of the cis engine: every gene against the markers its cis scan
-// reaches, tested with the ranked Kruskal-Wallis kernel, rows in gene then table order.
+// reaches, tested with the ranked Kruskal-Wallis test, rows in gene then table order.
 #pragma once
 
 #include <cstddef>
