@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bench/benchutil.h"
-#include "bench/simdata.h"
+#include "tests/support/simdata.h"
 #include "mapping/ciseqtl.h"
 #include "mapping/cisloop.h"
 #include "mapping/markerindex.h"

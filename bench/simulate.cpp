@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/simdata.h"
+#include "tests/support/simdata.h"
 #include "util/console.h"
 
 int main(int argc, char** argv) {

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "bench/benchutil.h"
-#include "bench/simdata.h"
+#include "tests/support/simdata.h"
 #include "mapping/cisloop.h"
 #include "mapping/mapcommon.h"
 #include "mapping/markerindex.h"

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "bench/simdata.h"
+#include "tests/support/simdata.h"
 #include "mapping/ciseqtl.h"
 #include "mapping/mapsettings.h"
 #include "mapping/scanoptions.h"

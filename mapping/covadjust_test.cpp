@@ -7,7 +7,7 @@
 #include <random>
 #include <sstream>
 
-#include "bench/simdata.h"
+#include "tests/support/simdata.h"
 #include "mapping/ciseqtl.h"
 #include "mapping/residualize.h"
 #include "mapping/transeqtl.h"

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "bench/simdata.h"
+#include "tests/support/simdata.h"
 #include "correction/amtcorr.h"
 #include "correction/mtcorr.h"
 #include "mapping/transeqtl.h"
