@@ -1,7 +1,7 @@
 // Option tables of ldloci and ldcorr.
 #include "app/commands.h"
-#include "ld/ldloci.h"
 #include "ld/ldcorr.h"
+#include "ld/ldloci.h"
 
 namespace {
 

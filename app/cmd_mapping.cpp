@@ -2,9 +2,9 @@
 #include "app/commands.h"
 #include "mapping/ciseqtl.h"
 #include "mapping/cispermute.h"
+#include "mapping/htranseqtl.h"
 #include "mapping/scanoptions.h"
 #include "mapping/transeqtl.h"
-#include "mapping/htranseqtl.h"
 
 namespace {
 

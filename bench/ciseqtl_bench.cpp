@@ -14,13 +14,13 @@
 #include <string>
 
 #include "bench/benchutil.h"
-#include "tests/support/simdata.h"
 #include "mapping/ciseqtl.h"
 #include "mapping/cisloop.h"
 #include "mapping/markerindex.h"
 #include "model/mapinput.h"
 #include "stats/kwfast.h"
 #include "stats/kwfun.h"
+#include "tests/support/simdata.h"
 
 namespace {
 

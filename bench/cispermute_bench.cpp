@@ -19,9 +19,9 @@
 #include <string>
 
 #include "bench/benchutil.h"
-#include "tests/support/simdata.h"
 #include "mapping/ciseqtl.h"
 #include "mapping/mapsettings.h"
+#include "tests/support/simdata.h"
 
 namespace {
 

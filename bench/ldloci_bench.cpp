@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "bench/ld_sim.h"
+#include "ld/ldbits.h"
 #include "ld/ldloci.h"
 #include "model/marker.h"
 #include "stats/ldestimate.h"
-#include "ld/ldbits.h"
 
 namespace {
 

@@ -17,14 +17,14 @@
 #include <string>
 
 #include "bench/benchutil.h"
-#include "tests/support/simdata.h"
 #include "mapping/cisloop.h"
+#include "mapping/htranseqtl.h"
 #include "mapping/mapcommon.h"
 #include "mapping/markerindex.h"
 #include "mapping/transeqtl.h"
-#include "mapping/htranseqtl.h"
 #include "mapping/transloop.h"
 #include "stats/kwfast.h"
+#include "tests/support/simdata.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "correction/corrcommon.h"
 #include "chunk/chunkrun.h"
+#include "correction/corrcommon.h"
 #include "util/compressed.h"
 #include "util/console.h"
 #include "util/fields.h"

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ld/ldbits.h"
 #include "model/marker.h"
 #include "stats/ldestimate.h"
-#include "ld/ldbits.h"
 #include "util/console.h"
 #include "util/fields.h"
 #include "util/filecheck.h"

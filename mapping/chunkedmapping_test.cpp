@@ -10,10 +10,10 @@
 #include <sstream>
 
 #include "chunk/chunkside.h"
-#include "mapping/ciseqtl.h"
 #include "chunk/merge.h"
-#include "mapping/transeqtl.h"
+#include "mapping/ciseqtl.h"
 #include "mapping/htranseqtl.h"
+#include "mapping/transeqtl.h"
 #include "util/console.h"
 
 namespace tavix {

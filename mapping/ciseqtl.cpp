@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "mapping/chunkweights.h"
-#include "mapping/cispermute.h"
 #include "mapping/cisloop.h"
+#include "mapping/cispermute.h"
 #include "mapping/mapshell.h"
 #include "mapping/markerindex.h"
 #include "util/console.h"

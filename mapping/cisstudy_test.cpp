@@ -13,10 +13,10 @@
 #include <sstream>
 #include <string>
 
-#include "tests/support/simdata.h"
 #include "mapping/ciseqtl.h"
 #include "mapping/mapsettings.h"
 #include "mapping/scanoptions.h"
+#include "tests/support/simdata.h"
 
 namespace {
 

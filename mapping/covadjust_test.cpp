@@ -7,10 +7,10 @@
 #include <random>
 #include <sstream>
 
-#include "tests/support/simdata.h"
 #include "mapping/ciseqtl.h"
 #include "mapping/residualize.h"
 #include "mapping/transeqtl.h"
+#include "tests/support/simdata.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <sstream>
 #include <string>
 
-#include "tests/support/simdata.h"
 #include "correction/amtcorr.h"
 #include "correction/mtcorr.h"
 #include "mapping/transeqtl.h"
+#include "tests/support/simdata.h"
 
 namespace {
 

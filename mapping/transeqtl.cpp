@@ -4,8 +4,8 @@
 
 #include "mapping/chunkweights.h"
 #include "mapping/mapshell.h"
-#include "mapping/transblocks.h"
 #include "mapping/markerindex.h"
+#include "mapping/transblocks.h"
 #include "mapping/transloop.h"
 #include "mapping/transmatrix.h"
 

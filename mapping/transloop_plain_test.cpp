@@ -10,8 +10,8 @@
 #include <random>
 #include <sstream>
 
-#include "mapping/transeqtl.h"
 #include "mapping/htranseqtl.h"
+#include "mapping/transeqtl.h"
 #include "util/testutil.h"
 
 namespace {
