@@ -18,6 +18,8 @@ command -v chromium >/dev/null || missing+=(chromium)
 command -v bgzip >/dev/null && command -v tabix >/dev/null || missing+=(tabix)
 # The chunked workflow runs under Snakemake.
 command -v snakemake >/dev/null || missing+=(snakemake)
+# The style check (tools/format.sh --check, the test style.format).
+command -v clang-format >/dev/null || missing+=(clang-format)
 # The single-threaded OpenBLAS: Tavix runs its own threads (see CMakeLists.txt).
 ls "$root"/usr/lib/*/openblas-serial/libopenblas.so >/dev/null 2>&1 || missing+=(libopenblas-serial-dev)
 if [ "${1:-}" = --fuzz ]; then

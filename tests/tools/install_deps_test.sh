@@ -55,7 +55,7 @@ expect_log() {
   fi
 }
 
-all="g++ cmake xz-utils libgtest-dev libbenchmark-dev zlib1g-dev chromium libhts-dev tabix snakemake libopenblas-serial-dev"
+all="g++ cmake xz-utils libgtest-dev libbenchmark-dev zlib1g-dev chromium libhts-dev tabix snakemake clang-format libopenblas-serial-dev"
 env_words="env DEBIAN_FRONTEND=noninteractive"
 
 run 0 "$tmp/root" || report "as root: exit status $?: $(cat "$tmp/out")"
@@ -77,7 +77,7 @@ expect_log "--fuzz as root" \
   "apt-get install -y $all clang libclang-rt-dev | uid 0 DEBIAN_FRONTEND=noninteractive"
 
 # Every probe succeeds: no call at all.
-for tool in g++ cmake xz chromium bgzip tabix snakemake clang++; do
+for tool in g++ cmake xz chromium bgzip tabix snakemake clang-format clang++; do
   printf '#!%s\n' "$bash" > "$stubs/$tool"
   chmod +x "$stubs/$tool"
 done
