@@ -83,7 +83,7 @@ READERS = [
 
 def main():
     rows = ["# Written by fixtures.py: each reader of a whole-number field with each text.",
-            "# name\texit\tconsole line\targuments..."]
+            "# name\texit\tconsole line\tinputs\tsetup\targuments..."]
     keep = set()
     for reader, path, line, column, files, args in READERS:
         for label, text in TEXTS:
@@ -96,12 +96,12 @@ def main():
                 with open(os.path.join(folder, fname), "w") as f:
                     f.write(content)
             if label == "exp":
-                rows.append("\t".join([name, "0", ""] + args))
+                rows.append("\t".join([name, "0", "", "", ""] + args))
                 continue
             what = ("is out of range (a whole number from -2147483648 to 2147483647)."
                     if label == "big" else "is not a whole number.")
             message = "ERROR: Line %d of %s: column %d ('%s') %s" % (line, path, column, text, what)
-            rows.append("\t".join([name, "1", message] + args))
+            rows.append("\t".join([name, "1", message, "", ""] + args))
     for entry in os.listdir(HERE):
         if entry.startswith("n1_") and entry not in keep:
             shutil.rmtree(os.path.join(HERE, entry))
