@@ -5,6 +5,7 @@
 
 #include "mapping/chunkweights.h"
 #include "mapping/cispermute.h"
+#include "mapping/generow.h"
 #include "mapping/ciskernel.h"
 #include "mapping/mapshell.h"
 #include "mapping/markerindex.h"
