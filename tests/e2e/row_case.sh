@@ -14,7 +14,8 @@
 #               Lines starting with "#" are comments.
 #   NAME/       optional files of row NAME, as in a case folder: in/ (inputs of this row
 #               alone, copied over the shared ones), out/, console, console.exact,
-#               setup, points/
+#               setup, points/; a row expecting what another row expects (a compressed
+#               input, say) may have NAME as a symbolic link to that row's folder
 # An input used by one row only stays in that row's in/.
 #
 # Usage: row_case.sh TABLE_DIR NAME CASE_DIR   (CASE_DIR: an empty folder)
