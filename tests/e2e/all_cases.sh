@@ -8,7 +8,7 @@ e2e=$(realpath "$(dirname "$0")")
 out=$1
 mkdir -p "$out"
 for c in "$e2e"/cases/*/; do
-  [ -d "$c" ] && cp -a "$c" "$out/$(basename "$c")"
+  [ -d "$c" ] && cp -rL "$c" "$out/$(basename "$c")"  # in/ may link to a shared fixture
 done
 for rows in "$e2e"/tables/*/rows; do
   while IFS=$'\t' read -r name _; do
