@@ -6,6 +6,7 @@
 #include "mapping/chunkweights.h"
 #include "mapping/cisloop.h"
 #include "mapping/cispermute.h"
+#include "mapping/generow.h"
 #include "mapping/mapshell.h"
 #include "mapping/markerindex.h"
 #include "util/console.h"

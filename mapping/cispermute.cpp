@@ -1,14 +1,10 @@
 #include "mapping/cispermute.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
-#include "mapping/mapcommon.h"
 #include "stats/betafit.h"
 #include "stats/specfun.h"
-#include "util/console.h"
-#include "util/fmtnum.h"
 
 namespace {
 
@@ -17,54 +13,6 @@ constexpr size_t kFirstBatch = 16;
 constexpr size_t kLargestBatch = 64;
 
 }  // namespace
-
-void SmallestPvalue::clear() {
-  for (int df = 0; df < maxDf_; ++df) small_[df].clear();
-  maxDf_ = 0;
-  other_.clear();
-}
-
-void SmallestPvalue::add(const KwStat& s) {
-  if (!s.ok) return;
-  if (s.df < 1 || s.df >= kMaxDf) {
-    other_.push_back(s);
-    return;
-  }
-  while (maxDf_ <= s.df) maxH_[maxDf_++] = -1;
-  double& top = maxH_[s.df];
-  if (top < kFallingFrom) {
-    if (s.H < kFallingFrom) {
-      small_[s.df].push_back(s.H);
-    } else {
-      small_[s.df].clear();
-    }
-  }
-  if (s.H > top) top = s.H;
-}
-
-double SmallestPvalue::get(const PvalueRule& rule) const {
-  double best = 2;
-  for (int df = 1; df < maxDf_; ++df) {
-    if (maxH_[df] < 0) continue;
-    if (maxH_[df] >= kFallingFrom) {
-      best = std::min(best, rule.pvalue(KwStat{maxH_[df], df, true}));
-    } else {
-      for (double H : small_[df]) best = std::min(best, rule.pvalue(KwStat{H, df, true}));
-    }
-  }
-  for (const KwStat& s : other_) best = std::min(best, rule.pvalue(s));
-  return best > 1 ? 1 : best;
-}
-
-double smallestPvalue(const KwRankedGene& g, const std::vector<uint32_t>& candidates,
-                      const std::vector<Marker2>& markers, const PvalueRule& rule) {
-  double best = 2;
-  for (uint32_t i : candidates) {
-    const double p = rule.pvalue(kwStatRanked(g, markers[i].returnGenotypes()));
-    if (p >= 0 && p < best) best = p;
-  }
-  return best > 1 ? 1 : best;
-}
 
 void GenePermuter::shuffle(Xoshiro256ss& rng) {
   const size_t n = perm_.values.size();
@@ -185,50 +133,4 @@ GenePermutation GenePermuter::run(const KwRankedGene& ranked,
     }
   }
   return r;
-}
-
-void appendGeneRow(std::string& buf, const Gene& g, size_t markers, const Marker2& best,
-                   const GenePermutation& r) {
-  buf += '\n';
-  buf += g.geneIDRef();
-  buf += '\t';
-  buf += g.geneChrRef();
-  buf += '\t';
-  appendInt(buf, static_cast<long long>(markers));
-  buf += '\t';
-  appendMarkerFields(buf, best);
-  buf += '\t';
-  appendDouble(buf, r.pval);
-  buf += '\t';
-  appendInt(buf, r.permutations);
-  buf += '\t';
-  appendDouble(buf, r.empirical);
-  buf += '\t';
-  if (r.fitted) {
-    appendDouble(buf, r.shapeA);
-    buf += '\t';
-    appendDouble(buf, r.shapeB);
-  } else {
-    buf += "NA\tNA";
-  }
-  buf += '\t';
-  appendDouble(buf, r.gene);
-}
-
-void printGeneResultsStored(const std::string& geneResultFile, long long fitFailures) {
-  if (fitFailures > 0)
-    consoleLine("The beta fit did not converge for " + std::to_string(fitFailures) +
-                " genes: their GenePval is their EmpPval.");
-  consoleLine("Per-gene results were stored in " + geneResultFile + "\n");
-}
-
-bool readSeed(const std::string& text, uint64_t& seed) {
-  const char* const end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, seed);
-  return !text.empty() && ec == std::errc() && ptr == end;
-}
-
-bool validSeed(const std::string& text) {
-  uint64_t seed;
-  return readSeed(text, seed);
 }

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
+#include "mapping/permseed.h"
 #include "mapping/pvaluerule.h"
-#include "model/gene.h"
+#include "mapping/smallestpvalue.h"
 #include "model/marker.h"
 #include "stats/kwfast.h"
 #include "stats/kwmatrix.h"
@@ -19,11 +19,6 @@ struct PermutationSettings {
   uint64_t seed = 1;
   long long stopHits = 0;      // stop a gene at this many minima at or below its Pval; 0 never
 };
-
-// -seed: what it takes, and its reading (a whole number from 0 to 2^64 - 1).
-inline constexpr const char* kSeedWants = "a whole number from 0 to 18446744073709551615";
-bool readSeed(const std::string& text, uint64_t& seed);
-bool validSeed(const std::string& text);
 
 // Least number of permutation minima for a beta fit; fewer keep the empirical p-value.
 constexpr long long kMinPermutationsForBeta = 100;
@@ -77,42 +72,3 @@ class GenePermuter {
   std::vector<double> H_;
   std::vector<double> batch_;
 };
-
-// Smallest p-value under rule of the candidates against ranking g; failed tests are left
-// out, and a permutation whose every test fails counts as 1. One ranked test per marker.
-double smallestPvalue(const KwRankedGene& g, const std::vector<uint32_t>& candidates,
-                      const std::vector<Marker2>& markers, const PvalueRule& rule);
-
-// Smallest p-value under rule of tests given as statistics, computing few tails: both
-// tails fall as the statistic grows from 1 on and stay at or above their value at 1
-// below it (near 0 the series tail does not fall), so per degrees of freedom the largest
-// statistic decides once it reaches 1, and below that every statistic is computed.
-// Failed tests are left out; 1 when every test failed.
-class SmallestPvalue {
- public:
-  void clear();
-  void add(const KwStat& s);
-  double get(const PvalueRule& rule) const;
-
-  // Statistics from which on the tails fall.
-  static constexpr double kFallingFrom = 1;
-
- private:
-  static constexpr int kMaxDf = 32;
-  int maxDf_ = 0;
-  double maxH_[kMaxDf];
-  std::vector<double> small_[kMaxDf];  // while maxH_ is below kFallingFrom
-  std::vector<KwStat> other_;          // degrees of freedom beyond kMaxDf - 1
-};
-
-// Header of the per-gene table (no line feed follows it).
-constexpr const char* kGeneResultHeader =
-    "Gene\tGChr\tMarkers\tBestMarker\tMChr\tPosition\tLocus\tPval\tPermutations\tEmpPval\t"
-    "BetaShape1\tBetaShape2\tGenePval";
-
-// "Per-gene results were stored in NAME\n", a note on genes whose beta fit failed, "\n".
-void printGeneResultsStored(const std::string& geneResultFile, long long fitFailures);
-
-// Appends "\n" and the row of gene g with `markers` tested markers, best the best marker.
-void appendGeneRow(std::string& buf, const Gene& g, size_t markers, const Marker2& best,
-                   const GenePermutation& r);

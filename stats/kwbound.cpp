@@ -1,8 +1,14 @@
 #include "stats/kwbound.h"
 
-#include <immintrin.h>
-
 #include <limits>
+
+// x86 processors with AVX2 bound four boxes at a time; other builds take the plain path.
+#if defined(__x86_64__) || defined(__i386__)
+#define KW_BOUND_AVX2 1
+#include <immintrin.h>
+#else
+#define KW_BOUND_AVX2 0
+#endif
 
 KwBound::KwBound(int classCount, const uint32_t* count, size_t missing, const KwScale& scale,
                  double line)
@@ -47,8 +53,12 @@ void KwBoundBatch::add(uint32_t m, uint32_t row, const KwBound& b) {
 
 size_t KwBoundBatch::notBelow(const float* product, int64_t vectorTies, bool plain,
                               uint32_t* kept) const {
+#if KW_BOUND_AVX2
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2 && !plain) return notBelowAvx2(product, vectorTies, kept);
+#else
+  (void)plain;
+#endif
   return notBelowPlain(product, vectorTies, kept);
 }
 
@@ -62,6 +72,7 @@ size_t KwBoundBatch::notBelowPlain(const float* product, int64_t vectorTies,
   return count;
 }
 
+#if KW_BOUND_AVX2
 namespace {
 
 // S at one corner of four boxes, in the order of kwbound_detail::largestS.
@@ -140,12 +151,17 @@ __attribute__((target("avx2"))) size_t KwBoundBatch::notBelowAvx2(const float* p
   }
   return out;
 }
+#endif  // KW_BOUND_AVX2
 
 void KwBoundBatch::reaches(const float* product, int64_t vectorTies, bool plain, KwReach* reach,
                            double* centre) const {
+#if KW_BOUND_AVX2
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && !plain) reachesAvx2(product, vectorTies, reach, centre);
-  else reachesPlain(product, vectorTies, reach, centre);
+  if (avx2 && !plain) return reachesAvx2(product, vectorTies, reach, centre);
+#else
+  (void)plain;
+#endif
+  reachesPlain(product, vectorTies, reach, centre);
 }
 
 void KwBoundBatch::reachesPlain(const float* product, int64_t vectorTies, KwReach* reach,
@@ -157,6 +173,7 @@ void KwBoundBatch::reachesPlain(const float* product, int64_t vectorTies, KwReac
   }
 }
 
+#if KW_BOUND_AVX2
 // The arithmetic of kwReachOf<3> and kwCentre<3>, operation for operation.
 __attribute__((target("avx2"))) void KwBoundBatch::reachesAvx2(const float* product,
                                                                int64_t vectorTies, KwReach* reach,
@@ -185,3 +202,4 @@ __attribute__((target("avx2"))) void KwBoundBatch::reachesAvx2(const float* prod
     centre[i] = kwCentre<3>(bound_[i], top);
   }
 }
+#endif  // KW_BOUND_AVX2

@@ -35,7 +35,9 @@ seed() {
   done
 }
 
-fixtures=$PWD/tests/e2e/cases
+fixtures=$dir/e2e_cases  # every e2e case and table row as a case folder
+rm -rf "$fixtures"
+tests/e2e/all_cases.sh "$fixtures"
 failed=()
 for d in "${drivers[@]}"; do
   seeds=$dir/seeds/$d

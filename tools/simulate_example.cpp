@@ -49,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include "stats/permrng.h"
 #include "util/console.h"
 
 namespace {
@@ -73,12 +74,8 @@ constexpr uint64_t kCovariateStream = 0xC0DA5EEDull;
 class Rng {
  public:
   explicit Rng(uint64_t seed) : state_(seed) {}
-  uint64_t next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
+  // SplitMix64: the project's output function over a Weyl sequence.
+  uint64_t next() { return splitMix64Mix(state_ += 0x9E3779B97F4A7C15ull); }
   // Uniform on [0, 1).
   double uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
   // Uniform integer on [0, n).
@@ -205,28 +202,20 @@ bool writeFile(const std::string& path, const std::string& text) {
   return true;
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    consoleText("usage: simulate_example OUTDIR [SEED]\n");
-    return 1;
-  }
-  const std::string dir = argv[1];
-  const uint64_t seed = argc == 3 ? std::strtoull(argv[2], nullptr, 10) : kDefaultSeed;
-  Rng rng(seed);
-
-  // Samples: S001 ... S100 in expression order.
+// Samples: S001 ... S100 in expression order.
+std::vector<std::string> sampleNames() {
   std::vector<std::string> samples;
   for (int s = 1; s <= kSamples; ++s) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "S%03d", s);
     samples.push_back(buf);
   }
+  return samples;
+}
 
-  // Markers in haplotype blocks, chromosome by chromosome.
-  std::vector<Marker> markers;
-  std::vector<Block> blocks;
+// Markers in haplotype blocks, chromosome by chromosome.
+void drawMarkers(Rng& rng, std::vector<Marker>& markers, std::vector<Block>& blocks) {
   for (int c = 0; c < kChromosomes; ++c) {
     int pos = rng.between(10000, 60000);
     int made = 0;
@@ -282,85 +271,93 @@ int main(int argc, char** argv) {
       pos += rng.between(8000, 30000);
     }
   }
+}
 
-  // Marker identifiers: distinct rs numbers unrelated to position.
-  {
-    std::set<int> used;
-    for (auto& m : markers) {
-      int n;
-      do n = rng.between(100000, 9999999);
-      while (!used.insert(n).second);
-      m.id = "rs";
-      m.id += std::to_string(n);
-    }
+// Marker identifiers: distinct rs numbers unrelated to position.
+void nameMarkers(Rng& rng, std::vector<Marker>& markers) {
+  std::set<int> used;
+  for (auto& m : markers) {
+    int n;
+    do n = rng.between(100000, 9999999);
+    while (!used.insert(n).second);
+    m.id = "rs";
+    m.id += std::to_string(n);
   }
+}
 
-  // Genes spread over the span of each chromosome's markers.
+// Genes spread over the span of each chromosome's markers.
+std::vector<Gene> placeGenes(Rng& rng, const std::vector<Marker>& markers) {
   std::vector<Gene> genes;
-  {
-    std::vector<int> first(kChromosomes + 1, 0), last(kChromosomes + 1, 0);
-    for (const auto& m : markers) {
-      if (first[m.chr] == 0) first[m.chr] = m.pos;
-      last[m.chr] = m.pos;
-    }
-    int number = 1;
-    for (int c = 1; c <= kChromosomes; ++c) {
-      std::vector<int> starts;
-      for (int g = 0; g < kGenesPerChr[c - 1]; ++g) starts.push_back(rng.between(first[c], last[c] - 100000));
-      std::sort(starts.begin(), starts.end());
-      for (size_t g = 0; g < starts.size(); ++g) {
-        Gene gene;
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "G%03d", number++);
-        gene.id = buf;
-        gene.chr = c;
-        gene.start = starts[g];
-        int room = g + 1 < starts.size() ? starts[g + 1] - starts[g] - 500 : 80000;
-        gene.end = gene.start + std::max(500, std::min(rng.between(2000, 80000), room));
-        gene.mean = rng.between(5.0, 11.0);
-        gene.sd = rng.between(0.3, 0.9);
-        gene.effect.assign(kSamples, 0.0);
-        genes.push_back(std::move(gene));
-      }
+  std::vector<int> first(kChromosomes + 1, 0), last(kChromosomes + 1, 0);
+  for (const auto& m : markers) {
+    if (first[m.chr] == 0) first[m.chr] = m.pos;
+    last[m.chr] = m.pos;
+  }
+  int number = 1;
+  for (int c = 1; c <= kChromosomes; ++c) {
+    std::vector<int> starts;
+    for (int g = 0; g < kGenesPerChr[c - 1]; ++g) starts.push_back(rng.between(first[c], last[c] - 100000));
+    std::sort(starts.begin(), starts.end());
+    for (size_t g = 0; g < starts.size(); ++g) {
+      Gene gene;
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "G%03d", number++);
+      gene.id = buf;
+      gene.chr = c;
+      gene.start = starts[g];
+      int room = g + 1 < starts.size() ? starts[g + 1] - starts[g] - 500 : 80000;
+      gene.end = gene.start + std::max(500, std::min(rng.between(2000, 80000), room));
+      gene.mean = rng.between(5.0, 11.0);
+      gene.sd = rng.between(0.3, 0.9);
+      gene.effect.assign(kSamples, 0.0);
+      genes.push_back(std::move(gene));
     }
   }
+  return genes;
+}
 
-  auto addEffect = [&](Gene& g, const Marker& m, double beta) {
-    for (int s = 0; s < kSamples; ++s) g.effect[s] += beta * (m.dosage[s] - 2 * m.altFreq);
-  };
+void addEffect(Gene& g, const Marker& m, double beta) {
+  for (int s = 0; s < kSamples; ++s) g.effect[s] += beta * (m.dosage[s] - 2 * m.altFreq);
+}
 
-  // Planted cis effects.
+// Planted cis effects; isCis marks their genes.
+std::vector<Planted> plantCis(Rng& rng, const std::vector<Gene>& genes,
+                              const std::vector<Marker>& markers, const std::vector<Block>& blocks,
+                              std::vector<char>& isCis) {
   std::vector<Planted> cis;
-  std::vector<char> isCis(genes.size(), 0);
-  {
-    std::vector<int> order(genes.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-    for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[rng.below(static_cast<int>(i))]);
-    for (int gi : order) {
-      if (static_cast<int>(cis.size()) == kPlantedCis) break;
-      const Gene& g = genes[gi];
-      int lo = g.start - kCisWindow + kCausalMargin, hi = g.end + kCisWindow - kCausalMargin;
-      std::vector<int> candidates;
-      for (size_t mi = 0; mi < markers.size(); ++mi) {
-        const Marker& m = markers[mi];
-        if (m.chr != g.chr || m.pos < lo || m.pos > hi) continue;
-        const Block& b = blocks[m.block];
-        if (markers[b.markers.front()].pos < lo || markers[b.markers.back()].pos > hi) continue;
-        MarkerQuality q = quality(m);
-        if (q.callRate >= 0.97 && q.maf >= 0.25 && q.hwChi2 <= 3.84) candidates.push_back(static_cast<int>(mi));
-      }
-      if (candidates.empty()) continue;
-      int mi = candidates[rng.below(static_cast<int>(candidates.size()))];
-      double beta = rng.between(1.0, 1.8) * (rng.below(2) ? 1 : -1);
-      cis.push_back({gi, mi, beta});
-      isCis[gi] = 1;
+  isCis.assign(genes.size(), 0);
+  std::vector<int> order(genes.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[rng.below(static_cast<int>(i))]);
+  for (int gi : order) {
+    if (static_cast<int>(cis.size()) == kPlantedCis) break;
+    const Gene& g = genes[gi];
+    int lo = g.start - kCisWindow + kCausalMargin, hi = g.end + kCisWindow - kCausalMargin;
+    std::vector<int> candidates;
+    for (size_t mi = 0; mi < markers.size(); ++mi) {
+      const Marker& m = markers[mi];
+      if (m.chr != g.chr || m.pos < lo || m.pos > hi) continue;
+      const Block& b = blocks[m.block];
+      if (markers[b.markers.front()].pos < lo || markers[b.markers.back()].pos > hi) continue;
+      MarkerQuality q = quality(m);
+      if (q.callRate >= 0.97 && q.maf >= 0.25 && q.hwChi2 <= 3.84) candidates.push_back(static_cast<int>(mi));
     }
+    if (candidates.empty()) continue;
+    int mi = candidates[rng.below(static_cast<int>(candidates.size()))];
+    double beta = rng.between(1.0, 1.8) * (rng.below(2) ? 1 : -1);
+    cis.push_back({gi, mi, beta});
+    isCis[gi] = 1;
   }
+  return cis;
+}
 
-  // Planted trans effects: the causal marker of a cis gene A also shifts a partner
-  // B on another chromosome.
+// Planted trans effects: the causal marker of a cis gene A also shifts a partner
+// B on another chromosome. inTrans marks the genes of both sides.
+std::vector<PlantedTrans> plantTrans(Rng& rng, const std::vector<Gene>& genes,
+                                     const std::vector<Planted>& cis,
+                                     const std::vector<char>& isCis, std::vector<char>& inTrans) {
   std::vector<PlantedTrans> trans;
-  std::vector<char> inTrans(genes.size(), 0);
+  inTrans.assign(genes.size(), 0);
   for (size_t k = 0; k < cis.size() && static_cast<int>(trans.size()) < kPlantedTrans; ++k) {
     const Planted& p = cis[k];
     for (int tries = 0; tries < 1000; ++tries) {
@@ -372,87 +369,96 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  for (const auto& p : cis) addEffect(genes[p.gene], markers[p.marker], p.beta);
-  for (const auto& t : trans) addEffect(genes[t.partnerGene], markers[t.marker], t.beta);
+  return trans;
+}
 
-  // Covariates: batch and sex (0/1) and an RNA quality score. Every gene gets modest
-  // effects of each; the weakest planted cis genes that are no trans window get a batch
-  // shift of 5 to 7 sd and 2.5 to 3.5 sd per unit of rin, which drown their cis effect
-  // until the covariates are regressed out.
-  std::string covariates = "ID";
-  std::string hiddenCis = "Gene\tBatchEffect\tRinEffect\n";
-  {
-    Rng crng(seed ^ kCovariateStream);
-    std::vector<int> batch(kSamples), sex(kSamples);
-    std::vector<std::string> rin(kSamples);
-    for (int s = 0; s < kSamples; ++s) {
-      batch[s] = crng.below(2);
-      sex[s] = crng.below(2);
-      rin[s] = fixed(7 + 0.8 * crng.normal(), 1);
-    }
-    std::vector<double> batchEffect(genes.size()), rinEffect(genes.size());
-    for (size_t gi = 0; gi < genes.size(); ++gi) {
-      batchEffect[gi] = 0.4 * crng.normal();
-      rinEffect[gi] = 0.3 * crng.normal();
-      const double sexEffect = 0.3 * crng.normal();
-      for (int s = 0; s < kSamples; ++s) genes[gi].effect[s] += sexEffect * (sex[s] - 0.5);
-    }
-    // The weakest planted cis effects outside the trans pairs are the ones hidden.
-    std::vector<Planted> weakest;
-    for (const auto& p : cis)
-      if (!inTrans[p.gene]) weakest.push_back(p);
-    std::stable_sort(weakest.begin(), weakest.end(), [](const Planted& a, const Planted& b) {
-      return std::abs(a.beta) < std::abs(b.beta);
-    });
-    std::vector<int> hidden;
-    for (size_t k = 0; k < weakest.size() && static_cast<int>(k) < kHiddenCis; ++k)
-      hidden.push_back(weakest[k].gene);
-    for (int gi : hidden) {
-      batchEffect[gi] = crng.between(5.0, 7.0) * (crng.below(2) ? 1 : -1);
-      rinEffect[gi] = crng.between(2.5, 3.5) * (crng.below(2) ? 1 : -1);
-    }
-    for (size_t gi = 0; gi < genes.size(); ++gi)
-      for (int s = 0; s < kSamples; ++s)
-        genes[gi].effect[s] += batchEffect[gi] * (batch[s] - 0.5) + rinEffect[gi] * (std::stod(rin[s]) - 7);
-    std::sort(hidden.begin(), hidden.end());
-    for (int gi : hidden)
-      hiddenCis += genes[gi].id + "\t" + fixed(batchEffect[gi], 2) + "\t" + fixed(rinEffect[gi], 2) + "\n";
-    for (const auto& s : samples) covariates += "\t" + s;
-    covariates += "\nbatch";
-    for (int b : batch) covariates += "\t" + std::to_string(b);
-    covariates += "\nsex";
-    for (int x : sex) covariates += "\t" + std::to_string(x);
-    covariates += "\nrin";
-    for (const auto& r : rin) covariates += "\t" + r;
-    covariates += "\n";
+// Covariates: batch and sex (0/1) and an RNA quality score. Every gene gets modest
+// effects of each; the weakest planted cis genes that are no trans window get a batch
+// shift of 5 to 7 sd and 2.5 to 3.5 sd per unit of rin, which drown their cis effect
+// until the covariates are regressed out. The table goes to covariates, the hidden genes
+// to hiddenCis.
+void addCovariates(uint64_t seed, const std::vector<std::string>& samples,
+                   const std::vector<Planted>& cis, const std::vector<char>& inTrans,
+                   std::vector<Gene>& genes, std::string& covariates, std::string& hiddenCis) {
+  covariates = "ID";
+  hiddenCis = "Gene\tBatchEffect\tRinEffect\n";
+  Rng crng(seed ^ kCovariateStream);
+  std::vector<int> batch(kSamples), sex(kSamples);
+  std::vector<std::string> rin(kSamples);
+  for (int s = 0; s < kSamples; ++s) {
+    batch[s] = crng.below(2);
+    sex[s] = crng.below(2);
+    rin[s] = fixed(7 + 0.8 * crng.normal(), 1);
   }
+  std::vector<double> batchEffect(genes.size()), rinEffect(genes.size());
+  for (size_t gi = 0; gi < genes.size(); ++gi) {
+    batchEffect[gi] = 0.4 * crng.normal();
+    rinEffect[gi] = 0.3 * crng.normal();
+    const double sexEffect = 0.3 * crng.normal();
+    for (int s = 0; s < kSamples; ++s) genes[gi].effect[s] += sexEffect * (sex[s] - 0.5);
+  }
+  // The weakest planted cis effects outside the trans pairs are the ones hidden.
+  std::vector<Planted> weakest;
+  for (const auto& p : cis)
+    if (!inTrans[p.gene]) weakest.push_back(p);
+  std::stable_sort(weakest.begin(), weakest.end(), [](const Planted& a, const Planted& b) {
+    return std::abs(a.beta) < std::abs(b.beta);
+  });
+  std::vector<int> hidden;
+  for (size_t k = 0; k < weakest.size() && static_cast<int>(k) < kHiddenCis; ++k)
+    hidden.push_back(weakest[k].gene);
+  for (int gi : hidden) {
+    batchEffect[gi] = crng.between(5.0, 7.0) * (crng.below(2) ? 1 : -1);
+    rinEffect[gi] = crng.between(2.5, 3.5) * (crng.below(2) ? 1 : -1);
+  }
+  for (size_t gi = 0; gi < genes.size(); ++gi)
+    for (int s = 0; s < kSamples; ++s)
+      genes[gi].effect[s] += batchEffect[gi] * (batch[s] - 0.5) + rinEffect[gi] * (std::stod(rin[s]) - 7);
+  std::sort(hidden.begin(), hidden.end());
+  for (int gi : hidden)
+    hiddenCis += genes[gi].id + "\t" + fixed(batchEffect[gi], 2) + "\t" + fixed(rinEffect[gi], 2) + "\n";
+  for (const auto& s : samples) covariates += "\t" + s;
+  covariates += "\nbatch";
+  for (int b : batch) covariates += "\t" + std::to_string(b);
+  covariates += "\nsex";
+  for (int x : sex) covariates += "\t" + std::to_string(x);
+  covariates += "\nrin";
+  for (const auto& r : rin) covariates += "\t" + r;
+  covariates += "\n";
+}
 
-  // Network: the planted pairs and random pairs of genes on different chromosomes,
-  // none touching a planted pair.
+// Network: the planted pairs and random pairs of genes on different chromosomes,
+// none touching a planted pair.
+std::vector<std::pair<int, int>> drawNetwork(Rng& rng, const std::vector<Gene>& genes,
+                                             const std::vector<PlantedTrans>& trans,
+                                             const std::vector<char>& inTrans) {
   std::vector<std::pair<int, int>> edges;
-  {
-    std::set<std::pair<int, int>> seen;
-    for (const auto& t : trans) {
-      edges.push_back({t.windowGene, t.partnerGene});
-      seen.insert(std::minmax(t.windowGene, t.partnerGene));
-    }
-    while (static_cast<int>(edges.size()) < kPlantedTrans + kRandomEdges) {
-      int a = rng.below(static_cast<int>(genes.size())), b = rng.below(static_cast<int>(genes.size()));
-      if (genes[a].chr == genes[b].chr || inTrans[a] || inTrans[b]) continue;
-      if (!seen.insert(std::minmax(a, b)).second) continue;
-      edges.push_back({a, b});
-    }
-    for (size_t i = edges.size(); i > 1; --i) std::swap(edges[i - 1], edges[rng.below(static_cast<int>(i))]);
+  std::set<std::pair<int, int>> seen;
+  for (const auto& t : trans) {
+    edges.push_back({t.windowGene, t.partnerGene});
+    seen.insert(std::minmax(t.windowGene, t.partnerGene));
   }
+  while (static_cast<int>(edges.size()) < kPlantedTrans + kRandomEdges) {
+    int a = rng.below(static_cast<int>(genes.size())), b = rng.below(static_cast<int>(genes.size()));
+    if (genes[a].chr == genes[b].chr || inTrans[a] || inTrans[b]) continue;
+    if (!seen.insert(std::minmax(a, b)).second) continue;
+    edges.push_back({a, b});
+  }
+  for (size_t i = edges.size(); i > 1; --i) std::swap(edges[i - 1], edges[rng.below(static_cast<int>(i))]);
+  return edges;
+}
 
-  // Expression values, sample order S001 ... S100.
+// Expression values, sample order S001 ... S100: the table, and the values as written.
+std::string expressionTable(Rng& rng, const std::vector<Gene>& genes,
+                            const std::vector<std::string>& samples,
+                            std::vector<std::vector<std::string>>& values) {
   std::string exp = "GeneID";
   for (const auto& s : samples) {
     exp += '\t';
     exp += s;
   }
   exp += "\n";
-  std::vector<std::vector<std::string>> values(genes.size());
+  values.assign(genes.size(), {});
   for (size_t gi = 0; gi < genes.size(); ++gi) {
     const Gene& g = genes[gi];
     exp += g.id;
@@ -463,35 +469,60 @@ int main(int argc, char** argv) {
     }
     exp += "\n";
   }
+  return exp;
+}
 
+std::string geneTable(const std::vector<Gene>& genes) {
   std::string gen = "GeneID\tChr\tStart\tEnd\n";
   for (const auto& g : genes)
     gen += g.id + "\t" + std::to_string(g.chr) + "\t" + std::to_string(g.start) + "\t" + std::to_string(g.end) + "\n";
+  return gen;
+}
 
+std::string networkTable(const std::vector<Gene>& genes, const std::vector<std::pair<int, int>>& edges) {
   std::string gra = "GeneA\tGeneB\n";
   for (const auto& e : edges) gra += genes[e.first].id + "\t" + genes[e.second].id + "\n";
+  return gra;
+}
 
+std::string sampleTable(const std::vector<std::string>& samples) {
   std::string sampleList = "SampleID\n";
   for (const auto& s : samples) sampleList += s + "\n";
+  return sampleList;
+}
 
+std::string plantedCisTable(const std::vector<Gene>& genes, const std::vector<Marker>& markers,
+                            const std::vector<Planted>& cis) {
   std::string plantedCis = "Gene\tChr\tMarker\tPosition\tEffect\n";
-  {
-    std::vector<Planted> sorted = cis;
-    std::sort(sorted.begin(), sorted.end(), [](const Planted& a, const Planted& b) { return a.gene < b.gene; });
-    for (const auto& p : sorted)
-      plantedCis += genes[p.gene].id + "\t" + std::to_string(genes[p.gene].chr) + "\t" + markers[p.marker].id + "\t" +
-                    std::to_string(markers[p.marker].pos) + "\t" + fixed(p.beta, 2) + "\n";
-  }
+  std::vector<Planted> sorted = cis;
+  std::sort(sorted.begin(), sorted.end(), [](const Planted& a, const Planted& b) { return a.gene < b.gene; });
+  for (const auto& p : sorted)
+    plantedCis += genes[p.gene].id + "\t" + std::to_string(genes[p.gene].chr) + "\t" + markers[p.marker].id + "\t" +
+                  std::to_string(markers[p.marker].pos) + "\t" + fixed(p.beta, 2) + "\n";
+  return plantedCis;
+}
+
+std::string plantedTransTable(const std::vector<Gene>& genes, const std::vector<Marker>& markers,
+                              const std::vector<PlantedTrans>& trans) {
   std::string plantedTrans = "WindowGene\tPartnerGene\tMarker\tChr\tPosition\tEffect\n";
   for (const auto& t : trans)
     plantedTrans += genes[t.windowGene].id + "\t" + genes[t.partnerGene].id + "\t" + markers[t.marker].id + "\t" +
                     std::to_string(markers[t.marker].chr) + "\t" + std::to_string(markers[t.marker].pos) + "\t" +
                     fixed(t.beta, 2) + "\n";
+  return plantedTrans;
+}
 
-  // Long table: samples in a shuffled plate order, markers by identifier.
+// Samples in a shuffled plate order.
+std::vector<int> plateOrder(Rng& rng) {
   std::vector<int> plate(kSamples);
   for (int s = 0; s < kSamples; ++s) plate[s] = s;
   for (int i = kSamples; i > 1; --i) std::swap(plate[i - 1], plate[rng.below(i)]);
+  return plate;
+}
+
+// Long table: samples in plate order, markers by identifier.
+bool writeLongTable(const std::string& dir, const std::vector<Marker>& markers,
+                    const std::vector<std::string>& samples, const std::vector<int>& plate) {
   std::vector<int> byId(markers.size());
   for (size_t i = 0; i < byId.size(); ++i) byId[i] = static_cast<int>(i);
   std::sort(byId.begin(), byId.end(), [&](int a, int b) { return markers[a].id < markers[b].id; });
@@ -526,11 +557,13 @@ int main(int argc, char** argv) {
   longOut.close();
   if (!longOut) {
     consoleText("ERROR: Cannot write " + dir + "/genotypes.long\n");
-    return 1;
+    return false;
   }
+  return true;
+}
 
-  // The same data as VCF and BED, drawing no random numbers, so that every other file
-  // stays as it was.
+// The genotypes as VCF, drawing no random numbers, so that every other file stays as it was.
+std::string vcfText(const std::vector<Marker>& markers, const std::vector<std::string>& samples) {
   std::string vcf = "##fileformat=VCFv4.2\n##source=simulate_example\n";
   for (int c = 1; c <= kChromosomes; ++c) vcf += "##contig=<ID=" + std::to_string(c) + ">\n";
   vcf += "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">\n";
@@ -547,6 +580,12 @@ int main(int argc, char** argv) {
     }
     vcf += "\n";
   }
+  return vcf;
+}
+
+// The expression values as BED, samples in plate order; no random numbers either.
+std::string bedText(const std::vector<Gene>& genes, const std::vector<std::string>& samples,
+                    const std::vector<int>& plate, const std::vector<std::vector<std::string>>& values) {
   std::string bed = "#chr\tstart\tend\tgene_id";
   for (int s : plate) bed += "\t" + samples[s];
   bed += "\n";
@@ -556,11 +595,48 @@ int main(int argc, char** argv) {
     for (int s : plate) bed += "\t" + values[gi][s];
     bed += "\n";
   }
+  return bed;
+}
 
-  bool ok = writeFile(dir + "/expression.exp", exp) && writeFile(dir + "/genotypes.vcf", vcf) &&
-            writeFile(dir + "/expression.bed", bed) && writeFile(dir + "/genes.gen", gen) &&
-            writeFile(dir + "/network.gra", gra) && writeFile(dir + "/samples.txt", sampleList) &&
-            writeFile(dir + "/planted_cis.tsv", plantedCis) && writeFile(dir + "/planted_trans.tsv", plantedTrans) &&
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    consoleText("usage: simulate_example OUTDIR [SEED]\n");
+    return 1;
+  }
+  const std::string dir = argv[1];
+  const uint64_t seed = argc == 3 ? std::strtoull(argv[2], nullptr, 10) : kDefaultSeed;
+  Rng rng(seed);
+
+  // The draws of rng come in this order; changing it changes every file after it.
+  const std::vector<std::string> samples = sampleNames();
+  std::vector<Marker> markers;
+  std::vector<Block> blocks;
+  drawMarkers(rng, markers, blocks);
+  nameMarkers(rng, markers);
+  std::vector<Gene> genes = placeGenes(rng, markers);
+  std::vector<char> isCis, inTrans;
+  const std::vector<Planted> cis = plantCis(rng, genes, markers, blocks, isCis);
+  const std::vector<PlantedTrans> trans = plantTrans(rng, genes, cis, isCis, inTrans);
+  for (const auto& p : cis) addEffect(genes[p.gene], markers[p.marker], p.beta);
+  for (const auto& t : trans) addEffect(genes[t.partnerGene], markers[t.marker], t.beta);
+  std::string covariates, hiddenCis;
+  addCovariates(seed, samples, cis, inTrans, genes, covariates, hiddenCis);
+  const std::vector<std::pair<int, int>> edges = drawNetwork(rng, genes, trans, inTrans);
+  std::vector<std::vector<std::string>> values;
+  const std::string exp = expressionTable(rng, genes, samples, values);
+  const std::vector<int> plate = plateOrder(rng);
+
+  if (!writeLongTable(dir, markers, samples, plate)) return 1;
+  bool ok = writeFile(dir + "/expression.exp", exp) &&
+            writeFile(dir + "/genotypes.vcf", vcfText(markers, samples)) &&
+            writeFile(dir + "/expression.bed", bedText(genes, samples, plate, values)) &&
+            writeFile(dir + "/genes.gen", geneTable(genes)) &&
+            writeFile(dir + "/network.gra", networkTable(genes, edges)) &&
+            writeFile(dir + "/samples.txt", sampleTable(samples)) &&
+            writeFile(dir + "/planted_cis.tsv", plantedCisTable(genes, markers, cis)) &&
+            writeFile(dir + "/planted_trans.tsv", plantedTransTable(genes, markers, trans)) &&
             writeFile(dir + "/covariates.txt", covariates) && writeFile(dir + "/hidden_cis.tsv", hiddenCis);
   if (!ok) return 1;
   consoleStream() << markers.size() << " markers in " << blocks.size() << " blocks, " << kSamples << " samples, "

@@ -17,8 +17,9 @@
 # Standard error must stay empty, and no other file may be left behind.
 #
 # TAVIX_REGEN=1 rewrites out/, exit and (when present) console.exact from the actual run.
-# Cases that differ only in arguments and expected lines are rows of a table instead
-# (tests/e2e/tables, see run_row.sh).
+# Cases are rows of a table (tests/e2e/tables, see row_case.sh), with their inputs in
+# shared fixtures; a folder of its own under tests/e2e/cases is kept for tools that take
+# one, such as the allocation-failure sweep (tests/fault).
 set -u
 bin=$(realpath "$1")
 case_dir=$(realpath "$2")

@@ -104,12 +104,12 @@ def make_case(name, n, seed):
     write(os.path.join(case, "in", "long.txt"), "\n".join(lines) + "\n")
     write(os.path.join(case, "out", "default.mar"), wide_table(samples, markers, geno))
     write(os.path.join(case, "console.exact"), console(n, len(markers), "default.mar"))
-    return "\t".join([name, "0", "", "longtowide", "-in", "long.txt"])
+    return "\t".join([name, "0", "", "", "", "longtowide", "-in", "long.txt"])
 
 
 ROWS_HEADER = ("# Written by fixtures.py: the wide table and whole console for each sample count,\n"
                "# from a reference written separately from the program.\n"
-               "# name\texit\tconsole line\targuments...\n")
+               "# name\texit\tconsole line\tinputs\tsetup\targuments...\n")
 
 
 if __name__ == "__main__":

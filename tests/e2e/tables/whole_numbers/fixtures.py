@@ -12,6 +12,8 @@ import os
 import shutil
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The files besides the one under test are the same in every row: one copy each.
+SHARED = os.path.join(HERE, "..", "..", "fixtures", "whole_numbers")
 
 TEXTS = [("exp", "1e+05"), ("kb", "100kb"), ("abc", "abc"), ("frac", "12.7"),
          ("big", "2147483648"), ("empty", "")]
@@ -83,8 +85,11 @@ READERS = [
 
 def main():
     rows = ["# Written by fixtures.py: each reader of a whole-number field with each text.",
-            "# name\texit\tconsole line\targuments..."]
+            "# name\texit\tconsole line\tinputs\tsetup\targuments..."]
     keep = set()
+    shared = {}
+    shutil.rmtree(SHARED, ignore_errors=True)
+    os.makedirs(SHARED)
     for reader, path, line, column, files, args in READERS:
         for label, text in TEXTS:
             name = "n1_%s_%s" % (reader, label)
@@ -92,16 +97,25 @@ def main():
             folder = os.path.join(HERE, name, "in")
             shutil.rmtree(folder, ignore_errors=True)
             os.makedirs(folder)
+            inputs = []
             for fname, content in files(text).items():
+                if fname != path:
+                    assert shared.setdefault(fname, content) == content, fname
+                    inputs.append("whole_numbers/" + fname)
+                    continue
                 with open(os.path.join(folder, fname), "w") as f:
                     f.write(content)
+            inputs = " ".join(inputs)
             if label == "exp":
-                rows.append("\t".join([name, "0", ""] + args))
+                rows.append("\t".join([name, "0", "", inputs, ""] + args))
                 continue
             what = ("is out of range (a whole number from -2147483648 to 2147483647)."
                     if label == "big" else "is not a whole number.")
             message = "ERROR: Line %d of %s: column %d ('%s') %s" % (line, path, column, text, what)
-            rows.append("\t".join([name, "1", message] + args))
+            rows.append("\t".join([name, "1", message, inputs, ""] + args))
+    for fname, content in shared.items():
+        with open(os.path.join(SHARED, fname), "w") as f:
+            f.write(content)
     for entry in os.listdir(HERE):
         if entry.startswith("n1_") and entry not in keep:
             shutil.rmtree(os.path.join(HERE, entry))

@@ -1,0 +1,208 @@
+#include "stats/kwblock.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "stats/kwfun.h"
+
+namespace {
+
+// Tie sums t^3 - t stay exact integers (and T exact in double) below this many samples,
+// as kwTestRanked relies on.
+constexpr size_t kMaxSamples = (size_t{1} << 17) - 1;
+
+size_t wordsFor(size_t n) { return (n + 63) / 64; }
+
+int64_t tieTerm(int64_t t) { return t * t * t - t; }
+
+}  // namespace
+
+void KwRankBlock::assign(const double* const* values, size_t count, size_t n) {
+  count_ = count;
+  n_ = n;
+  words_ = wordsFor(n);
+  const bool useFloat = n <= kKwFloatExactSamples;
+  usable_.assign(count, 0);
+  twiceF_.assign(useFloat ? count * n : 0, 0);
+  twiceD_.assign(useFloat ? 0 : count * n, 0);
+  tieSum_.assign(count, 0);
+  runOf_.assign(count * n, 0);
+  runSize_.assign(count * n, 0);
+  runAbove_.assign(count * n, 0);
+  rows_.assign(count * (n + 1) * words_, 0);
+  if (n == 0 || n > kMaxSamples) return;
+  std::vector<std::pair<double, uint32_t>> keyed(n);
+  std::vector<uint64_t> seen(words_);
+  for (size_t v = 0; v < count; ++v) {
+    const double* x = values[v];
+    bool nan = false;
+    for (size_t i = 0; i < n; ++i) {
+      nan |= std::isnan(x[i]);
+      keyed[i] = {x[i], static_cast<uint32_t>(i)};
+    }
+    if (nan) continue;
+    usable_[v] = 1;
+    std::sort(keyed.begin(), keyed.end());
+    uint32_t* runOf = &runOf_[v * n];
+    uint32_t* runSize = &runSize_[v * n];
+    int64_t ties = 0;
+    uint32_t runs = 0;
+    for (size_t from = 0; from < n; ++runs) {
+      size_t to = from + 1;
+      while (to < n && keyed[to].first == keyed[from].first) ++to;
+      // Twice the mid-rank of positions from .. to - 1 (ranks from 1).
+      const uint32_t twice = static_cast<uint32_t>(2 * from + (to - from) + 1);
+      for (size_t p = from; p < to; ++p) {
+        const uint32_t i = keyed[p].second;
+        runOf[i] = runs;
+        if (useFloat) twiceF_[v * n + i] = static_cast<float>(twice);
+        else twiceD_[v * n + i] = static_cast<double>(twice);
+      }
+      runSize[runs] = static_cast<uint32_t>(to - from);
+      runAbove_[v * n + runs] = static_cast<uint32_t>(n - to);
+      if (to - from > 1) ties += tieTerm(static_cast<int64_t>(to - from));
+      from = to;
+    }
+    tieSum_[v] = ties;
+    // From the top run down: row r + 1 is every sample of the runs after run r; row 0
+    // every sample.
+    std::fill(seen.begin(), seen.end(), 0);
+    uint64_t* rows = &rows_[v * (n + 1) * words_];
+    size_t p = n;
+    for (uint32_t r = runs; r-- > 0;) {
+      std::copy(seen.begin(), seen.end(), rows + (r + 1) * words_);
+      for (uint32_t k = 0; k < runSize[r]; ++k) {
+        const uint32_t i = keyed[--p].second;
+        seen[i / 64] |= uint64_t{1} << (i % 64);
+      }
+    }
+    std::copy(seen.begin(), seen.end(), rows);
+  }
+}
+
+void KwRankBlock::reset(size_t count, size_t n) {
+  count_ = count;
+  n_ = n;
+  words_ = wordsFor(n);
+  const bool useFloat = n <= kKwFloatExactSamples;
+  usable_.assign(count, 0);
+  // fillSorted writes every entry a usable vector reads; the rest are never read.
+  twiceF_.resize(useFloat ? count * n : 0);
+  twiceD_.resize(useFloat ? 0 : count * n);
+  tieSum_.resize(count);
+  runOf_.resize(count * n);
+  runSize_.resize(count * n);
+  runAbove_.resize(count * n);
+  rows_.resize(count * (n + 1) * words_);
+}
+
+void KwRankBlock::fillSorted(size_t v, const uint32_t* order, const uint32_t* runTo) {
+  const size_t n = n_;
+  const bool useFloat = n <= kKwFloatExactSamples;
+  usable_[v] = 1;
+  uint32_t* runOf = &runOf_[v * n];
+  uint32_t* runSize = &runSize_[v * n];
+  int64_t ties = 0;
+  uint32_t runs = 0;
+  for (size_t from = 0; from < n; ++runs) {
+    const size_t to = runTo[from];
+    // Twice the mid-rank of positions from .. to - 1 (ranks from 1).
+    const uint32_t twice = static_cast<uint32_t>(2 * from + (to - from) + 1);
+    for (size_t p = from; p < to; ++p) {
+      const uint32_t i = order[p];
+      runOf[i] = runs;
+      if (useFloat) twiceF_[v * n + i] = static_cast<float>(twice);
+      else twiceD_[v * n + i] = static_cast<double>(twice);
+    }
+    runSize[runs] = static_cast<uint32_t>(to - from);
+    runAbove_[v * n + runs] = static_cast<uint32_t>(n - to);
+    if (to - from > 1) ties += tieTerm(static_cast<int64_t>(to - from));
+    from = to;
+  }
+  tieSum_[v] = ties;
+  // From the top run down: row r + 1 is every sample of the runs after run r; row 0
+  // every sample.
+  seen_.assign(words_, 0);
+  size_t p = n;
+  const uint64_t* seen = seen_.data();
+  uint64_t* rows = &rows_[v * (n + 1) * words_];
+  for (uint32_t r = runs; r-- > 0;) {
+    // A few words a run: a plain loop, not a library call each.
+    uint64_t* to = rows + (r + 1) * words_;
+    for (size_t w = 0; w < words_; ++w) to[w] = seen[w];
+    for (uint32_t k = 0; k < runSize[r]; ++k) {
+      const uint32_t i = order[--p];
+      seen_[i / 64] |= uint64_t{1} << (i % 64);
+    }
+  }
+  for (size_t w = 0; w < words_; ++w) rows[w] = seen[w];
+}
+
+void KwRankBlock::assignOrders(const uint32_t* const* orders, const uint32_t* runTo, size_t count,
+                               size_t n) {
+  reset(count, n);
+  if (n == 0 || n > kMaxSamples) return;
+  for (size_t v = 0; v < count; ++v) fillSorted(v, orders[v], runTo);
+}
+
+void KwMarkerBlock::assign(const short* const* codes, size_t count, size_t n) {
+  static std::atomic<uint64_t> versions{0};
+  version_ = ++versions;
+  count_ = count;
+  n_ = n;
+  words_ = wordsFor(n);
+  info_.resize(count);
+  missing_.clear();
+  rows_ = 0;
+  for (size_t m = 0; m < count; ++m) {
+    Info& f = info_[m];
+    f = Info{};
+    f.missFrom = static_cast<uint32_t>(missing_.size());
+    uint32_t perCode[kKwMaxCode + 1] = {};
+    bool usable = n > 0 && n <= kMaxSamples;
+    for (size_t i = 0; i < n && usable; ++i) {
+      const int c = codes[m][i];
+      if (c < 0 || c > kKwMaxCode) {
+        usable = false;
+      } else {
+        ++perCode[c];
+        if (c == 0) missing_.push_back(static_cast<uint32_t>(i));
+      }
+    }
+    f.usable = usable;
+    if (!usable) {
+      missing_.resize(f.missFrom);
+      f.missEnd = f.missFrom;
+      continue;
+    }
+    for (int c = 1; c <= kKwMaxCode; ++c) {
+      if (perCode[c] == 0) continue;
+      f.code[f.classes] = static_cast<short>(c);
+      f.count[f.classes] = perCode[c];
+      f.participants += perCode[c];
+      ++f.classes;
+    }
+    f.missEnd = static_cast<uint32_t>(missing_.size());
+    f.row = static_cast<uint32_t>(rows_);
+    if (f.classes >= 2) rows_ += static_cast<size_t>(f.classes - 1);
+  }
+  classBits_.assign(rows_ * words_, 0);
+  for (size_t m = 0; m < count; ++m) {
+    const Info& f = info_[m];
+    if (!f.usable) continue;
+    // The last class needs no row: its sum is the total less the others.
+    if (f.classes < 2) continue;
+    int rowOf[kKwMaxCode + 1];
+    std::fill(rowOf, rowOf + kKwMaxCode + 1, -1);
+    for (int c = 0; c + 1 < f.classes; ++c) rowOf[f.code[c]] = c;
+    uint64_t* bits = &classBits_[static_cast<size_t>(f.row) * words_];
+    for (size_t i = 0; i < n; ++i) {
+      const int row = rowOf[codes[m][i]];
+      if (row >= 0) bits[static_cast<size_t>(row) * words_ + i / 64] |= uint64_t{1} << (i % 64);
+    }
+  }
+}

@@ -1,0 +1,85 @@
+// Rank vectors and genotype markers prepared for KwMatrix's product (kwmatrix.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "stats/kwbound.h"
+
+// Largest sample count whose rank sums, at most n(n + 1), stay exact in single precision.
+constexpr size_t kKwFloatExactSamples = 4095;
+// Genotype codes the matrix path takes: 0 (missing) and the codes of both codings.
+constexpr int kKwMaxCode = 5;
+static_assert(kKwMaxCode <= kKwBoundClasses);
+
+// Rank vectors prepared for the product: genes, or permutations of one gene.
+class KwRankBlock {
+ public:
+  // Ranks count vectors of n values each (values[v][i]), reusing the buffers.
+  void assign(const double* const* values, size_t count, size_t n);
+
+  // Vectors already in sorted order, such as permutations of one ranked gene: orders[v][p]
+  // is the sample at sorted position p of vector v, and every vector has the runs of
+  // equal values [p, runTo[p]). Nothing is sorted.
+  void assignOrders(const uint32_t* const* orders, const uint32_t* runTo, size_t count,
+                    size_t n);
+
+  size_t size() const { return count_; }
+  size_t samples() const { return n_; }
+  // False for a vector left to kwTestRanked (it holds NaN, or the samples are too many).
+  bool usable(size_t v) const { return usable_[v] != 0; }
+
+ private:
+  friend class KwMatrix;
+  // Sizes every buffer for count vectors of n samples, none usable yet.
+  void reset(size_t count, size_t n);
+  // Vector v from its sorted order and its runs, filled as assign fills a vector it has
+  // sorted; marks it usable.
+  void fillSorted(size_t v, const uint32_t* order, const uint32_t* runTo);
+
+  size_t count_ = 0, n_ = 0, words_ = 0;
+  std::vector<uint64_t> seen_;     // scratch of fillSorted
+  std::vector<char> usable_;
+  std::vector<float> twiceF_;      // v * n + i: twice the mid-rank of sample i
+  std::vector<double> twiceD_;     // the same beyond kKwFloatExactSamples
+  std::vector<int64_t> tieSum_;    // sum of t^3 - t over the vector's ties
+  std::vector<uint32_t> runOf_;    // v * n + i: run of equal values holding sample i
+  std::vector<uint32_t> runSize_;  // v * n + r: size of run r
+  std::vector<uint32_t> runAbove_; // v * n + r: samples ranked above run r
+  // (v * (n + 1) + r) * words: the samples ranked above run r - 1 (row 0: every sample),
+  // so that rows r and r + 1 hold the samples at or above run r and strictly above it.
+  std::vector<uint64_t> rows_;
+};
+
+// Genotype markers prepared for the product (bits only: about n / 4 bytes a marker).
+class KwMarkerBlock {
+ public:
+  // Prepares count code vectors of n codes each (codes[m][i]), reusing the buffers.
+  void assign(const short* const* codes, size_t count, size_t n);
+
+  size_t size() const { return count_; }
+  // False for a marker left to kwTestRanked (a code outside 0..kKwMaxCode).
+  bool usable(size_t m) const { return info_[m].usable; }
+  // Participating classes less one: the degrees of freedom; below 1 every test fails.
+  int degrees(size_t m) const { return info_[m].classes - 1; }
+  // Missing calls of marker m.
+  size_t missing(size_t m) const { return info_[m].missEnd - info_[m].missFrom; }
+
+ private:
+  friend class KwMatrix;
+  struct Info {
+    bool usable;
+    int classes;                   // participating classes, ascending code
+    short code[kKwMaxCode];        // their codes
+    uint32_t count[kKwMaxCode];    // their sizes
+    uint32_t participants;
+    uint32_t row;                  // first product row; classes - 1 rows
+    uint32_t missFrom, missEnd;    // range in missing_
+  };
+  size_t count_ = 0, n_ = 0, words_ = 0, rows_ = 0;
+  uint64_t version_ = 0;  // differs after every assign, of any block
+  std::vector<Info> info_;
+  std::vector<uint32_t> missing_;
+  std::vector<uint64_t> classBits_;  // row * words: the members of each product row's class
+};

@@ -1,0 +1,190 @@
+// The largest-statistic scan of KwMatrix: per vector and degrees of freedom, the markers
+// that may reach the largest statistic, computed exactly; the others bounded away.
+#include "stats/kwmatrix.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <utility>
+
+#include "stats/kwbound.h"
+#include "stats/kwmissing.h"
+
+using kwmissing::missingBox;
+
+
+void KwMatrix::largestStatistics(const KwMarkerBlock& markers, const KwRankBlock& genes, double* H,
+                                 double from) {
+  largest_ = true;
+  largestFrom_ = from;
+  statistics(markers, genes, H);
+  largest_ = false;
+}
+
+// The statistic of marker m against vector v, or -infinity when the box from where its
+// missing samples rank is certainly below line (kNone: no line).
+inline __attribute__((always_inline)) double KwMatrix::largestExact(const KwMarkerBlock& markers,
+                                                                    const KwRankBlock& genes,
+                                                                    size_t v, size_t m,
+                                                                    double line) {
+  const size_t n = genes.samples();
+  const KwMarkerBlock::Info& f = markers.info_[m];
+  const uint32_t* runOf = &genes.runOf_[v * n];
+  const uint32_t* runSize = &genes.runSize_[v * n];
+  const uint32_t* runAbove = &genes.runAbove_[v * n];
+  const int lastClass = f.classes - 1;
+  int64_t twice[kKwMaxCode];
+  uncorrectedSums(markers, v, m, twice);
+  const size_t nMiss = f.missEnd - f.missFrom;
+  const uint32_t* miss = markers.missing_.data() + f.missFrom;
+  const int64_t T = genes.tieSum_[v];
+  if (line > -std::numeric_limits<double>::infinity() && nMiss > 0) {
+    double top[kKwMaxCode], width[kKwMaxCode] = {};
+    for (int c = 0; c < lastClass; ++c) top[c] = static_cast<double>(twice[c]);
+    missingBox(lastClass, f.count, miss, nMiss, runOf, runAbove, runSize, n, top, width);
+    if (kwReachBelow(kwReach(bound_[m], top, width, T), line))
+      return -std::numeric_limits<double>::infinity();
+  }
+  return correctedStatistic(markers, genes, v, m, twice);
+}
+
+void KwMatrix::prepareLargest(const KwMarkerBlock& markers) {
+  const size_t M = markers.size();
+  bound_.resize(M);
+  unbounded_.clear();
+  bounded_.clear();
+  boundRow_.clear();
+  for (size_t m = 0; m < M; ++m) {
+    const KwMarkerBlock::Info& f = markers.info_[m];
+    bound_[m] = f.usable && f.classes >= 2
+                    ? KwBound(f.classes, f.count, f.missEnd - f.missFrom, scale_[m], largestFrom_)
+                    : KwBound();
+    if (!bound_[m].on) unbounded_.push_back(static_cast<uint32_t>(m));
+  }
+  // Grouped by class count, each group bounded by a loop of its own; the bounds in that
+  // order, next to each other.
+  boundOf_.clear();
+  for (int classes = 2; classes <= kKwMaxCode; ++classes) {
+    groupFrom_[classes] = bounded_.size();
+    for (size_t m = 0; m < M; ++m) {
+      if (!bound_[m].on || bound_[m].classes != classes) continue;
+      bounded_.push_back(static_cast<uint32_t>(m));
+      boundRow_.push_back(markers.info_[m].row);
+      boundOf_.push_back(bound_[m]);
+    }
+  }
+  groupFrom_[kKwMaxCode + 1] = bounded_.size();
+  // Three classes, the usual count, bounded four at a time.
+  largestBatch_.clear();
+  for (size_t k = groupFrom_[3]; k < groupFrom_[4]; ++k)
+    largestBatch_.add(static_cast<uint32_t>(k), boundRow_[k], boundOf_[k]);
+}
+
+template <int Classes, class Real>
+void KwMatrix::reachGroup(const Real* product, int64_t vectorTies, size_t* best,
+                          double* bestEstimate) {
+  constexpr int df = Classes - 1;
+  // Locals, so that nothing is read back from memory between markers.
+  const KwBound* bound = boundOf_.data();
+  const uint32_t* row = boundRow_.data();
+  KwReach* reach = reach_.data();
+  double* estimates = estimate_.data();
+  double highest = bestEstimate[df];
+  size_t at = best[df];
+  for (size_t k = groupFrom_[Classes], end = groupFrom_[Classes + 1]; k < end; ++k) {
+    const KwBound& b = bound[k];
+    const Real* sums = product + row[k];
+    double top[kKwMaxCode];
+    for (int c = 0; c < df; ++c) top[c] = static_cast<double>(sums[c]);
+    reach[k] = kwReachOf<Classes>(b, top, b.width, vectorTies);
+    const double estimate = kwCentre<Classes>(b, top);
+    estimates[k] = estimate;
+    const bool higher = estimate > highest;
+    highest = higher ? estimate : highest;
+    at = higher ? k : at;
+  }
+  bestEstimate[df] = highest;
+  best[df] = at;
+}
+
+KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers,
+                                              const KwRankBlock& genes, size_t v, double* out) {
+  constexpr double kNone = -std::numeric_limits<double>::infinity();
+  const size_t rows = markers.rows_, count = bounded_.size();
+  const bool useFloat = genes.samples() <= kKwFloatExactSamples;
+  const int64_t vectorTies = genes.tieSum_[v];
+  // Every marker's reach over the box of the product's sums, and per degrees of freedom the
+  // marker whose box is centred highest: likely the largest.
+  size_t best[kKwMaxCode] = {};
+  double bestEstimate[kKwMaxCode];
+  std::fill(bestEstimate, bestEstimate + kKwMaxCode, kNone);
+  reach_.resize(count);
+  estimate_.resize(count);
+  if (useFloat) {
+    const float* product = productF_.data() + v * rows;
+    reachGroup<2>(product, vectorTies, best, bestEstimate);
+    const size_t from = groupFrom_[3], to = groupFrom_[4];
+    largestBatch_.reaches(product, vectorTies, plainBound_, reach_.data() + from,
+                          estimate_.data() + from);
+    for (size_t k = from; k < to; ++k) {
+      const bool higher = estimate_[k] > bestEstimate[2];
+      bestEstimate[2] = higher ? estimate_[k] : bestEstimate[2];
+      best[2] = higher ? k : best[2];
+    }
+    reachGroup<4>(product, vectorTies, best, bestEstimate);
+    reachGroup<5>(product, vectorTies, best, bestEstimate);
+  } else {
+    const double* product = productD_.data() + v * rows;
+    reachGroup<2>(product, vectorTies, best, bestEstimate);
+    reachGroup<3>(product, vectorTies, best, bestEstimate);
+    reachGroup<4>(product, vectorTies, best, bestEstimate);
+    reachGroup<5>(product, vectorTies, best, bestEstimate);
+  }
+  // The markers never bounded, exactly. The few runs and bitsets the others read are not
+  // worth fetching ahead.
+  skipping_ = false;
+  unbatched_ = unbounded_;
+  vectorStatistics(markers, genes, v, out, v);
+  for (int df = 1; df < kKwMaxCode; ++df) {
+    if (bestEstimate[df] == kNone) continue;
+    const uint32_t m = bounded_[best[df]];
+    out[m] = largestExact(markers, genes, v, m, kNone);
+  }
+  double line[kKwMaxCode];
+  std::fill(line, line + kKwMaxCode, kNone);
+  for (int df = 1; df < kKwMaxCode; ++df) {
+    const double h = bestEstimate[df] > kNone ? out[bounded_[best[df]]] : kNone;
+    // Only an exact statistic at or above the start of the falling tails draws a line.
+    if (h >= largestFrom_ && h < std::numeric_limits<double>::infinity()) line[df] = h;
+  }
+  // The others below their lines are done; those left are taken from the highest
+  // estimate down, each against the lines raised by those before it: bounded again, then
+  // by the tighter box, and computed only when neither settles it.
+  left_.resize(count);
+  size_t left = 0;
+  for (int df = 1; df < kKwMaxCode; ++df) {
+    const size_t seed = bestEstimate[df] > kNone ? best[df] : count;
+    for (size_t k = groupFrom_[df + 1]; k < groupFrom_[df + 2]; ++k) {
+      const bool below = k != seed && kwReachBelow(reach_[k], line[df]);
+      const uint32_t m = bounded_[k];
+      out[m] = below ? kNone : out[m];
+      left_[left] = {estimate_[k], static_cast<uint32_t>(k)};
+      left += !below && k != seed;
+    }
+  }
+  std::sort(left_.begin(), left_.begin() + static_cast<std::ptrdiff_t>(left),
+            std::greater<std::pair<double, uint32_t>>());
+  for (size_t i = 0; i < left; ++i) {
+    const uint32_t k = left_[i].second, m = bounded_[k];
+    const int df = boundOf_[k].classes - 1;
+    if (kwReachBelow(reach_[k], line[df])) {
+      out[m] = kNone;
+      continue;
+    }
+    const double h = largestExact(markers, genes, v, m, line[df]);
+    out[m] = h;
+    if (h > line[df] && h >= largestFrom_ && h < std::numeric_limits<double>::infinity())
+      line[df] = h;
+  }
+}
