@@ -37,12 +37,12 @@ int runAMTCorr(const MultipleTestingSettings& s) { return aMTCorr(s); }
 
 Command mtCorrCommand() {
   return {"mtcorr", "Correct the p-values of a result table for multiple testing.",
-          "multiple testing correction", "ERROR: Supply input filename.",
+          "multiple testing correction", "Supply input filename.",
           bindCommand(mtCorrOptions, runMTCorr)};
 }
 
 Command amtCorrCommand() {
   return {"amtcorr", "Correct for multiple testing, keeping only rows up to a p-value cutoff.",
-          "alternative multiple testing correction", "ERROR: Supply input filename.",
+          "alternative multiple testing correction", "Supply input filename.",
           bindCommand(amtCorrOptions, runAMTCorr)};
 }

@@ -27,6 +27,6 @@ Command eGenesCommand() {
   return {"egenes",
           "eGenes by q-value across genes, and each eGene's significant pairs by its own "
           "nominal threshold.",
-          "eGene identification", "ERROR: Supply input filenames.",
+          "eGene identification", "Supply input filenames.",
           bindCommand(eGeneOptions, runEGenes)};
 }

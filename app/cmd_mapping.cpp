@@ -91,7 +91,7 @@ int runCis(const MappingSettings& s) { return ciseqtlProcess(described(s, cisOpt
 int runHTrans(const MappingSettings& s) { return transeqtlProcessH(described(s, htransOptions)); }
 int runTrans(const MappingSettings& s) { return transeqtlProcess(described(s, transOptions)); }
 
-constexpr const char* kSupplyInputs = "ERROR: Supply input filenames.";
+constexpr const char* kSupplyInputs = "Supply input filenames.";
 
 }  // namespace
 

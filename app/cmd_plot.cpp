@@ -60,6 +60,6 @@ int runPlot(const PlotSettings& s) { return plotResults(s); }
 Command plotCommand() {
   return {"plot",
           "Draw a QQ, Manhattan, regional or cis-trans plot of a result table as one SVG file.",
-          "plot drawing", "ERROR: Supply the result table (-in) and the plot type (-type).",
+          "plot drawing", "Supply the result table (-in) and the plot type (-type).",
           bindCommand(plotOptions, runPlot)};
 }

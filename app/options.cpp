@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstring>
 #include <system_error>
-#include <utility>
 
+#include "util/error.h"
 #include "util/inputerror.h"
 #include "util/strictnum.h"
 
@@ -102,22 +102,16 @@ const char* valueKind(const Option& o) {
 
 }  // namespace
 
-bool scanOptions(int argc, char** argv, int first, const std::vector<Option>& options,
-                 std::string* error) {
-  auto fail = [&](std::string message) {
-    if (error) *error = std::move(message);
-    return false;
-  };
+void scanOptions(int argc, char** argv, int first, const std::vector<Option>& options) {
   for (int k = first; k < argc; ++k) {
     const Option* o = findOption(options, argv[k]);
     const bool isValue = k > first && findOption(options, argv[k - 1]);
     if (!o && argv[k][0] == '-' && !isValue)
-      return fail(std::string("Unknown option ") + argv[k] + " (see Tavix " + argv[first - 1] +
+      throw Error(std::string("Unknown option ") + argv[k] + " (see Tavix " + argv[first - 1] +
                   " --help).");
     if (o && k + 1 < argc && !o->set(argv[k + 1]))
-      return fail(optionValueError(o->name, valueKind(*o), argv[k + 1]).substr(7));
+      throw Error(optionValueMessage(o->name, valueKind(*o), argv[k + 1]));
   }
-  return true;
 }
 
 const Option* firstMissing(const std::vector<Option>& options) {

@@ -43,13 +43,11 @@ Option required(Option o);
 
 // Every word from argv[first] to argv[argc-2] is tried as an option word, also words
 // just taken as values; the last word is only ever a value. A later repeat wins.
-// Stops at the first word in error and returns false, with its message (without
-// "ERROR: ") in `error` when given: a value its converter rejects, or a word that
-// starts with '-', is no option and is not the value of the word before it (so that
-// a misspelt option never leaves its default silently in force). argv[first - 1]
-// names the command in that message.
-bool scanOptions(int argc, char** argv, int first, const std::vector<Option>& options,
-                 std::string* error = nullptr);
+// Stops at the first word in error with an Error (util/error.h): a value its converter
+// rejects, or a word that starts with '-', is no option and is not the value of the
+// word before it (so that a misspelt option never leaves its default silently in
+// force). argv[first - 1] names the command in that message.
+void scanOptions(int argc, char** argv, int first, const std::vector<Option>& options);
 
 // The first must-be-set option whose value is empty; nullptr when there is none.
 const Option* firstMissing(const std::vector<Option>& options);

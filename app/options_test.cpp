@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "util/error.h"
 
 namespace {
 
@@ -31,7 +32,13 @@ bool scan(Fixture& x, std::vector<std::string> words, std::string* error = nullp
   words.insert(words.begin(), {"Tavix", "cmd"});
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
-  return scanOptions(static_cast<int>(argv.size()), argv.data(), 2, x.options(), error);
+  try {
+    scanOptions(static_cast<int>(argv.size()), argv.data(), 2, x.options());
+    return true;
+  } catch (const Error& e) {
+    if (error) *error = e.what();
+    return false;
+  }
 }
 
 }  // namespace

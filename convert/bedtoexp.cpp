@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <exception>
 #include <vector>
 
 #include "convert/bedinput.h"
@@ -205,10 +204,5 @@ int bedToExp(const BedToExpSettings& s) {
   if (outputClobbersInput(s.expression, {s.input, s.samples, s.match}) ||
       outputClobbersInput(s.coordinates, {s.input, s.samples, s.match}))
     return kExitError;
-  try {
-    return convert(s);
-  } catch (const std::exception& e) {
-    printException(e);
-    return kExitError;
-  }
+  return convert(s);
 }

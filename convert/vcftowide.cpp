@@ -1,6 +1,5 @@
 #include "convert/vcftowide.h"
 
-#include <exception>
 #include <vector>
 
 #include <htslib/vcf.h>
@@ -161,10 +160,5 @@ int vcfToWide(const VcfToWideSettings& s) {
     return kExitError;
   if (!sampleOptionsAgree(s.samples, s.match)) return kExitError;
   if (outputClobbersInput(s.output, {s.input, s.samples, s.match})) return kExitError;
-  try {
-    return convert(s);
-  } catch (const std::exception& e) {
-    printException(e);
-    return kExitError;
-  }
+  return convert(s);
 }

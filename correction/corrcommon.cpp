@@ -289,10 +289,5 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
 
 int runCorrection(const std::string& inputFile, const std::string& outputFile, char method,
                   const CorrectionSettings& settings) {
-  try {
-    return correct(inputFile, outputFile, method, settings);
-  } catch (const std::exception& e) {
-    printException(e);
-    return kExitError;
-  }
+  return correct(inputFile, outputFile, method, settings);
 }

@@ -1,7 +1,6 @@
 #include "correction/egenes.h"
 
 #include <algorithm>
-#include <exception>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -226,10 +225,5 @@ bool validFdr(const std::string& text) {
 }
 
 int eGenes(const EGeneSettings& s) {
-  try {
-    return run(s);
-  } catch (const std::exception& e) {
-    printException(e);
-    return kExitError;
-  }
+  return run(s);
 }

@@ -1,6 +1,5 @@
 #include "ld/LDLoci.h"
 
-#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -254,10 +253,5 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
 }  // namespace
 
 int locateLDLoci(const LDLociSettings& s) {
-  try {
-    return run(s.inputFile, s.outputFile, s);
-  } catch (const std::exception& e) {
-    printException(e);
-    return kExitError;
-  }
+  return run(s.inputFile, s.outputFile, s);
 }

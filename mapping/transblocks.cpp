@@ -24,7 +24,6 @@
 #include "model/mapinput.h"
 #include "stats/kwfun.h"
 #include "util/console.h"
-#include "util/failure.h"
 #include "util/ownedfiles.h"
 #include "util/repeatednames.h"
 
@@ -249,42 +248,40 @@ bool transInBlocks(const MappingSettings& s, const PvalueRule& rule,
 }
 
 int transeqtlInBlocks(const MappingSettings& s) {
-  return failureBoundary([&] {
-    ScanOptions opt;
-    if (!readScanOptions(s, opt)) return kExitError;
-    if (!checkMappingFiles(s.markerFile, s.expressionFile, s.coordinateFile, s.resultFile) ||
-        !checkCovariateFile(s.covariateFile) ||
-        outputClobbersInput(s.resultFile, {s.covariateFile}) || !checkChunkSettings(s.chunking, s.resultFile))
-      return kExitError;
-    if (s.markerBlock < 0) {
-      consoleLine("ERROR: -mblock " + std::to_string(s.markerBlock) +
-                  " is no number of markers: give 1 or more, or 0 for all at once.");
-      return kExitError;
-    }
-    OutFile out;
-    if (!out.open(s.resultFile)) return kExitError;
-    consoleText(kTransTitle);
-    std::vector<Gene> genes;
-    GeneRange range;
-    MapCounts counts;
-    if (!loadGenes(s.expressionFile, s.coordinateFile, GeneOrder::kTable, genes) ||
-        !regressOutCovariatesIfGiven(s.covariateFile, s.expressionFile, genes) ||
-        !transInBlocks(s, opt.rule, genes, out, range, counts) || !out.finish())
-      return kExitError;
-    const TestCounts counted{static_cast<uint64_t>(counts.tests),
-                             static_cast<uint64_t>(counts.failed)};
-    OutFile side;
-    std::string figures;
-    if (s.chunking.active() &&
-        !finishChunk(s.chunking, "transeqtl", out, range, genes.size(),
-                     opt.rule.thresholded() ? &counted : nullptr, side, figures))
-      return kExitError;
-    if (!OutFile::commitAll({&out, &side})) return kExitError;
-    consoleText(figures);
-    printResultsStored(s.resultFile);
-    if (opt.rule.thresholded()) printMapCounts(counts);
-    return kExitOk;
-  });
+  ScanOptions opt;
+  if (!readScanOptions(s, opt)) return kExitError;
+  if (!checkMappingFiles(s.markerFile, s.expressionFile, s.coordinateFile, s.resultFile) ||
+      !checkCovariateFile(s.covariateFile) ||
+      outputClobbersInput(s.resultFile, {s.covariateFile}) || !checkChunkSettings(s.chunking, s.resultFile))
+    return kExitError;
+  if (s.markerBlock < 0) {
+    consoleLine("ERROR: -mblock " + std::to_string(s.markerBlock) +
+                " is no number of markers: give 1 or more, or 0 for all at once.");
+    return kExitError;
+  }
+  OutFile out;
+  if (!out.open(s.resultFile)) return kExitError;
+  consoleText(kTransTitle);
+  std::vector<Gene> genes;
+  GeneRange range;
+  MapCounts counts;
+  if (!loadGenes(s.expressionFile, s.coordinateFile, GeneOrder::kTable, genes) ||
+      !regressOutCovariatesIfGiven(s.covariateFile, s.expressionFile, genes) ||
+      !transInBlocks(s, opt.rule, genes, out, range, counts) || !out.finish())
+    return kExitError;
+  const TestCounts counted{static_cast<uint64_t>(counts.tests),
+                           static_cast<uint64_t>(counts.failed)};
+  OutFile side;
+  std::string figures;
+  if (s.chunking.active() &&
+      !finishChunk(s.chunking, "transeqtl", out, range, genes.size(),
+                   opt.rule.thresholded() ? &counted : nullptr, side, figures))
+    return kExitError;
+  if (!OutFile::commitAll({&out, &side})) return kExitError;
+  consoleText(figures);
+  printResultsStored(s.resultFile);
+  if (opt.rule.thresholded()) printMapCounts(counts);
+  return kExitOk;
 }
 
 }  // namespace tavix
