@@ -10,6 +10,7 @@
 #include "convert/samplechoice.h"
 #include "convert/vcfinput.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/fields.h"
 #include "util/filecheck.h"
 #include "util/fmtnum.h"
@@ -65,7 +66,7 @@ class BedConverter {
 
  private:
   bool error(const LineReader& in, const std::string& what) {
-    consoleLine("\nERROR: Line " + std::to_string(in.lineNumber()) + " of " + s_.input + " " + what);
+    consoleBreakLine(errorText(linePlace(s_.input, in.lineNumber()) + " " + what));
     return false;
   }
 

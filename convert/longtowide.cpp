@@ -9,6 +9,7 @@
 #include "convert/ltw_sort.h"
 #include "convert/ltw_workfiles.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/filecheck.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
@@ -37,11 +38,11 @@ int convertLongToWide(std::string inputFile, std::string outputFile, int header,
   // A list that is named but missing must not fall back to no filter: the columns
   // would no longer match the expression table the list was made for.
   if (!samplesFile.empty() && !fileExists(samplesFile)) {
-    consoleLine("ERROR: Cannot open sample list " + samplesFile + ".");
+    consoleLine(errorText("Cannot open sample list " + samplesFile + "."));
     return kExitError;
   }
   if (!markersFile.empty() && !fileExists(markersFile)) {
-    consoleLine("ERROR: Cannot open marker list " + markersFile + ".");
+    consoleLine(errorText("Cannot open marker list " + markersFile + "."));
     return kExitError;
   }
   consoleText("\nTRANSFORMING LONG DATASET TO WIDE\n");
@@ -53,8 +54,8 @@ int convertLongToWide(std::string inputFile, std::string outputFile, int header,
   if (!ltwParsingPass(inputFile, header, cols, samplesFile, markersFile, ws, samples))
     return kExitError;
   if (samples.empty()) {
-    consoleLine("ERROR: No samples found in input file " + inputFile + " (no line with at least " +
-                std::to_string(cols.maxColumn()) + " fields of a wanted sample).");
+    consoleLine(errorText("No samples found in input file " + inputFile + " (no line with at least " +
+                std::to_string(cols.maxColumn()) + " fields of a wanted sample)."));
     return kExitError;
   }
   const LtwLinesOf linesOf = [&](const std::string& sample, std::string_view marker) {

@@ -1,7 +1,6 @@
 #include "mapping/cispermute.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
 #include "mapping/mapcommon.h"
@@ -222,13 +221,3 @@ void printGeneResultsStored(const std::string& geneResultFile, long long fitFail
   consoleLine("Per-gene results were stored in " + geneResultFile + "\n");
 }
 
-bool readSeed(const std::string& text, uint64_t& seed) {
-  const char* const end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, seed);
-  return !text.empty() && ec == std::errc() && ptr == end;
-}
-
-bool validSeed(const std::string& text) {
-  uint64_t seed;
-  return readSeed(text, seed);
-}

@@ -20,11 +20,6 @@ struct PermutationSettings {
   long long stopHits = 0;      // stop a gene at this many minima at or below its Pval; 0 never
 };
 
-// -seed: what it takes, and its reading (a whole number from 0 to 2^64 - 1).
-inline constexpr const char* kSeedWants = "a whole number from 0 to 18446744073709551615";
-bool readSeed(const std::string& text, uint64_t& seed);
-bool validSeed(const std::string& text);
-
 // Least number of permutation minima for a beta fit; fewer keep the empirical p-value.
 constexpr long long kMinPermutationsForBeta = 100;
 

@@ -6,6 +6,7 @@
 #include "mapping/samplenames.h"
 #include "mapping/scanoptions.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/filecheck.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
@@ -29,8 +30,8 @@ bool checkFiles(const MappingSettings& s, const std::vector<MappingKernel::Input
     return false;
   if (!geneTable.empty() &&
       (geneTable == s.resultFile || sameExistingFile(geneTable, s.resultFile))) {
-    consoleLine("ERROR: The per-gene table " + geneTable + " is the same file as the result table " +
-                s.resultFile + ".");
+    consoleLine(errorText("The per-gene table " + geneTable + " is the same file as the result table " +
+                s.resultFile + "."));
     return false;
   }
   return true;
@@ -49,8 +50,8 @@ bool load(const MappingSettings& s, MappingKernel& kernel, int threads, MappingD
 }  // namespace
 
 int runMapping(const MappingSettings& s, MappingKernel& kernel) {
-  ScanOptions opt;
-  if (!readScanOptions(s, opt) || !kernel.checkSettings(s)) return kExitError;
+  const ScanOptions opt = scanOptionsOf(s);
+  if (!kernel.checkSettings(s)) return kExitError;
   const std::string geneTable = kernel.geneTable(s);
   if (!checkFiles(s, kernel.inputs(s), geneTable) || !tavix::checkChunkSettings(s.chunking, s.resultFile))
     return kExitError;

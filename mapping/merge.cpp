@@ -9,6 +9,7 @@
 
 #include "mapping/chunkside.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/filecheck.h"
 #include "util/hash64.h"
 #include "util/inputerror.h"
@@ -28,7 +29,7 @@ struct Listed {
 
 // Errors start a line of their own: they may follow a step line or progress stars.
 bool fail(const std::string& message) {
-  consoleLine("\nERROR: " + message);
+  consoleBreakLine(errorText(message));
   return false;
 }
 

@@ -24,6 +24,7 @@
 #include "model/mapinput.h"
 #include "stats/kwfun.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/ownedfiles.h"
 #include "util/repeatednames.h"
 
@@ -184,9 +185,9 @@ bool transInBlocks(const MappingSettings& s, const PvalueRule& rule,
   const size_t block = static_cast<size_t>(s.markerBlock);
   const size_t blocks = (markers + block - 1) / block;
   if (blocks > kMaxMarkerBlocks) {
-    consoleLine("ERROR: -mblock " + std::to_string(block) + " cuts the " + std::to_string(markers) +
+    consoleLine(errorText("-mblock " + std::to_string(block) + " cuts the " + std::to_string(markers) +
                 " markers into more than " + std::to_string(kMaxMarkerBlocks) +
-                " blocks: give at least " + std::to_string((markers + kMaxMarkerBlocks - 1) / kMaxMarkerBlocks) + ".");
+                " blocks: give at least " + std::to_string((markers + kMaxMarkerBlocks - 1) / kMaxMarkerBlocks) + "."));
     return false;
   }
   const size_t ngenes = range.end - range.begin;
@@ -228,7 +229,7 @@ bool transInBlocks(const MappingSettings& s, const PvalueRule& rule,
   });
   if (!read || !ok || (!held.empty() && !testBlock())) return false;
   if (work.paths.size() != blocks) {
-    consoleLine("\nERROR: Input file " + s.markerFile + " changed while it was read.");
+    consoleBreakLine(errorText("Input file " + s.markerFile + " changed while it was read."));
     return false;
   }
   ProgressBar::finish();
@@ -240,7 +241,7 @@ bool transInBlocks(const MappingSettings& s, const PvalueRule& rule,
     for (size_t b = 0; b < blocks; ++b) parts[b]->copy(rows[b * ngenes + i], out);
   for (size_t b = 0; b < blocks; ++b)
     if (!parts[b]->ok()) {
-      consoleLine("\nERROR: Failed reading working file " + work.paths[b] + ".");
+      consoleBreakLine(errorText("Failed reading working file " + work.paths[b] + "."));
       return false;
     }
   printStepDone();
@@ -248,15 +249,14 @@ bool transInBlocks(const MappingSettings& s, const PvalueRule& rule,
 }
 
 int transeqtlInBlocks(const MappingSettings& s) {
-  ScanOptions opt;
-  if (!readScanOptions(s, opt)) return kExitError;
+  const ScanOptions opt = scanOptionsOf(s);
   if (!checkMappingFiles(s.markerFile, s.expressionFile, s.coordinateFile, s.resultFile) ||
       !checkCovariateFile(s.covariateFile) ||
       outputClobbersInput(s.resultFile, {s.covariateFile}) || !checkChunkSettings(s.chunking, s.resultFile))
     return kExitError;
   if (s.markerBlock < 0) {
-    consoleLine("ERROR: -mblock " + std::to_string(s.markerBlock) +
-                " is no number of markers: give 1 or more, or 0 for all at once.");
+    consoleLine(errorText("-mblock " + std::to_string(s.markerBlock) +
+                " is no number of markers: give 1 or more, or 0 for all at once."));
     return kExitError;
   }
   OutFile out;

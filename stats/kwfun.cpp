@@ -6,9 +6,11 @@
 
 #include "stats/statfun.h"
 #include "util/console.h"
+#include "util/error.h"
 
 void kwPrintFailure() {
-  consoleText("\nERROR: Function error in Kruskal-Wallis one-way analysis of variance\n");
+  consoleText("\n");
+  consoleText(errorText("Function error in Kruskal-Wallis one-way analysis of variance\n"));
 }
 
 KwScale kwScale(long long N) {
