@@ -4,6 +4,7 @@
 // status 1, its outputs removed.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,6 +14,18 @@ inline constexpr std::string_view kErrorPrefix = "ERROR: ";
 
 // kErrorPrefix + message: every error line of the console.
 std::string errorText(std::string_view message);
+
+// kErrorPrefix + a literal, made at compile time: for a line that must be ready without
+// allocating (a signal handler writes it).
+template <std::size_t N>
+struct ErrorLiteral {
+  char text[kErrorPrefix.size() + N] = {};
+  consteval ErrorLiteral(const char (&message)[N]) {
+    std::size_t k = 0;
+    for (char c : kErrorPrefix) text[k++] = c;
+    for (std::size_t i = 0; i < N; ++i) text[k++] = message[i];
+  }
+};
 
 // "Line N of FILE": how a message names a line of an input file.
 std::string linePlace(std::string_view file, long long line);

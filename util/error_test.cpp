@@ -23,6 +23,8 @@ TEST(Error, CarriesFileLineAndMessage) {
   EXPECT_EQ(placed.line(), 12);
   EXPECT_EQ(placed.text(), "ERROR: Line 12 of a.res has fewer than seven tab-separated fields.");
   EXPECT_EQ(errorText(""), "ERROR: ");
+  static constexpr ErrorLiteral kMade("Stopped by a signal.");
+  EXPECT_EQ(std::string(kMade.text), errorText("Stopped by a signal."));
 }
 
 // Each row: what the body prints before it fails, how it fails, the whole console text.
