@@ -54,20 +54,20 @@ std::vector<Option> bedToExpOptions(BedToExpSettings& s) {
 
 Command vcfToWideCommand() {
   return {"vcftowide", "Convert VCF or BCF genotypes into a wide marker table.",
-          "VCF to wide marker table conversion", "ERROR: Supply input filename.",
+          "VCF to wide marker table conversion", "Supply input filename.",
           bindCommand(vcfToWideOptions, vcfToWide)};
 }
 
 Command bedToExpCommand() {
   return {"bedtoexp",
           "Convert a BED expression table into an expression table and a gene-coordinate table.",
-          "BED to expression table conversion", "ERROR: Supply input filename.",
+          "BED to expression table conversion", "Supply input filename.",
           bindCommand(bedToExpOptions, bedToExp)};
 }
 
 Command longToWideCommand() {
   return {"longtowide",
           "Convert a long genotype table (one line per sample and marker) into a wide marker table.",
-          "long to wide dataset conversion", "ERROR: Supply long dataset filename.",
+          "long to wide dataset conversion", "Supply long dataset filename.",
           bindCommand(longToWideOptions, runLongToWide)};
 }

@@ -1,4 +1,6 @@
 // Option tables of mtcorr and amtcorr.
+#include <limits>
+
 #include "app/commands.h"
 #include "correction/amtcorr.h"
 #include "correction/corrcommon.h"
@@ -14,10 +16,10 @@ std::vector<Option> correctionOptions(MultipleTestingSettings& s) {
       textOption("-out", s.outputFile, "corrected result table to write, .cres"),
       letterOption("-method", s.method,
                    "B Bonferroni, F false discovery rate, Q Storey's q-value"),
-      checkedOption("-pi0", "WORD", s.pi0, validPi0Method, kPi0Wants,
-                    "pi0 of -method Q: smoother, bootstrap or 1"),
-      checkedOption("-ntests", "N", s.ntests, validTestCount, kNtestsWants,
-                    "tests behind a thresholded table (default: its p-values)"),
+      choiceOption<Pi0Method>("-pi0", s.pi0, kPi0Words, kPi0Wants,
+                              "pi0 of -method Q: smoother, bootstrap or 1"),
+      countOption("-ntests", s.ntests, 0, std::numeric_limits<long long>::max(), true,
+                  kNtestsWants, "tests behind a thresholded table (default: its p-values)"),
   };
 }
 
@@ -37,12 +39,12 @@ int runAMTCorr(const MultipleTestingSettings& s) { return aMTCorr(s); }
 
 Command mtCorrCommand() {
   return {"mtcorr", "Correct the p-values of a result table for multiple testing.",
-          "multiple testing correction", "ERROR: Supply input filename.",
+          "multiple testing correction", "Supply input filename.",
           bindCommand(mtCorrOptions, runMTCorr)};
 }
 
 Command amtCorrCommand() {
   return {"amtcorr", "Correct for multiple testing, keeping only rows up to a p-value cutoff.",
-          "alternative multiple testing correction", "ERROR: Supply input filename.",
+          "alternative multiple testing correction", "Supply input filename.",
           bindCommand(amtCorrOptions, runAMTCorr)};
 }

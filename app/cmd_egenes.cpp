@@ -12,10 +12,9 @@ std::vector<Option> eGeneOptions(EGeneSettings& s) {
       textOption("-out", s.outputFile, "genes with q-value, threshold and eGene mark, .res"),
       textOption("-sigpairs", s.sigPairFile,
                  "significant pairs of the eGenes to write, .res; none without"),
-      checkedOption("-fdr", "X", s.fdr, validFdr, kFdrWants,
-                    "q-value at or below which a gene is an eGene"),
-      checkedOption("-pi0", "WORD", s.pi0, validPi0Method, kPi0Wants,
-                    "pi0 of the q-values: smoother, bootstrap or 1"),
+      rateOption("-fdr", s.fdr, kFdrWants, "q-value at or below which a gene is an eGene"),
+      choiceOption<Pi0Method>("-pi0", s.pi0, kPi0Words, kPi0Wants,
+                              "pi0 of the q-values: smoother, bootstrap or 1"),
   };
 }
 
@@ -27,6 +26,6 @@ Command eGenesCommand() {
   return {"egenes",
           "eGenes by q-value across genes, and each eGene's significant pairs by its own "
           "nominal threshold.",
-          "eGene identification", "ERROR: Supply input filenames.",
+          "eGene identification", "Supply input filenames.",
           bindCommand(eGeneOptions, runEGenes)};
 }

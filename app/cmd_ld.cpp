@@ -31,12 +31,12 @@ int runLDCorr(const LDCorrSettings& s) { return leqtlProcess(s); }
 
 Command ldLociCommand() {
   return {"ldloci", "Group the markers of each chromosome into loci of high linkage disequilibrium.",
-          "LD loci analysis", "ERROR: Supply input filename.",
+          "LD loci analysis", "Supply input filename.",
           bindCommand(ldLociOptions, runLDLoci)};
 }
 
 Command ldCorrCommand() {
   return {"ldcorr", "Amalgamate a result table into one row per gene and LD locus.",
-          "LD correction analysis", "ERROR: Supply input filename.",
+          "LD correction analysis", "Supply input filename.",
           bindCommand(ldCorrOptions, runLDCorr)};
 }

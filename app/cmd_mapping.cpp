@@ -30,13 +30,13 @@ std::vector<Option> mappingOptions(MappingSettings& s, const char* windowHelp, b
                                "chunk to run, 1 to -nchunks; 0: the whole run"),
                      intOption("-nchunks", s.chunking.nchunks,
                                "number of chunks (genes split by tests); 0: no chunks"),
-                     checkedOption("-pmax", "X", s.pmax, validPmax, kPmaxWants,
-                                   "write only rows with p-value at most X (0 < X <= 1); all without"),
-                     checkedOption("-threads", "N", s.threads, validThreads, kThreadsWants,
-                                   "worker threads, 0 for every core"),
-                     checkedOption("-pvalue", "WORD", s.pvalue, validPvalue, kPvalueWants,
-                                   "chi-square tail: exact, or approx (the series); default "
-                                   "approx, exact with -permute"),
+                     probabilityOption("-pmax", s.pmax,
+                                       "write only rows with p-value at most X (0 < X <= 1); all without"),
+                     countOption("-threads", s.threads, 0, kMaxThreads, false, kThreadsWants,
+                                 "worker threads, 0 for every core"),
+                     choiceOption<bool>("-pvalue", s.pvalue, kPvalueWords, kPvalueWants,
+                                  "chi-square tail: exact, or approx (the series); default "
+                                  "approx, exact with -permute"),
                      textOption("-cov", s.covariateFile,
                                 "covariate table: expression is replaced by its residuals"),
                  });
@@ -54,7 +54,7 @@ constexpr const char* kNotInFingerprint[] = {"-out",     "-chunk", "-nchunks", "
 MappingSettings described(const MappingSettings& s, std::vector<Option> (*table)(MappingSettings&)) {
   MappingSettings d = s;
   // The fingerprint names the tail in force, whatever gave it.
-  d.pvalue = effectivePvalue(s);
+  d.pvalue.text = effectivePvalue(s);
   const RunDescription run = describeRun(table(d), kNotInFingerprint);
   d.chunking.inputs = run.inputs;
   d.chunking.settings = run.settings;
@@ -69,8 +69,7 @@ std::vector<Option> cisOptions(MappingSettings& s) {
                      intOption("-permute", s.permutations,
                                "permutations per gene for per-gene p-values; 0 none"),
                      textOption("-pout", s.geneResultFile, "per-gene table to write, .res"),
-                     checkedOption("-seed", "N", s.seed, validSeed, kSeedWants,
-                                   "seed of the permutations, 0 to 2^64-1"),
+                     seedOption("-seed", s.seed, "seed of the permutations, 0 to 2^64-1"),
                      intOption("-stophits", s.stopHits,
                                "stop a gene after this many permuted minima at or below its "
                                "p-value; 0 never (a fast screen: no q-values from it)"),
@@ -91,7 +90,7 @@ int runCis(const MappingSettings& s) { return ciseqtlProcess(described(s, cisOpt
 int runHTrans(const MappingSettings& s) { return transeqtlProcessH(described(s, htransOptions)); }
 int runTrans(const MappingSettings& s) { return transeqtlProcess(described(s, transOptions)); }
 
-constexpr const char* kSupplyInputs = "ERROR: Supply input filenames.";
+constexpr const char* kSupplyInputs = "Supply input filenames.";
 
 }  // namespace
 

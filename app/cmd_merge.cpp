@@ -17,5 +17,5 @@ int runMerge(const tavix::MergeSettings& s) { return tavix::mergeChunks(s); }
 
 Command mergeCommand() {
   return {"merge", "Join the result tables of a chunked mapping run into the single run's table.",
-          "chunk merging", "ERROR: Supply input filename.", bindCommand(mergeOptions, runMerge)};
+          "chunk merging", "Supply input filename.", bindCommand(mergeOptions, runMerge)};
 }

@@ -1,5 +1,6 @@
 // Option table of plot.
 #include <charconv>
+#include <limits>
 #include <string>
 
 #include "app/commands.h"
@@ -39,8 +40,8 @@ std::vector<Option> plotOptions(PlotSettings& s) {
       named(
           textOption("-pcol", s.pcol, "p-value column (default Pval, or IPval in a network table)"),
           "NAME"),
-      checkedOption("-ntests", "N", s.ntests, validTestCount, kNtestsWants,
-                    "qq and cistrans: tests behind a thresholded table (default: its p-values)"),
+      countOption("-ntests", s.ntests, 0, std::numeric_limits<long long>::max(), true,
+                  kNtestsWants, "qq and cistrans: tests behind a thresholded table (default: its p-values)"),
       noShownDefault(doubleOption("-cut", s.cut, cutHelp.c_str()), "X"),
       textOption("-min", s.min,
                  "region: located marker table, .lmar: colour by r2 with the lead marker"),
@@ -60,6 +61,6 @@ int runPlot(const PlotSettings& s) { return plotResults(s); }
 Command plotCommand() {
   return {"plot",
           "Draw a QQ, Manhattan, regional or cis-trans plot of a result table as one SVG file.",
-          "plot drawing", "ERROR: Supply the result table (-in) and the plot type (-type).",
+          "plot drawing", "Supply the result table (-in) and the plot type (-type).",
           bindCommand(plotOptions, runPlot)};
 }

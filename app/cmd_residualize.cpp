@@ -19,6 +19,6 @@ int runResidualize(const ResidualizeSettings& s) { return residualizeProcess(s);
 Command residualizeCommand() {
   return {"residualize",
           "Replace each gene's expression by its least-squares residuals on covariates.",
-          "covariate regression", "ERROR: Supply input filenames.",
+          "covariate regression", "Supply input filenames.",
           bindCommand(residualizeOptions, runResidualize)};
 }

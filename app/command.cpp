@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "util/console.h"
-#include "util/failure.h"
+#include "util/error.h"
 
 namespace {
 
@@ -16,28 +16,17 @@ bool asksForHelp(int argc, char** argv) {
 }  // namespace
 
 int runCommand(const Command& command, int argc, char** argv) {
-  return failureBoundary([&] {
-    if (asksForHelp(argc, argv)) {
-      consoleText(commandHelp(command));
-      consoleStream().flush();
-      return kExitOk;
-    }
-    if (argc <= 3) {
-      consoleLine(std::string("ERROR: Insufficient parameters to execute ") + command.task + ".");
-      return kExitError;
-    }
-    Invocation run = command.start();
-    std::string error;
-    if (!scanOptions(argc, argv, 2, run.options, &error)) {
-      consoleLine("ERROR: " + error);
-      return kExitError;
-    }
-    if (firstMissing(run.options)) {
-      consoleLine(command.missing);
-      return kExitError;
-    }
-    return run.run();
-  });
+  if (asksForHelp(argc, argv)) {
+    consoleText(commandHelp(command));
+    consoleStream().flush();
+    return kExitOk;
+  }
+  if (argc <= 3)
+    throw Error(std::string("Insufficient parameters to execute ") + command.task + ".");
+  Invocation run = command.start();
+  scanOptions(argc, argv, 2, run.options);
+  if (firstMissing(run.options)) throw Error(command.missing);
+  return run.run();
 }
 
 std::string commandOptionHelp(const Command& command) {

@@ -19,7 +19,7 @@ struct Command {
   const char* word;
   const char* summary;   // one line for the usage text
   const char* task;      // "ERROR: Insufficient parameters to execute TASK."
-  const char* missing;   // printed when a must-be-set option is empty
+  const char* missing;   // the error when a must-be-set option is empty
   // Settings at their defaults, bound to the option table and the engine.
   std::function<Invocation()> start;
 };
@@ -36,7 +36,7 @@ std::function<Invocation()> bindCommand(std::vector<Option> (*table)(Settings&),
 }
 
 // Help, the word count, the option scan, the must-be-set check, then the engine;
-// returns the exit status, 1 after any failure.
+// returns the exit status. Runs inside switchBoard's boundary: a failure is an Error.
 int runCommand(const Command& command, int argc, char** argv);
 
 // "Usage: Tavix WORD [-option value ...]", the summary and the option lines.

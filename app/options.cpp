@@ -3,10 +3,11 @@
 #include <charconv>
 #include <cstring>
 #include <system_error>
-#include <utility>
 
+#include "util/error.h"
 #include "util/inputerror.h"
 #include "util/strictnum.h"
+#include "util/wholenumber.h"
 
 namespace {
 
@@ -81,6 +82,63 @@ Option letterOption(const char* name, char& value, const char* help) {
           [&value] { return value ? std::string(1, value) : std::string(); }};
 }
 
+namespace {
+
+// An option of a checked kind: read(text, value) converts and checks the text.
+template <typename T, typename Read>
+Option kindOption(const char* name, const char* placeholder, Setting<T>& value,
+                  bool emptyIsDefault, const char* wants, const char* help, Read read) {
+  Option o{name, placeholder, help,
+           [&value, initial = value, emptyIsDefault, read](const char* t) {
+             const std::string_view text(t);
+             if (text.empty() && emptyIsDefault) {
+               value = initial;
+               return true;
+             }
+             T v;
+             if (!read(text, v)) return false;
+             value = {v, std::string(text)};
+             return true;
+           },
+           [&value] { return value.text; }};
+  o.wants = wants;
+  return o;
+}
+
+// The whole text as a number of type T by from_chars.
+template <typename T>
+bool wholeText(std::string_view text, T& v) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+Option probabilityOption(const char* name, Setting<double>& value, const char* help) {
+  return kindOption(name, "X", value, true, "a p-value above 0 and at most 1", help,
+                    [](std::string_view t, double& v) { return wholeText(t, v) && v > 0 && v <= 1; });
+}
+
+Option rateOption(const char* name, Setting<double>& value, const char* wants, const char* help) {
+  return kindOption(name, "X", value, false, wants, help, [](std::string_view t, double& v) {
+    return strictDouble(t, v) && v > 0 && v < 1;
+  });
+}
+
+Option countOption(const char* name, Setting<long long>& value, long long min, long long max,
+                   bool emptyIsDefault, const char* wants, const char* help) {
+  return kindOption(name, "N", value, emptyIsDefault, wants, help,
+                    [min, max](std::string_view t, long long& v) {
+                      return readWholeNumber(std::string(t), v) && v >= min && v <= max;
+                    });
+}
+
+Option seedOption(const char* name, Setting<uint64_t>& value, const char* help) {
+  return kindOption(name, "N", value, false, "a whole number from 0 to 18446744073709551615",
+                    help, [](std::string_view t, uint64_t& v) { return wholeText(t, v); });
+}
+
 Option required(Option o) {
   o.mustBeSet = true;
   return o;
@@ -102,22 +160,16 @@ const char* valueKind(const Option& o) {
 
 }  // namespace
 
-bool scanOptions(int argc, char** argv, int first, const std::vector<Option>& options,
-                 std::string* error) {
-  auto fail = [&](std::string message) {
-    if (error) *error = std::move(message);
-    return false;
-  };
+void scanOptions(int argc, char** argv, int first, const std::vector<Option>& options) {
   for (int k = first; k < argc; ++k) {
     const Option* o = findOption(options, argv[k]);
     const bool isValue = k > first && findOption(options, argv[k - 1]);
     if (!o && argv[k][0] == '-' && !isValue)
-      return fail(std::string("Unknown option ") + argv[k] + " (see Tavix " + argv[first - 1] +
+      throw Error(std::string("Unknown option ") + argv[k] + " (see Tavix " + argv[first - 1] +
                   " --help).");
     if (o && k + 1 < argc && !o->set(argv[k + 1]))
-      return fail(optionValueError(o->name, valueKind(*o), argv[k + 1]).substr(7));
+      throw Error(optionValueMessage(o->name, valueKind(*o), argv[k + 1]));
   }
-  return true;
 }
 
 const Option* firstMissing(const std::vector<Option>& options) {

@@ -3,10 +3,15 @@
 // text and the defaults it shows (the settings' own initial values).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "util/setting.h"
 
 struct Option {
   const char* name;         // "-window"
@@ -38,18 +43,35 @@ Option streamOption(const char* name, double& value, const char* help);
 // First character of the text.
 Option letterOption(const char* name, char& value, const char* help);
 
+// The checked kinds: each rejects a text outside its range with "Option NAME takes
+// WANTS, not 'TEXT'." while the options are scanned, so engines get values only.
+// A p-value above 0 and at most 1, the whole text a number; an empty text puts the
+// setting back to its default.
+Option probabilityOption(const char* name, Setting<double>& value, const char* help);
+// A number by the strict rule above 0 and below 1.
+Option rateOption(const char* name, Setting<double>& value, const char* wants, const char* help);
+// A whole number (digits only) from min to max. With emptyIsDefault, an empty text puts
+// the setting back to its default.
+Option countOption(const char* name, Setting<long long>& value, long long min, long long max,
+                   bool emptyIsDefault, const char* wants, const char* help);
+// A whole number from 0 to 2^64 - 1, the whole text digits.
+Option seedOption(const char* name, Setting<uint64_t>& value, const char* help);
+// One of the words, each standing for a value.
+template <typename T>
+Option choiceOption(const char* name, Setting<T>& value,
+                    std::span<const std::pair<const char*, T>> words, const char* wants,
+                    const char* help);
+
 // The same option, marked as one whose value may not be empty.
 Option required(Option o);
 
 // Every word from argv[first] to argv[argc-2] is tried as an option word, also words
 // just taken as values; the last word is only ever a value. A later repeat wins.
-// Stops at the first word in error and returns false, with its message (without
-// "ERROR: ") in `error` when given: a value its converter rejects, or a word that
-// starts with '-', is no option and is not the value of the word before it (so that
-// a misspelt option never leaves its default silently in force). argv[first - 1]
-// names the command in that message.
-bool scanOptions(int argc, char** argv, int first, const std::vector<Option>& options,
-                 std::string* error = nullptr);
+// Stops at the first word in error with an Error (util/error.h): a value its converter
+// rejects, or a word that starts with '-', is no option and is not the value of the
+// word before it (so that a misspelt option never leaves its default silently in
+// force). argv[first - 1] names the command in that message.
+void scanOptions(int argc, char** argv, int first, const std::vector<Option>& options);
 
 // The first must-be-set option whose value is empty; nullptr when there is none.
 const Option* firstMissing(const std::vector<Option>& options);
@@ -67,3 +89,21 @@ RunDescription describeRun(const std::vector<Option>& options,
 // One help line per option: "  -name PLACEHOLDER" padded to 18 columns, the help, then
 // " (required)" or " (default VALUE)".
 std::string optionHelp(const std::vector<Option>& options);
+
+template <typename T>
+Option choiceOption(const char* name, Setting<T>& value,
+                    std::span<const std::pair<const char*, T>> words, const char* wants,
+                    const char* help) {
+  Option o{name, "WORD", help,
+           [&value, words](const char* t) {
+             for (const auto& [word, v] : words)
+               if (std::string_view(t) == word) {
+                 value = {v, t};
+                 return true;
+               }
+             return false;
+           },
+           [&value] { return value.text; }};
+  o.wants = wants;
+  return o;
+}

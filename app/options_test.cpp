@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/commands.h"
+#include "util/error.h"
 
 namespace {
 
@@ -31,7 +34,13 @@ bool scan(Fixture& x, std::vector<std::string> words, std::string* error = nullp
   words.insert(words.begin(), {"Tavix", "cmd"});
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
-  return scanOptions(static_cast<int>(argv.size()), argv.data(), 2, x.options(), error);
+  try {
+    scanOptions(static_cast<int>(argv.size()), argv.data(), 2, x.options());
+    return true;
+  } catch (const Error& e) {
+    if (error) *error = e.what();
+    return false;
+  }
 }
 
 }  // namespace
@@ -149,4 +158,107 @@ TEST(Commands, WordsFindTheirCommand) {
     EXPECT_FALSE(c.start().options.empty()) << c.word;
   }
   EXPECT_EQ(findCommand("nope"), nullptr);
+}
+
+constexpr std::pair<const char*, int> kChoiceWords[] = {{"zero", 0}, {"two", 2}};
+
+// The checked kinds, one table: a text each kind takes with the value it gives, or
+// the message it stops with; a refused text leaves the setting as it was.
+TEST(Options, CheckedKinds) {
+  struct Kinds {
+    Setting<double> p{1, ""};
+    Setting<double> rate{0.05, "0.05"};
+    Setting<long long> count{1, "1"};
+    Setting<long long> optionalCount{-1, ""};
+    Setting<uint64_t> seed{1, "1"};
+    Setting<int> choice{0, "zero"};
+    std::vector<Option> options() {
+      return {probabilityOption("-p", p, "p"),
+              rateOption("-r", rate, "a rate above 0 and below 1", "r"),
+              countOption("-k", count, 0, 8, false, "a count from 0 to 8", "k"),
+              countOption("-o", optionalCount, 0, 100, true, "a count", "o"),
+              seedOption("-seed", seed, "seed"),
+              choiceOption<int>("-c", choice, kChoiceWords, "zero or two", "c")};
+    }
+  };
+  struct Case {
+    const char* option;
+    const char* text;
+    double value;       // the value given, when taken
+    const char* error;  // the message, when refused
+  };
+  const Case cases[] = {
+      {"-p", "0.05", 0.05, nullptr},
+      {"-p", "1", 1, nullptr},
+      {"-p", "1e-300", 1e-300, nullptr},
+      {"-p", "", 1, nullptr},  // not given: every row
+      {"-p", "0", 0, "Option -p takes a p-value above 0 and at most 1, not '0'."},
+      {"-p", "1.5", 0, "Option -p takes a p-value above 0 and at most 1, not '1.5'."},
+      {"-p", " 0.5", 0, "Option -p takes a p-value above 0 and at most 1, not ' 0.5'."},
+      {"-p", "nan", 0, "Option -p takes a p-value above 0 and at most 1, not 'nan'."},
+      {"-r", " 0.1 ", 0.1, nullptr},
+      {"-r", "1", 0, "Option -r takes a rate above 0 and below 1, not '1'."},
+      {"-r", "", 0, "Option -r takes a rate above 0 and below 1, not ''."},
+      {"-k", "0", 0, nullptr},
+      {"-k", "8", 8, nullptr},
+      {"-k", "9", 0, "Option -k takes a count from 0 to 8, not '9'."},
+      {"-k", "-1", 0, "Option -k takes a count from 0 to 8, not '-1'."},
+      {"-k", "2.0", 0, "Option -k takes a count from 0 to 8, not '2.0'."},
+      {"-k", "", 0, "Option -k takes a count from 0 to 8, not ''."},
+      {"-o", "", -1, nullptr},  // not given: the table's own count
+      {"-o", "100", 100, nullptr},
+      {"-o", "1e2", 0, "Option -o takes a count, not '1e2'."},
+      {"-seed", "0", 0, nullptr},
+      {"-seed", "18446744073709551615", 18446744073709551615.0, nullptr},
+      {"-seed", "18446744073709551616", 0,
+       "Option -seed takes a whole number from 0 to 18446744073709551615, not "
+       "'18446744073709551616'."},
+      {"-seed", "", 0, "Option -seed takes a whole number from 0 to 18446744073709551615, not ''."},
+      {"-c", "two", 2, nullptr},
+      {"-c", "Two", 0, "Option -c takes zero or two, not 'Two'."},
+  };
+  for (const Case& c : cases) {
+    Kinds k;
+    const Kinds before;
+    std::vector<std::string> words{"Tavix", "cmd", c.option, c.text};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    std::string error;
+    try {
+      scanOptions(static_cast<int>(argv.size()), argv.data(), 2, k.options());
+    } catch (const Error& e) {
+      error = e.what();
+    }
+    const std::string where = std::string(c.option) + " '" + c.text + "'";
+    if (c.error) {
+      EXPECT_EQ(error, c.error) << where;
+      EXPECT_EQ(k.p.text, before.p.text) << where;
+      EXPECT_EQ(k.rate.value, before.rate.value) << where;
+      EXPECT_EQ(k.count.value, before.count.value) << where;
+      EXPECT_EQ(k.seed.value, before.seed.value) << where;
+      EXPECT_EQ(k.choice.text, before.choice.text) << where;
+      continue;
+    }
+    EXPECT_EQ(error, "") << where;
+    const std::string option = c.option;
+    double got = 0;
+    std::string text;
+    if (option == "-p") got = k.p.value, text = k.p.text;
+    if (option == "-r") got = k.rate.value, text = k.rate.text;
+    if (option == "-k") got = static_cast<double>(k.count.value), text = k.count.text;
+    if (option == "-o") got = static_cast<double>(k.optionalCount.value), text = k.optionalCount.text;
+    if (option == "-seed") got = static_cast<double>(k.seed.value), text = k.seed.text;
+    if (option == "-c") got = k.choice.value, text = k.choice.text;
+    EXPECT_EQ(got, c.value) << where;
+    EXPECT_EQ(text, c.text) << where;  // shown as given; empty again when not given
+  }
+  // The help shows each default as its text.
+  Kinds k;
+  EXPECT_EQ(optionHelp(k.options()),
+            "  -p X            p\n"
+            "  -r X            r (default 0.05)\n"
+            "  -k N            k (default 1)\n"
+            "  -o N            o\n"
+            "  -seed N         seed (default 1)\n"
+            "  -c WORD         c (default zero)\n");
 }

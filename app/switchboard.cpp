@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "app/version.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/failure.h"
 
 namespace {
@@ -24,8 +25,8 @@ int switchBoard(int argc, char** argv) {
   return failureBoundary([&] {
     printBanner();
     const std::string word = argv[1];
-    if (const Command* command = findCommand(word)) return runCommand(*command, argc, argv);
-    consoleLine("ERROR: Unknown command " + word + ".");
-    return kExitError;
+    const Command* command = findCommand(word);
+    if (!command) throw Error("Unknown command " + word + ".");
+    return runCommand(*command, argc, argv);
   });
 }

@@ -1,4 +1,4 @@
-// Entry point of Tavix: help and version words, then the command dispatcher.
+// Entry point of Tavix: help and version words, then the command runner.
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -7,26 +7,26 @@
 #include "app/usage.h"
 #include "app/version.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/failure.h"
 #include "util/signalwatch.h"
 
 int main(int argc, char** argv) {
   watchTerminationSignals();
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  return failureBoundary([&] {
-    if (argc < 2) {
-      consoleLine("ERROR: No parameters found.");
-      return kExitError;
-    }
+  // The words answered without a command, under a boundary of their own.
+  bool isCommand = false;
+  const int status = failureBoundary([&] {
+    if (argc < 2) throw Error("No parameters found.");
     const std::string word = argv[1];
     if (isHelpWord(word)) {
       printUsage();
-      return kExitOk;
-    }
-    if (word == "--version") {
+    } else if (word == "--version") {
       consoleLine(kVersionText);
-      return kExitOk;
+    } else {
+      isCommand = true;
     }
-    return switchBoard(argc, argv);
+    return kExitOk;
   });
+  return isCommand ? switchBoard(argc, argv) : status;
 }

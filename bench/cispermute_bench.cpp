@@ -77,7 +77,7 @@ MappingSettings permuteSettings(const std::string& expression, long long stopHit
   s.geneResultFile = benchDir() + "/perm_genes.res";
   s.permutations = kPermutations;
   s.stopHits = static_cast<int>(stopHits);
-  s.threads = std::to_string(threads);
+  s.threads = {threads, std::to_string(threads)};
   return s;
 }
 
@@ -128,7 +128,7 @@ void BM_PermuteEngine(benchmark::State& state) {
   s.resultFile = benchDir() + "/engine.res";
   s.geneResultFile = benchDir() + "/engine_genes.res";
   s.permutations = kPermutations;
-  s.threads = std::to_string(state.range(0));
+  s.threads = {state.range(0), std::to_string(state.range(0))};
   for (auto _ : state) {
     Quiet q;
     ciseqtlProcess(s);

@@ -5,6 +5,7 @@
 
 #include "chunk/chunkside.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/outfile.h"
 
 namespace tavix {
@@ -13,9 +14,9 @@ bool checkChunkSettings(const ChunkSettings& c, const std::string& table) {
   if (!c.active()) return true;
   if (c.nchunks >= 1 && c.nchunks <= kMaxChunks && c.chunk >= 1 && c.chunk <= c.nchunks)
     return !outputClobbersInput(chunkSidePath(table), c.inputs);
-  consoleLine("ERROR: -chunk " + std::to_string(c.chunk) + " -nchunks " +
+  consoleLine(errorText("-chunk " + std::to_string(c.chunk) + " -nchunks " +
               std::to_string(c.nchunks) + " is no chunk: give -nchunks N from 1 to " +
-              std::to_string(kMaxChunks) + " and -chunk K from 1 to N.");
+              std::to_string(kMaxChunks) + " and -chunk K from 1 to N."));
   return false;
 }
 

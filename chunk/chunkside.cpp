@@ -10,6 +10,7 @@
 #include "correction/corrcommon.h"
 #include "util/compressed.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/fields.h"
 #include "util/hash64.h"
 #include "util/linereader.h"
@@ -137,7 +138,7 @@ bool writeChunkSideInto(const std::string& measured, const std::string& sidePath
                         ChunkSide& side, bool countTests, OutFile& out) {
   const ChunkSide given = side;
   if (!measureTable(measured, side)) {
-    consoleOwnLine("ERROR: Failed reading output file " + measured + ".");
+    consoleOwnLine(errorText("Failed reading output file " + measured + "."));
     return false;
   }
   if (!countTests) {
@@ -240,7 +241,7 @@ bool runFingerprint(const std::string& command, const std::vector<std::string>& 
   for (const std::string& file : inputs) {
     uint64_t digest = 0, size = 0;
     if (!hashFile(file, digest, size)) {
-      consoleLine("ERROR: Failed reading input file " + file + ".");
+      consoleLine(errorText("Failed reading input file " + file + "."));
       return false;
     }
     h.updateNumber(size);

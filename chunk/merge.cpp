@@ -9,6 +9,7 @@
 
 #include "chunk/chunkside.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/filecheck.h"
 #include "util/hash64.h"
 #include "util/inputerror.h"
@@ -28,7 +29,7 @@ struct Listed {
 
 // Errors start a line of their own: they may follow a step line or progress stars.
 bool fail(const std::string& message) {
-  consoleLine("\nERROR: " + message);
+  consoleBreakLine(errorText(message));
   return false;
 }
 
@@ -192,54 +193,49 @@ bool appendChunk(const Listed& c, bool first, std::string& header, OutFile& out)
 std::string ntestsPath(const std::string& table) { return table + ".ntests"; }
 
 int mergeChunks(const std::string& listFile, const std::string& outFile) {
-  try {
-    if (!FileCheck().input(listFile).output(outFile, {"res"}).passed()) return kExitError;
-    std::vector<Listed> listed;
-    consoleText("\nMERGING CHUNK TABLES\n");
-    printStepLine("Reading chunk list");
-    if (!readList(listFile, listed)) return kExitError;
-    printStepDone();
-    // Neither output may be any file merge reads: the list, a table or its side file.
-    std::vector<std::string> inputs{listFile};
-    for (const Listed& c : listed) {
-      inputs.push_back(c.table);
-      inputs.push_back(chunkSidePath(c.table));
-    }
-    if (outputClobbersInput(outFile, inputs) || outputClobbersInput(ntestsPath(outFile), inputs))
-      return kExitError;
-    printStepLine("Checking chunks");
-    consoleStream().flush();
-    std::vector<const Listed*> order;
-    if (!checkChunks(listFile, listed, order)) return kExitError;
-    printStepDone();
-
-    OutFile out, ntests;
-    if (!out.open(outFile) || !ntests.open(ntestsPath(outFile))) return kExitError;
-    consoleText(std::string("\nJoining chunk tables\n") + kProgressScale + "\n");
-    ProgressBar bar(static_cast<float>(order.size()));
-    std::string header;
-    uint64_t tests = 0, failed = 0, rows = 0;
-    for (const Listed* c : order) {
-      bar.advance();
-      consoleStream().flush();
-      if (!appendChunk(*c, c == order.front(), header, out)) return kExitError;
-      tests += c->side.tests;
-      failed += c->side.failed;
-      rows += c->side.rows;
-    }
-    ProgressBar::finish();
-    ntests.write(std::to_string(tests));
-    if (!out.finish() || !ntests.finish() || !OutFile::commitAll({&out, &ntests}))
-      return kExitError;
-    consoleText("Chunks: " + std::to_string(order.size()) + ", tests: " + std::to_string(tests) +
-                ", failed tests: " + std::to_string(failed) + ", rows: " + std::to_string(rows) +
-                "\nResults were stored in " + outFile + "\n");
-    consoleLine("Number of tests stored in " + ntestsPath(outFile) + "\n");
-    return kExitOk;
-  } catch (const std::exception& e) {
-    printException(e);
-    return kExitError;
+  if (!FileCheck().input(listFile).output(outFile, {"res"}).passed()) return kExitError;
+  std::vector<Listed> listed;
+  consoleText("\nMERGING CHUNK TABLES\n");
+  printStepLine("Reading chunk list");
+  if (!readList(listFile, listed)) return kExitError;
+  printStepDone();
+  // Neither output may be any file merge reads: the list, a table or its side file.
+  std::vector<std::string> inputs{listFile};
+  for (const Listed& c : listed) {
+    inputs.push_back(c.table);
+    inputs.push_back(chunkSidePath(c.table));
   }
+  if (outputClobbersInput(outFile, inputs) || outputClobbersInput(ntestsPath(outFile), inputs))
+    return kExitError;
+  printStepLine("Checking chunks");
+  consoleStream().flush();
+  std::vector<const Listed*> order;
+  if (!checkChunks(listFile, listed, order)) return kExitError;
+  printStepDone();
+
+  OutFile out, ntests;
+  if (!out.open(outFile) || !ntests.open(ntestsPath(outFile))) return kExitError;
+  consoleText(std::string("\nJoining chunk tables\n") + kProgressScale + "\n");
+  ProgressBar bar(static_cast<float>(order.size()));
+  std::string header;
+  uint64_t tests = 0, failed = 0, rows = 0;
+  for (const Listed* c : order) {
+    bar.advance();
+    consoleStream().flush();
+    if (!appendChunk(*c, c == order.front(), header, out)) return kExitError;
+    tests += c->side.tests;
+    failed += c->side.failed;
+    rows += c->side.rows;
+  }
+  ProgressBar::finish();
+  ntests.write(std::to_string(tests));
+  if (!out.finish() || !ntests.finish() || !OutFile::commitAll({&out, &ntests}))
+    return kExitError;
+  consoleText("Chunks: " + std::to_string(order.size()) + ", tests: " + std::to_string(tests) +
+              ", failed tests: " + std::to_string(failed) + ", rows: " + std::to_string(rows) +
+              "\nResults were stored in " + outFile + "\n");
+  consoleLine("Number of tests stored in " + ntestsPath(outFile) + "\n");
+  return kExitOk;
 }
 
 }  // namespace tavix

@@ -4,13 +4,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <exception>
 #include <vector>
 
 #include "convert/bedinput.h"
 #include "convert/samplechoice.h"
 #include "convert/vcfinput.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/fields.h"
 #include "util/filecheck.h"
 #include "util/fmtnum.h"
@@ -66,7 +66,7 @@ class BedConverter {
 
  private:
   bool error(const LineReader& in, const std::string& what) {
-    consoleLine("\nERROR: Line " + std::to_string(in.lineNumber()) + " of " + s_.input + " " + what);
+    consoleBreakLine(errorText(linePlace(s_.input, in.lineNumber()) + " " + what));
     return false;
   }
 
@@ -205,10 +205,5 @@ int bedToExp(const BedToExpSettings& s) {
   if (outputClobbersInput(s.expression, {s.input, s.samples, s.match}) ||
       outputClobbersInput(s.coordinates, {s.input, s.samples, s.match}))
     return kExitError;
-  try {
-    return convert(s);
-  } catch (const std::exception& e) {
-    printException(e);
-    return kExitError;
-  }
+  return convert(s);
 }

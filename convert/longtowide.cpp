@@ -1,6 +1,5 @@
 #include "convert/longtowide.h"
 
-#include <exception>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "convert/ltw_sort.h"
 #include "convert/ltw_workfiles.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/filecheck.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
@@ -38,44 +38,39 @@ int convertLongToWide(std::string inputFile, std::string outputFile, int header,
   // A list that is named but missing must not fall back to no filter: the columns
   // would no longer match the expression table the list was made for.
   if (!samplesFile.empty() && !fileExists(samplesFile)) {
-    consoleLine("ERROR: Cannot open sample list " + samplesFile + ".");
+    consoleLine(errorText("Cannot open sample list " + samplesFile + "."));
     return kExitError;
   }
   if (!markersFile.empty() && !fileExists(markersFile)) {
-    consoleLine("ERROR: Cannot open marker list " + markersFile + ".");
+    consoleLine(errorText("Cannot open marker list " + markersFile + "."));
     return kExitError;
   }
   consoleText("\nTRANSFORMING LONG DATASET TO WIDE\n");
-  try {
-    // Removes every working file, and an unfinished output, on every way out.
-    LtwWorkspace ws(outputFile, std::random_device{}());
-    if (!ws.prepare()) return kExitError;
-    const LtwColumns cols{sid, mid, mchr, mpos, a1, a2};
-    std::vector<LtwSample> samples;
-    if (!ltwParsingPass(inputFile, header, cols, samplesFile, markersFile, ws, samples))
-      return kExitError;
-    if (samples.empty()) {
-      consoleLine("ERROR: No samples found in input file " + inputFile + " (no line with at least " +
-                  std::to_string(cols.maxColumn()) + " fields of a wanted sample).");
-      return kExitError;
-    }
-    const LtwLinesOf linesOf = [&](const std::string& sample, std::string_view marker) {
-      const std::vector<long long> lines =
-          ltwFindLines(inputFile, header, cols, sample, marker, 3);
-      std::string text = lines.size() == 1 ? "line " : "lines ";
-      for (size_t i = 0; i < lines.size(); ++i) {
-        if (i) text += i + 1 == lines.size() ? " and " : ", ";
-        text += std::to_string(lines[i]);
-      }
-      return text + " of " + inputFile;
-    };
-    long long markerCount = 0;
-    if (!ltwAmalgamation(samples, ws, markerCount, linesOf)) return kExitError;
-    if (!ltwSortingPass(samples, markerCount, ws)) return kExitError;
-    ws.keepOutput();
-    return kExitOk;
-  } catch (const std::exception& e) {
-    printException(e);
+  // Removes every working file, and an unfinished output, on every way out.
+  LtwWorkspace ws(outputFile, std::random_device{}());
+  if (!ws.prepare()) return kExitError;
+  const LtwColumns cols{sid, mid, mchr, mpos, a1, a2};
+  std::vector<LtwSample> samples;
+  if (!ltwParsingPass(inputFile, header, cols, samplesFile, markersFile, ws, samples))
+    return kExitError;
+  if (samples.empty()) {
+    consoleLine(errorText("No samples found in input file " + inputFile + " (no line with at least " +
+                std::to_string(cols.maxColumn()) + " fields of a wanted sample)."));
     return kExitError;
   }
+  const LtwLinesOf linesOf = [&](const std::string& sample, std::string_view marker) {
+    const std::vector<long long> lines =
+        ltwFindLines(inputFile, header, cols, sample, marker, 3);
+    std::string text = lines.size() == 1 ? "line " : "lines ";
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (i) text += i + 1 == lines.size() ? " and " : ", ";
+      text += std::to_string(lines[i]);
+    }
+    return text + " of " + inputFile;
+  };
+  long long markerCount = 0;
+  if (!ltwAmalgamation(samples, ws, markerCount, linesOf)) return kExitError;
+  if (!ltwSortingPass(samples, markerCount, ws)) return kExitError;
+  ws.keepOutput();
+  return kExitOk;
 }

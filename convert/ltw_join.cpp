@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include "util/console.h"
+#include "util/error.h"
 #include "util/fields.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
@@ -34,14 +35,14 @@ bool openReader(std::unique_ptr<LineReader>& r, const std::string& path, size_t 
   r = std::make_unique<LineReader>(path, block);
   if (r->isOpen()) return true;
   const int err = errno;
-  consoleLine("ERROR: Cannot open working file " + path + " for reading (" + ltwErrnoText(err) +
-              ").");
+  consoleLine(errorText("Cannot open working file " + path + " for reading (" + ltwErrnoText(err) +
+              ")."));
   return false;
 }
 
 bool readFailed(const LineReader& r) {
   if (!r.failed()) return false;
-  ltwFailLine("ERROR: Failed reading working file " + r.path() + ".");
+  ltwFailLine(errorText("Failed reading working file " + r.path() + "."));
   return true;
 }
 
@@ -102,8 +103,8 @@ bool firstIteration(const std::vector<LtwSample>& samples, LtwWorkspace& ws,
   in.reset();
   const std::string repeated = repeatedMarker(samples[0].file, hashes);
   if (!repeated.empty()) {
-    ltwFailLine("ERROR: Sample " + samples[0].id + " has two records of marker " + repeated +
-                " (" + linesOf(samples[0].id, repeated) + ").");
+    ltwFailLine(errorText("Sample " + samples[0].id + " has two records of marker " + repeated +
+                " (" + linesOf(samples[0].id, repeated) + ")."));
     return false;
   }
   if (!out.close()) return false;
@@ -118,8 +119,8 @@ bool groupIteration(const std::vector<LtwSample>& samples, size_t start, size_t 
   printTitle(title);
   if (std::rename(ws.output().c_str(), ws.tmp().c_str()) != 0) {
     const int err = errno;
-    consoleLine("ERROR: Cannot rename " + ws.output() + " to " + ws.tmp() + " (" +
-                ltwErrnoText(err) + ").");
+    consoleLine(errorText("Cannot rename " + ws.output() + " to " + ws.tmp() + " (" +
+                ltwErrnoText(err) + ")."));
     return false;
   }
   OutFile out;
@@ -153,28 +154,28 @@ bool groupIteration(const std::vector<LtwSample>& samples, size_t start, size_t 
       const std::string& id = samples[start + j].id;
       if (!group[j]->next(line)) {
         if (readFailed(*group[j])) return false;
-        ltwFailLine("ERROR: Sample " + id + " has only " + std::to_string(record - 1) +
+        ltwFailLine(errorText("Sample " + id + " has only " + std::to_string(record - 1) +
                     " records; record " + std::to_string(record) + " of the first sample " +
-                    firstId + " names marker " + std::string(marker) + ".");
+                    firstId + " names marker " + std::string(marker) + "."));
         return false;
       }
       std::string_view own, ownChr, ownPos, genotype;
       FieldCursor fields(line);
       fields.next(own);
       if (own != marker) {
-        ltwFailLine("ERROR: Record " + std::to_string(record) + " of sample " + id +
+        ltwFailLine(errorText("Record " + std::to_string(record) + " of sample " + id +
                     " names marker " + std::string(own) + " where the first sample " + firstId +
-                    " names marker " + std::string(marker) + ".");
+                    " names marker " + std::string(marker) + "."));
         return false;
       }
       fields.next(ownChr);
       fields.next(ownPos);
       if (ownChr != chr || ownPos != pos) {
-        ltwFailLine("ERROR: Marker " + std::string(marker) + " lies at " + std::string(chr) + ":" +
+        ltwFailLine(errorText("Marker " + std::string(marker) + " lies at " + std::string(chr) + ":" +
                     std::string(pos) + " for sample " + firstId + " (" +
                     linesOf(firstId, marker) + ") but at " + std::string(ownChr) + ":" +
                     std::string(ownPos) + " for sample " + id + " (" + linesOf(id, marker) +
-                    ").");
+                    ")."));
         return false;
       }
       fields.next(genotype);
@@ -186,10 +187,10 @@ bool groupIteration(const std::vector<LtwSample>& samples, size_t start, size_t 
   if (readFailed(*prev)) return false;
   for (size_t j = 0; j < k; ++j) {
     if (group[j]->next(line)) {
-      ltwFailLine("ERROR: Sample " + samples[start + j].id + " has more records than the first sample " +
+      ltwFailLine(errorText("Sample " + samples[start + j].id + " has more records than the first sample " +
                   firstId + ": its record " + std::to_string(record + 1) + " names marker " +
                   std::string(firstField(line)) + " after the first sample's " +
-                  std::to_string(record) + " records.");
+                  std::to_string(record) + " records."));
       return false;
     }
     if (readFailed(*group[j])) return false;

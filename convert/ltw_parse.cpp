@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "util/console.h"
+#include "util/error.h"
 #include "util/fields.h"
 #include "util/fmtnum.h"
 #include "util/inputerror.h"
@@ -71,8 +72,8 @@ class SampleBuffers {
     const int fd = ::open(s.file.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
       const int err = errno;
-      ltwFailLine("ERROR: Cannot reopen working file " + s.file + " (" + ltwErrnoText(err) +
-                  ").");
+      ltwFailLine(errorText("Cannot reopen working file " + s.file + " (" + ltwErrnoText(err) +
+                  ")."));
       return false;
     }
     size_t done = 0;
@@ -88,7 +89,7 @@ class SampleBuffers {
     }
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err == 0) return true;
-    ltwFailLine("ERROR: Failed writing working file " + s.file + " (" + ltwErrnoText(err) + ").");
+    ltwFailLine(errorText("Failed writing working file " + s.file + " (" + ltwErrnoText(err) + ")."));
     return false;
   }
 
@@ -128,10 +129,10 @@ bool sameCounts(const std::string& input, const Registered& registered) {
       records = e.records;
     }
   if (!blamed) return true;
-  ltwFailLine("ERROR: Sample " + *blamed + " has " + std::to_string(records) +
+  ltwFailLine(errorText("Sample " + *blamed + " has " + std::to_string(records) +
               " records where sample " + *together + " has " + std::to_string(count) +
               ": its records stand in separate blocks of " + input + " (again from line " +
-              std::to_string(resumedAt) + ").");
+              std::to_string(resumedAt) + ")."));
   return false;
 }
 
@@ -191,7 +192,7 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
       ++number;
     });
     if (!read) {
-      ltwFailLine("ERROR: Failed reading sample list " + samplesFile + ".");
+      ltwFailLine(errorText("Failed reading sample list " + samplesFile + "."));
       return false;
     }
     printStepDone();
@@ -203,7 +204,7 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
       if (markerSet.find(id) == markerSet.end()) markerSet.emplace(id);
     });
     if (!read) {
-      ltwFailLine("ERROR: Failed reading marker list " + markersFile + ".");
+      ltwFailLine(errorText("Failed reading marker list " + markersFile + "."));
       return false;
     }
     printStepDone();
@@ -258,8 +259,8 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
     const std::string_view s = field[0], m = field[1], c = field[2], p = field[3];
     // An unnamed sample would become an unnamed column or none, shifting the others.
     if (s.empty()) {
-      ltwFailLine("ERROR: Line " + std::to_string(in.lineNumber()) + " of " + input +
-                  " has an empty sample identifier.");
+      ltwFailLine(errorText(linePlace(input, in.lineNumber()) +
+                  " has an empty sample identifier."));
       return false;
     }
 
@@ -281,12 +282,12 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
         if (fd < 0) {
           const int err = errno;
           if (err == EEXIST)
-            ltwFailLine("ERROR: No free working file name for sample " + std::string(s) + " (" +
+            ltwFailLine(errorText("No free working file name for sample " + std::string(s) + " (" +
                         ltwSafePrefix(s) + "100.tmp to " + ltwSafePrefix(s) +
-                        "999.tmp all exist).");
+                        "999.tmp all exist)."));
           else
-            ltwFailLine("ERROR: Cannot create working file " + name + " for sample " +
-                        std::string(s) + " (" + ltwErrnoText(err) + ").");
+            ltwFailLine(errorText("Cannot create working file " + name + " for sample " +
+                        std::string(s) + " (" + ltwErrnoText(err) + ")."));
           return false;
         }
         ::close(fd);
@@ -345,9 +346,9 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
       names += absent[i].second;
     }
     if (absent.size() > kNamed) names += ", and " + std::to_string(absent.size() - kNamed) + " more";
-    consoleLine("ERROR: " + std::to_string(absent.size()) +
+    consoleLine(errorText(std::to_string(absent.size()) +
                 (absent.size() == 1 ? " sample of " : " samples of ") + samplesFile +
-                (absent.size() == 1 ? " is" : " are") + " not in " + input + ": " + names + ".");
+                (absent.size() == 1 ? " is" : " are") + " not in " + input + ": " + names + "."));
     return false;
   }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "util/console.h"
+#include "util/error.h"
 #include "util/fields.h"
 #include "util/fmtnum.h"
 #include "util/linereader.h"
@@ -48,21 +49,21 @@ struct Slice {
 bool renameTo(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
   const int err = errno;
-  ltwFailLine("ERROR: Cannot rename " + from + " to " + to + " (" + ltwErrnoText(err) + ").");
+  ltwFailLine(errorText("Cannot rename " + from + " to " + to + " (" + ltwErrnoText(err) + ")."));
   return false;
 }
 
 bool openFailed(const LineReader& r) {
   if (r.isOpen()) return false;
   const int err = errno;
-  ltwFailLine("ERROR: Cannot open working file " + r.path() + " for reading (" +
-              ltwErrnoText(err) + ").");
+  ltwFailLine(errorText("Cannot open working file " + r.path() + " for reading (" +
+              ltwErrnoText(err) + ")."));
   return true;
 }
 
 bool readFailed(const LineReader& r) {
   if (!r.failed()) return false;
-  ltwFailLine("ERROR: Failed reading working file " + r.path() + ".");
+  ltwFailLine(errorText("Failed reading working file " + r.path() + "."));
   return true;
 }
 
@@ -76,8 +77,8 @@ bool readSlice(LineReader& in, int first, int count, bool withLeading, Slice& s)
     // The parsing pass wrote every position as plain digits.
     int position;
     if (!wholeInt(cut.pos, position)) {
-      ltwFailLine("ERROR: Working file " + in.path() + " is damaged (position '" +
-                  std::string(cut.pos) + "').");
+      ltwFailLine(errorText("Working file " + in.path() + " is damaged (position '" +
+                  std::string(cut.pos) + "')."));
       return false;
     }
     s.addKey(cut.chr, position);
@@ -154,7 +155,7 @@ bool laterSlice(int r, int b, long long markerCount, LtwWorkspace& ws) {
   for (uint32_t i : order) {
     if (!sortedSoFar.next(line)) {
       if (readFailed(sortedSoFar)) return false;
-      ltwFailLine("ERROR: Working file " + ws.intr() + " ended early.");
+      ltwFailLine(errorText("Working file " + ws.intr() + " ended early."));
       return false;
     }
     bar.advance();

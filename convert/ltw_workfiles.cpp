@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "util/console.h"
+#include "util/error.h"
 #include "util/ownedfiles.h"
 #include "util/routinefun.h"
 
@@ -73,7 +74,7 @@ bool LtwWorkspace::prepare() {
     fd = ::open(output_.c_str(), O_WRONLY | O_CLOEXEC);  // no truncation yet
   }
   if (fd < 0) {
-    consoleLine("ERROR: Cannot open output file " + output_ + " for writing.");
+    consoleLine(errorText("Cannot open output file " + output_ + " for writing."));
     return false;
   }
   ::close(fd);
@@ -84,8 +85,8 @@ bool LtwWorkspace::prepare() {
       if (err == EEXIST)
         consoleLine(workingFileExistsError(*name));
       else
-        consoleLine("ERROR: Cannot create working file " + *name + " (" + ltwErrnoText(err) +
-                    ").");
+        consoleLine(errorText("Cannot create working file " + *name + " (" + ltwErrnoText(err) +
+                    ")."));
       return false;
     }
     ::close(fd);

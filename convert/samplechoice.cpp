@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "util/console.h"
+#include "util/error.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
 
@@ -41,7 +42,7 @@ void reportDropped(const SampleSource& from, const SampleSource& missingIn,
 
 bool sampleOptionsAgree(const std::string& samplesFile, const std::string& matchFile) {
   if (samplesFile.empty() || matchFile.empty()) return true;
-  consoleLine("ERROR: Give -samples or -match, not both.");
+  consoleLine(errorText("Give -samples or -match, not both."));
   return false;
 }
 
@@ -54,7 +55,7 @@ std::vector<int> allColumns(const SampleSource& source) {
 bool readSampleList(const std::string& path, std::vector<std::string>& ids) {
   LineReader in(path);
   if (!in.isOpen()) {
-    consoleLine("\nERROR: Cannot open sample list " + path + ".");
+    consoleBreakLine(errorText("Cannot open sample list " + path + "."));
     return false;
   }
   std::unordered_set<std::string> seen;
@@ -64,8 +65,8 @@ bool readSampleList(const std::string& path, std::vector<std::string>& ids) {
       const std::string_view id = firstField(line);
       if (id.empty()) continue;
       if (!seen.emplace(id).second) {
-        consoleLine("\nERROR: Line " + std::to_string(in.lineNumber()) + " of " + path +
-                    " lists sample " + std::string(id) + " a second time.");
+        consoleBreakLine(errorText(linePlace(path, in.lineNumber()) +
+                    " lists sample " + std::string(id) + " a second time."));
         return false;
       }
       ids.emplace_back(id);
@@ -73,7 +74,7 @@ bool readSampleList(const std::string& path, std::vector<std::string>& ids) {
   }
   if (reportReadFailure(in)) return false;
   if (ids.empty()) {
-    consoleLine("\nERROR: Sample list " + path + " names no sample (its first line is a header).");
+    consoleBreakLine(errorText("Sample list " + path + " names no sample (its first line is a header)."));
     return false;
   }
   return true;
@@ -90,8 +91,8 @@ bool pickListedSamples(const SampleSource& source, const std::string& listFile,
     else columns.push_back(it->second);
   }
   if (absent.empty()) return true;
-  consoleLine("\nERROR: " + std::to_string(absent.size()) + " sample(s) of " + listFile +
-              " do not occur in " + source.file + ": " + joinNames(absent) + ".");
+  consoleBreakLine(errorText(std::to_string(absent.size()) + " sample(s) of " + listFile +
+              " do not occur in " + source.file + ": " + joinNames(absent) + "."));
   return false;
 }
 
@@ -115,8 +116,8 @@ bool matchSamples(const SampleSource& source, const SampleSource& other, bool so
   reportDropped(genotypes, expression, onlyGenotypes);
   reportDropped(expression, genotypes, onlyExpression);
   if (columns.empty()) {
-    consoleLine("\nERROR: " + genotypes.file + " and " + expression.file +
-                " share no sample name.");
+    consoleBreakLine(errorText(genotypes.file + " and " + expression.file +
+                " share no sample name."));
     return false;
   }
   consoleLine("Samples matched by name: " + std::to_string(columns.size()) +
@@ -128,7 +129,7 @@ bool checkUniqueSamples(const SampleSource& source) {
   std::unordered_set<std::string> seen;
   for (const std::string& name : source.names) {
     if (seen.insert(name).second) continue;
-    consoleLine("\nERROR: Sample " + name + " occurs twice in " + source.file + ".");
+    consoleBreakLine(errorText("Sample " + name + " occurs twice in " + source.file + "."));
     return false;
   }
   return true;

@@ -21,6 +21,7 @@
 
 #include "util/compressed.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/fields.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
@@ -156,7 +157,7 @@ bool VcfReader::damaged() {
   return true;
 }
 
-bool VcfReader::fail(const std::string& what) { return failLine("ERROR: " + what); }
+bool VcfReader::fail(const std::string& what) { return failLine(errorText(what)); }
 
 bool VcfReader::failLine(const std::string& line) {
   failed_ = true;
@@ -287,7 +288,7 @@ bool VcfReader::next() {
 }
 
 std::string VcfReader::place(const kstring_t* line) const {
-  if (!index_) return "Line " + std::to_string(line_) + " of " + path_;
+  if (!index_) return linePlace(path_, line_);
   const std::string_view text(line->s, line->l);
   return "A record of " + path_ + " on chromosome " + std::string(text.substr(0, text.find('\t')));
 }

@@ -1,6 +1,7 @@
 #include "convert/vcforder.h"
 
 #include "util/console.h"
+#include "util/error.h"
 
 bool OrderCheck::accept(int rid, long long pos, const char* chr) {
   if (rid == rid_) {
@@ -25,8 +26,8 @@ bool OrderCheck::accept(int rid, long long pos, const char* chr) {
 }
 
 bool OrderCheck::report(const std::string& what) {
-  consoleLine("\nERROR: " + file_ + " is not sorted by position: " + what +
+  consoleBreakLine(errorText(file_ + " is not sorted by position: " + what +
               ". Sort it first (markers of a chromosome must stand together in ascending "
-              "position).");
+              "position)."));
   return false;
 }

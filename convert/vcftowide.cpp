@@ -1,6 +1,5 @@
 #include "convert/vcftowide.h"
 
-#include <exception>
 #include <vector>
 
 #include <htslib/vcf.h>
@@ -11,6 +10,7 @@
 #include "convert/vcfinput.h"
 #include "convert/vcforder.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/filecheck.h"
 #include "util/fmtnum.h"
 #include "util/outfile.h"
@@ -42,7 +42,7 @@ class ShareBar {
 bool chooseSamples(const VcfToWideSettings& s, const VcfReader& in, std::vector<int>& columns) {
   const SampleSource source{s.input, in.samples()};
   if (source.names.empty()) {
-    consoleLine("\nERROR: " + s.input + " holds no sample.");
+    consoleBreakLine(errorText(s.input + " holds no sample."));
     return false;
   }
   if (!s.samples.empty()) {
@@ -74,7 +74,7 @@ void printCounts(const Counts& c) {
 int convert(const VcfToWideSettings& s) {
   Region region;
   if (!s.region.empty() && !parseRegion(s.region, region)) {
-    consoleLine("ERROR: -region " + s.region + " is not CHR:FROM-TO (for example 1:10000-20000).");
+    consoleLine(errorText("-region " + s.region + " is not CHR:FROM-TO (for example 1:10000-20000)."));
     return kExitError;
   }
   consoleText("\nCONVERTING VCF GENOTYPES TO A WIDE MARKER TABLE\n");
@@ -107,8 +107,8 @@ int convert(const VcfToWideSettings& s) {
     bcf1_t* rec = in.record();
     const char* chr = in.chromosome();
     if (rec->pos < 0) {
-      consoleLine("\nERROR: A record of " + s.input + " on chromosome " + chr +
-                  " has no valid position (POS must be a whole number from 1).");
+      consoleBreakLine(errorText("A record of " + s.input + " on chromosome " + chr +
+                  " has no valid position (POS must be a whole number from 1)."));
       return kExitError;
     }
     if (!order.accept(rec->rid, rec->pos, chr)) return kExitError;
@@ -131,8 +131,8 @@ int convert(const VcfToWideSettings& s) {
     b += '\t';
     appendInt(b, rec->pos + 1);
     if (!appendGenotypes(b, hdr, rec, columns, ref, alt, problem)) {
-      consoleLine("\nERROR: Record " + std::string(chr) + ":" + std::to_string(rec->pos + 1) +
-                  " of " + s.input + " has " + problem + ".");
+      consoleBreakLine(errorText("Record " + std::string(chr) + ":" + std::to_string(rec->pos + 1) +
+                  " of " + s.input + " has " + problem + "."));
       return kExitError;
     }
     ++counts.written;
@@ -161,10 +161,5 @@ int vcfToWide(const VcfToWideSettings& s) {
     return kExitError;
   if (!sampleOptionsAgree(s.samples, s.match)) return kExitError;
   if (outputClobbersInput(s.output, {s.input, s.samples, s.match})) return kExitError;
-  try {
-    return convert(s);
-  } catch (const std::exception& e) {
-    printException(e);
-    return kExitError;
-  }
+  return convert(s);
 }

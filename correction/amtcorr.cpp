@@ -7,11 +7,7 @@
 #include "util/routinefun.h"
 
 int aMTCorr(const MultipleTestingSettings& s) {
-  long long tests;
-  if (!readTestCount(s.ntests, tests)) return kExitError;
-  Pi0Method pi0;
-  if (!readPi0Setting(s.pi0, pi0)) return kExitError;
-  return aMTCorr(s.inputFile, s.outputFile, s.method, s.pcutoff, tests, pi0);
+  return aMTCorr(s.inputFile, s.outputFile, s.method, s.pcutoff, s.ntests.value, s.pi0.value);
 }
 
 int aMTCorr(std::string inputFile, std::string outputFile, char method, double pcutoff,

@@ -11,13 +11,13 @@
 
 #include "correction/textarena.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/fastnum.h"
 #include "util/fields.h"
 #include "util/fmtnum.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
-#include "util/wholenumber.h"
 
 RowParts splitAtLastTab(std::string_view line) {
   RowParts row;
@@ -44,19 +44,6 @@ void appendUntestedRow(std::string& out, std::string_view tag, std::string_view 
   out += '\t';
   out.append(field);
   out.append("\tNA");
-}
-
-bool validTestCount(const std::string& text) {
-  long long tests;
-  return text.empty() || readWholeNumber(text, tests);
-}
-
-bool readTestCount(const std::string& text, long long& tests) {
-  tests = -1;
-  if (text.empty()) return true;
-  if (readWholeNumber(text, tests)) return true;
-  consoleLine(optionValueError("-ntests", kNtestsWants, text));
-  return false;
 }
 
 namespace {
@@ -165,17 +152,16 @@ void printPi0(const Pi0Estimate& e, Pi0Method method) {
 namespace {
 
 // An empty method text gives the character 0, which is named as nothing.
-bool checkMethod(char method) {
-  if (method == 'B' || method == 'F' || method == 'Q') return true;
-  std::string text = "ERROR: Unknown correction method '";
+void checkMethod(char method) {
+  if (method == 'B' || method == 'F' || method == 'Q') return;
+  std::string text = "Unknown correction method '";
   if (method != '\0') text += method;
-  consoleLine(text + "' (use B, F or Q).");
-  return false;
+  throw Error(text + "' (use B, F or Q).");
 }
 
 int correct(const std::string& inputFile, const std::string& outputFile, char method,
             const CorrectionSettings& settings) {
-  if (!checkMethod(method)) return kExitError;
+  checkMethod(method);
   consoleText("\n");
   consoleText(settings.title);
   consoleText("\n");
@@ -225,8 +211,8 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
   if (reportReadFailure(reader)) return kExitError;
   if (settings.tests >= 0) {
     if (static_cast<double>(settings.tests) < tests) {
-      consoleLine("\nERROR: -ntests " + std::to_string(settings.tests) + " is below the " +
-                  std::to_string(static_cast<long long>(tests)) + " p-values in " + inputFile + ".");
+      consoleBreakLine(errorText("-ntests " + std::to_string(settings.tests) + " is below the " +
+                  std::to_string(static_cast<long long>(tests)) + " p-values in " + inputFile + "."));
       return kExitError;
     }
     tests = static_cast<double>(settings.tests);
@@ -289,10 +275,5 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
 
 int runCorrection(const std::string& inputFile, const std::string& outputFile, char method,
                   const CorrectionSettings& settings) {
-  try {
-    return correct(inputFile, outputFile, method, settings);
-  } catch (const std::exception& e) {
-    printException(e);
-    return kExitError;
-  }
+  return correct(inputFile, outputFile, method, settings);
 }

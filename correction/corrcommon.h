@@ -72,12 +72,9 @@ std::vector<double> storeyQValues(const std::vector<double>& p, Pi0Method method
 void printPi0(const Pi0Estimate& e, Pi0Method method);
 
 
-// -ntests: the tests behind a thresholded table. Empty text gives -1 (count the table's
-// p-values); otherwise a whole number, or an ERROR line and false.
-bool readTestCount(const std::string& text, long long& tests);
-// What -ntests takes, and its check (empty: the table's own count).
+// What -ntests takes: the tests behind a thresholded table (not given: the table's own
+// count of p-values).
 inline constexpr const char* kNtestsWants = "a whole number of tests";
-bool validTestCount(const std::string& text);
 
 // The whole command after its argument checks; returns the exit status.
 int runCorrection(const std::string& inputFile, const std::string& outputFile, char method,

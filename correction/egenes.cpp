@@ -1,7 +1,6 @@
 #include "correction/egenes.h"
 
 #include <algorithm>
-#include <exception>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -17,17 +16,11 @@
 #include "util/linereader.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
-#include "util/strictnum.h"
 
 namespace {
 
 constexpr const char* kTitle = "\nIDENTIFYING eGENES AND SIGNIFICANT PAIRS\n";
 constexpr const char* kAddedColumns = "\tQval\tPvalThreshold\teGene";
-
-// -fdr as a number above 0 and below 1.
-bool readFdr(const std::string& text, double& fdr) {
-  return strictDouble(text, fdr) && fdr > 0 && fdr < 1;
-}
 
 // An error line after the open step line.
 void fail(const std::string& text) { consoleLine("\n" + text); }
@@ -125,13 +118,8 @@ bool readPairs(const std::string& file, std::vector<GeneRow>& genes, OutFile* si
 }
 
 int run(const EGeneSettings& s) {
-  double fdr;
-  if (!readFdr(s.fdr, fdr)) {
-    consoleLine(optionValueError("-fdr", kFdrWants, s.fdr));
-    return kExitError;
-  }
-  Pi0Method method;
-  if (!readPi0Setting(s.pi0, method)) return kExitError;
+  const double fdr = s.fdr.value;
+  const Pi0Method method = s.pi0.value;
   const bool writesPairs = !s.sigPairFile.empty();
   if (!fileExists(s.geneFile) || !fileExists(s.pairFile) || !fextch(s.geneFile, "res") ||
       !fextch(s.pairFile, "res") || !fextch(s.outputFile, "res") ||
@@ -220,16 +208,6 @@ int run(const EGeneSettings& s) {
 
 }  // namespace
 
-bool validFdr(const std::string& text) {
-  double fdr;
-  return readFdr(text, fdr);
-}
-
 int eGenes(const EGeneSettings& s) {
-  try {
-    return run(s);
-  } catch (const std::exception& e) {
-    printException(e);
-    return kExitError;
-  }
+  return run(s);
 }

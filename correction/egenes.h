@@ -5,18 +5,20 @@
 
 #include <string>
 
+#include "correction/qvalue.h"
+#include "util/setting.h"
+
 struct EGeneSettings {
   std::string geneFile;          // per-gene table of ciseqtl -pout, .res
   std::string pairFile;          // nominal table of ciseqtl -out, .res
   std::string outputFile = "egenes.res";
   std::string sigPairFile;       // significant pairs, .res; none when empty
-  std::string fdr = "0.05";      // q-value at or below which a gene is an eGene
-  std::string pi0 = "smoother";  // correction/qvalue.h
+  Setting<double> fdr{0.05, "0.05"};  // q-value at or below which a gene is an eGene
+  Setting<Pi0Method> pi0{Pi0Method::kSmoother, "smoother"};
 };
 
-// -fdr: what it takes, and its check.
+// What -fdr takes.
 inline constexpr const char* kFdrWants = "a false discovery rate above 0 and below 1";
-bool validFdr(const std::string& text);
 
 // Returns 0 on success, 1 after a reported error (no output is left then).
 int eGenes(const EGeneSettings& s);

@@ -5,6 +5,7 @@
 
 #include "correction/corrcommon.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/fields.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
@@ -17,7 +18,7 @@ void fail(const std::string& text) { consoleLine("\n" + text); }
 
 // "ERROR: Line N of FILE " and what is wrong with it.
 std::string lineError(const std::string& file, long long line, const std::string& what) {
-  return "ERROR: Line " + std::to_string(line) + " of " + file + " " + what;
+  return errorText(linePlace(file, line) + " " + what);
 }
 
 // A shape as written: a positive number, or NA for a gene without a fit.
@@ -46,8 +47,8 @@ bool readGeneTable(const std::string& file, std::string& header, std::vector<Gen
   const int shape1 = column("BetaShape1"), shape2 = column("BetaShape2");
   if (names.size() < 4 || names.front() != "Gene" || names.back() != "GenePval" || shape1 < 0 ||
       shape2 < 0) {
-    fail("ERROR: " + file + " is no per-gene table with the columns Gene, BetaShape1, "
-         "BetaShape2 and GenePval last (made by ciseqtl -permute with -pout).");
+    fail(errorText(file + " is no per-gene table with the columns Gene, BetaShape1, "
+         "BetaShape2 and GenePval last (made by ciseqtl -permute with -pout)."));
     return false;
   }
   const size_t width = names.size();

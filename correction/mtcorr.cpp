@@ -9,11 +9,7 @@
 #include "util/routinefun.h"
 
 int mTCorr(const MultipleTestingSettings& s) {
-  long long tests;
-  if (!readTestCount(s.ntests, tests)) return kExitError;
-  Pi0Method pi0;
-  if (!readPi0Setting(s.pi0, pi0)) return kExitError;
-  return mTCorr(s.inputFile, s.outputFile, s.method, tests, pi0);
+  return mTCorr(s.inputFile, s.outputFile, s.method, s.ntests.value, s.pi0.value);
 }
 
 int mTCorr(std::string inputFile, std::string outputFile, char method, long long tests,

@@ -11,6 +11,7 @@
 #include "correction/correction_plain.h"
 #include "correction/corrtestutil.h"
 #include "util/console.h"
+#include "util/failure.h"
 #include "util/routinefun.h"
 
 using MtcorrFiles = CorrectionFiles;
@@ -41,8 +42,11 @@ TEST_F(MtcorrFiles, UnknownMethodOpensNoOutput) {
   for (const auto& c : cases) {
     for (bool alternative : {false, true}) {
       clearConsole();
-      const int status = alternative ? aMTCorr(path("in.res"), path("out.cres"), c.method, 0.05)
-                                     : mTCorr(path("in.res"), path("out.cres"), c.method);
+      // The command runner's boundary prints the refusal.
+      const int status = failureBoundary([&] {
+        return alternative ? aMTCorr(path("in.res"), path("out.cres"), c.method, 0.05)
+                           : mTCorr(path("in.res"), path("out.cres"), c.method);
+      });
       EXPECT_EQ(status, kExitError);
       EXPECT_FALSE(exists("out.cres"));
       EXPECT_EQ(console(), c.message);

@@ -3,11 +3,14 @@
 
 #include <string>
 
+#include "correction/qvalue.h"
+#include "util/setting.h"
+
 struct MultipleTestingSettings {
   std::string inputFile;
   std::string outputFile = "default.cres";
   char method = 'B';      // B Bonferroni, F false discovery rate, Q Storey's q-value
-  std::string pi0 = "smoother";  // how -method Q estimates pi0 (correction/qvalue.h)
+  Setting<Pi0Method> pi0{Pi0Method::kSmoother, "smoother"};  // how -method Q estimates pi0
   double pcutoff = 0.05;  // amtcorr only: rows kept up to this p-value
-  std::string ntests;     // tests behind the table, a whole number; empty: its p-values
+  Setting<long long> ntests{-1, ""};  // tests behind the table; -1 (not given): its p-values
 };

@@ -7,7 +7,6 @@
 
 #include "stats/smoothspline.h"
 #include "util/console.h"
-#include "util/inputerror.h"
 
 namespace {
 
@@ -30,36 +29,9 @@ double quantile7(const std::vector<double>& sorted, double prob) {
 
 }  // namespace
 
-bool readPi0Method(const std::string& text, Pi0Method& method) {
-  if (text == "smoother") {
-    method = Pi0Method::kSmoother;
-  } else if (text == "bootstrap") {
-    method = Pi0Method::kBootstrap;
-  } else if (text == "1") {
-    method = Pi0Method::kOne;
-  } else {
-    return false;
-  }
-  return true;
-}
-
-bool validPi0Method(const std::string& text) {
-  Pi0Method m;
-  return readPi0Method(text, m);
-}
-
-bool readPi0Setting(const std::string& text, Pi0Method& method) {
-  if (readPi0Method(text, method)) return true;
-  consoleLine(optionValueError("-pi0", kPi0Wants, text));
-  return false;
-}
-
 const char* pi0MethodName(Pi0Method method) {
-  switch (method) {
-    case Pi0Method::kSmoother: return "smoother";
-    case Pi0Method::kBootstrap: return "bootstrap";
-    case Pi0Method::kOne: break;
-  }
+  for (const auto& [word, m] : kPi0Words)
+    if (m == method) return word;
   return "1";
 }
 

@@ -4,16 +4,15 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 enum class Pi0Method { kSmoother, kBootstrap, kOne };
 
-// -pi0: what it takes, its reading and its name in messages.
+// -pi0: its words, what it takes, and a method's name in messages.
+inline constexpr std::pair<const char*, Pi0Method> kPi0Words[] = {
+    {"smoother", Pi0Method::kSmoother}, {"bootstrap", Pi0Method::kBootstrap}, {"1", Pi0Method::kOne}};
 inline constexpr const char* kPi0Wants = "smoother, bootstrap or 1";
-bool readPi0Method(const std::string& text, Pi0Method& method);
-bool validPi0Method(const std::string& text);
 const char* pi0MethodName(Pi0Method method);
-// readPi0Method, or an "ERROR: Option -pi0 takes ..." line and false.
-bool readPi0Setting(const std::string& text, Pi0Method& method);
 
 // The tests at or above each lambda of the grid, gathered one p-value at a time.
 class LambdaCounts {

@@ -3,6 +3,7 @@
 #include "correction/amtcorr.h"
 #include "correction/mtcorr.h"
 #include "fuzz/fuzzutil.h"
+#include "util/failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzSetUp();
@@ -12,10 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char methods[] = {'B', 'F', 'X', '\0'};
   const char method = methods[pick & 3];
   const double cutoffs[] = {0.05, 0, 1, 0.5};
-  if (pick & 4)
-    aMTCorr("in.res", "out.cres", method, cutoffs[(pick >> 3) & 3]);
-  else
-    mTCorr("in.res", "out.cres", method);
+  // Commands run inside the runner's boundary, as here.
+  failureBoundary([&] {
+    return (pick & 4) ? aMTCorr("in.res", "out.cres", method, cutoffs[(pick >> 3) & 3])
+                      : mTCorr("in.res", "out.cres", method);
+  });
   fuzzClearFolder();
   return 0;
 }

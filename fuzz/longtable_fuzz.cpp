@@ -5,6 +5,7 @@
 
 #include "convert/longtowide.h"
 #include "fuzz/fuzzutil.h"
+#include "util/failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzSetUp();
@@ -21,7 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (haveList) fuzzWriteFile("list.txt", list);
   const char* samples = haveList && !(pick & 4) ? "list.txt" : "";
   const char* markers = haveList && (pick & 4) ? "list.txt" : "";
-  convertLongToWide("in.txt", "out.mar", 1 + (pick & 1), 5, 6, samples, markers, 4, 1, 2, 3);
+  // Commands run inside the runner's boundary, as here.
+  failureBoundary([&] {
+    return convertLongToWide("in.txt", "out.mar", 1 + (pick & 1), 5, 6, samples, markers, 4, 1,
+                             2, 3);
+  });
   fuzzClearFolder();
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "fuzz/fuzzutil.h"
+#include "util/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzSetUp();
@@ -23,9 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   const Invocation run = command.start();
-  std::string error;
-  const bool ok = scanOptions(static_cast<int>(argv.size()), argv.data(), 2, run.options, &error);
-  if (ok != error.empty()) fuzzFail("an error without a message, or the reverse");
+  try {
+    scanOptions(static_cast<int>(argv.size()), argv.data(), 2, run.options);
+  } catch (const Error& e) {
+    if (std::string_view(e.what()).empty()) fuzzFail("an error without a message");
+  }
   firstMissing(run.options);
   optionHelp(run.options);
   return 0;

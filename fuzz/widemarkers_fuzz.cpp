@@ -2,6 +2,7 @@
 // cutoff and distance limit; the rest is the table.
 #include "fuzz/fuzzutil.h"
 #include "ld/ldloci.h"
+#include "util/failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzSetUp();
@@ -17,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.type = (pick & 4) ? 'A' : 'G';
   s.measure = (pick & 8) ? 'D' : 'R';
   s.bplim = limits[(pick >> 4) & 3];
-  locateLDLoci(s);
+  // Commands run inside the runner's boundary, as here.
+  failureBoundary([&] { return locateLDLoci(s); });
   fuzzClearFolder();
   return 0;
 }

@@ -1,7 +1,6 @@
 #include "ld/ldcorr.h"
 
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -154,10 +153,5 @@ int run(const std::string& inputFile, const std::string& outputFile) {
 int leqtlProcess(const LDCorrSettings& s) { return leqtlProcess(s.inputFile, s.outputFile); }
 
 int leqtlProcess(std::string inputFile, std::string outputFile) {
-  try {
-    return run(inputFile, outputFile);
-  } catch (const std::exception& e) {
-    printException(e);
-    return kExitError;
-  }
+  return run(inputFile, outputFile);
 }

@@ -1,6 +1,5 @@
 #include "ld/ldloci.h"
 
-#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "model/marker.h"
 #include "stats/ldestimate.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/fields.h"
 #include "util/filecheck.h"
 #include "util/fmtnum.h"
@@ -174,14 +174,10 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
            .passed())
     return kExitError;
   if (outputClobbersInput(outputFile, {inputFile})) return kExitError;
-  if (s.type != 'A' && s.type != 'G') {
-    consoleLine(std::string("ERROR: Unknown genotype coding '") + s.type + "' (use A or G).");
-    return kExitError;
-  }
-  if (s.measure != 'R' && s.measure != 'D') {
-    consoleLine(std::string("ERROR: Unknown LD measure '") + s.measure + "' (use R or D).");
-    return kExitError;
-  }
+  if (s.type != 'A' && s.type != 'G')
+    throw Error(std::string("Unknown genotype coding '") + s.type + "' (use A or G).");
+  if (s.measure != 'R' && s.measure != 'D')
+    throw Error(std::string("Unknown LD measure '") + s.measure + "' (use R or D).");
 
   consoleText("\nIDENTIFYING LOCI IN HIGH LD\n");
   OutFile out;
@@ -195,7 +191,7 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
     if (in.failed()) {
       reportReadFailure(in);
     } else if (in.lineNumber() == 0) {
-      consoleLine("\nERROR: " + inputFile + " has no header line.");
+      consoleBreakLine(errorText(inputFile + " has no header line."));
     } else {
       reportShortLine(in, 4);
     }
@@ -230,9 +226,9 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
     if (group.empty()) chr.assign(chrText);
     codeGenotypes(rest, s.type, codes, &unknown);
     if (codes.size() != samples) {
-      consoleLine("\nERROR: Line " + std::to_string(in.lineNumber()) + " of " + inputFile +
+      consoleBreakLine(errorText(linePlace(inputFile, in.lineNumber()) +
                   " has " + std::to_string(codes.size()) + " genotypes, but its header names " +
-                  std::to_string(samples) + " samples.");
+                  std::to_string(samples) + " samples."));
       return kExitError;
     }
     int position;
@@ -254,10 +250,5 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
 }  // namespace
 
 int locateLDLoci(const LDLociSettings& s) {
-  try {
-    return run(s.inputFile, s.outputFile, s);
-  } catch (const std::exception& e) {
-    printException(e);
-    return kExitError;
-  }
+  return run(s.inputFile, s.outputFile, s);
 }

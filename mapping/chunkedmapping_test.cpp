@@ -152,8 +152,8 @@ TEST(ChunkRun, JoinedChunksEqualTheWholeRun) {
       for (const auto& v : variants) {
         SCOPED_TRACE(std::string(e.name) + " -pmax '" + v.pmax + "' -threads " + v.threads);
         MappingSettings varied = base;
-        varied.pmax = v.pmax;
-        varied.threads = v.threads;
+        varied.pmax = {*v.pmax ? std::stod(v.pmax) : 1.0, v.pmax};
+        varied.threads = {std::stoll(v.threads), v.threads};
         MappingSettings whole = varied;
         whole.resultFile = tmp("whole.res");
         whole.chunking = ChunkSettings();

@@ -1,6 +1,5 @@
 #include "mapping/ciseqtl.h"
 
-#include <charconv>
 #include <memory>
 
 #include "mapping/chunkweights.h"
@@ -10,7 +9,7 @@
 #include "mapping/mapshell.h"
 #include "mapping/markerindex.h"
 #include "util/console.h"
-#include "util/inputerror.h"
+#include "util/error.h"
 
 namespace {
 
@@ -19,33 +18,19 @@ constexpr int kMaxPermutations = 100000000;
 // Genes handed to a worker at a time when permuting: each gene is much work already.
 constexpr size_t kPermutedGeneBlock = 2;
 
-// The permutation options, which make sense together; false after a printed error.
-bool readPermutationSettings(const MappingSettings& s, PermutationSettings& p) {
-  if (s.permutations == 0 && s.geneResultFile.empty()) return true;
-  if (s.permutations == 0) {
-    consoleLine("ERROR: -pout needs -permute N, the number of permutations per gene.");
-    return false;
-  }
-  if (s.permutations < 1 || s.permutations > kMaxPermutations) {
-    consoleLine("ERROR: The number of permutations (-permute) must be a whole number from 1 to " +
+// The permutation options, which make sense together; an Error when they do not.
+void readPermutationSettings(const MappingSettings& s, PermutationSettings& p) {
+  if (s.permutations == 0 && s.geneResultFile.empty()) return;
+  if (s.permutations == 0)
+    throw Error("-pout needs -permute N, the number of permutations per gene.");
+  if (s.permutations < 1 || s.permutations > kMaxPermutations)
+    throw Error("The number of permutations (-permute) must be a whole number from 1 to " +
                 std::to_string(kMaxPermutations) + ".");
-    return false;
-  }
-  if (s.geneResultFile.empty()) {
-    consoleLine("ERROR: -permute needs -pout, the per-gene table to write.");
-    return false;
-  }
-  if (!readSeed(s.seed, p.seed)) {
-    consoleLine(optionValueError("-seed", kSeedWants, s.seed));
-    return false;
-  }
-  if (s.stopHits < 0) {
-    consoleLine("ERROR: The adaptive stop (-stophits) must be 0 (off) or more.");
-    return false;
-  }
+  if (s.geneResultFile.empty()) throw Error("-permute needs -pout, the per-gene table to write.");
+  if (s.stopHits < 0) throw Error("The adaptive stop (-stophits) must be 0 (off) or more.");
+  p.seed = s.seed.value;
   p.permutations = s.permutations;
   p.stopHits = s.stopHits;
-  return true;
 }
 
 class CisKernel : public MappingKernel {
@@ -74,7 +59,8 @@ class CisKernel : public MappingKernel {
   }
 
   bool checkSettings(const MappingSettings& s) override {
-    return readPermutationSettings(s, permutation_);
+    readPermutationSettings(s, permutation_);
+    return true;
   }
   std::string geneTable(const MappingSettings& s) const override {
     return permuting() ? s.geneResultFile : std::string();

@@ -78,7 +78,7 @@ class CisStudy : public ::testing::Test {
     base_.covariateFile = dir_ + "cov.txt";
     base_.window = 200000;
     base_.permutations = 150;
-    base_.seed = "9";
+    base_.seed = {9, "9"};
   }
 
   std::string dir_;
@@ -97,7 +97,7 @@ TEST_F(CisStudy, PerGeneTableDependsOnTheSeedOnly) {
   // the same.
   MappingSettings plain = base_;
   plain.permutations = 0;
-  plain.pvalue = effectivePvalue(base_);
+  plain.pvalue = {effectivePvalue(base_) == "exact", effectivePvalue(base_)};
   plain.resultFile = dir_ + "plain.res";
   ASSERT_EQ(quietly(plain), 0);
   EXPECT_EQ(slurp(plain.resultFile), nominal);
@@ -112,8 +112,8 @@ TEST_F(CisStudy, PerGeneTableDependsOnTheSeedOnly) {
     SCOPED_TRACE(std::string("-threads ") + v.threads + " -pmax '" + v.pmax + "' -stophits " +
                  std::to_string(v.stopHits));
     MappingSettings s = base_;
-    s.threads = v.threads;
-    s.pmax = v.pmax;
+    s.threads = {std::stoll(v.threads), v.threads};
+    s.pmax = {*v.pmax ? std::stod(v.pmax) : 1.0, v.pmax};
     s.stopHits = v.stopHits;
     s.resultFile = dir_ + "v.res";
     s.geneResultFile = dir_ + "v_genes.res";
@@ -129,7 +129,7 @@ TEST_F(CisStudy, PerGeneTableDependsOnTheSeedOnly) {
     if (v.stopHits != base_.stopHits) {
       // Other stops give other rows, the same for every thread count.
       MappingSettings one = s;
-      one.threads = "1";
+      one.threads = {1, "1"};
       one.geneResultFile = dir_ + "one_genes.res";
       ASSERT_EQ(quietly(one), 0);
       EXPECT_EQ(slurp(one.geneResultFile), slurp(s.geneResultFile));
@@ -138,7 +138,7 @@ TEST_F(CisStudy, PerGeneTableDependsOnTheSeedOnly) {
 
   // Another seed draws other permutations.
   MappingSettings other = base_;
-  other.seed = "10";
+  other.seed = {10, "10"};
   other.resultFile = dir_ + "other.res";
   other.geneResultFile = dir_ + "other_genes.res";
   ASSERT_EQ(quietly(other), 0);
@@ -149,7 +149,7 @@ TEST_F(CisStudy, PerGeneTableDependsOnTheSeedOnly) {
     std::string joined;
     for (int k = 1; k <= n; ++k) {
       MappingSettings s = base_;
-      s.threads = k % 2 ? "1" : "2";
+      s.threads = k % 2 ? Setting<long long>{1, "1"} : Setting<long long>{2, "2"};
       s.resultFile = dir_ + "part.res";
       s.geneResultFile = dir_ + "part_genes.res";
       s.chunking.chunk = k;

@@ -6,6 +6,7 @@
 #include "model/mapinput.h"
 #include "stats/covproject.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/filecheck.h"
 #include "util/routinefun.h"
 
@@ -16,7 +17,7 @@ constexpr size_t kGenesPerBlock = 1024;
 // Fewer residual degrees of freedom than this leave every gene's residuals nearly alike.
 constexpr size_t kFewResidualDf = 10;
 
-void fail(const std::string& text) { consoleLine("\nERROR: " + text); }
+void fail(const std::string& text) { consoleBreakLine(errorText(text)); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "mapping/joinchecks.h"
 #include "model/mapinput.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/filecheck.h"
 #include "util/fmtnum.h"
 #include "util/outfile.h"
@@ -118,14 +119,14 @@ bool checkSampleCounts(const std::vector<const Gene*>& genes,
                    " genotype codes";
   for (const Gene* g : genes) {
     if (g->returnGeneExp().size() == want) continue;
-    consoleLine("ERROR: Gene " + g->geneIDRef() + " has " +
-                std::to_string(g->returnGeneExp().size()) + " expression values, but " + ref + ".");
+    consoleLine(errorText("Gene " + g->geneIDRef() + " has " +
+                std::to_string(g->returnGeneExp().size()) + " expression values, but " + ref + "."));
     return false;
   }
   for (const Marker2& m : markers) {
     if (m.returnGenotypes().size() == want) continue;
-    consoleLine("ERROR: Marker " + m.markerIDRef() + " has " +
-                std::to_string(m.returnGenotypes().size()) + " genotype codes, but " + ref + ".");
+    consoleLine(errorText("Marker " + m.markerIDRef() + " has " +
+                std::to_string(m.returnGenotypes().size()) + " genotype codes, but " + ref + "."));
     return false;
   }
   return true;

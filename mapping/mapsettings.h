@@ -1,9 +1,11 @@
 // Settings of the three mapping commands; the initial values are the defaults.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "chunk/chunkrun.h"
+#include "util/setting.h"
 
 struct MappingSettings {
   std::string markerFile;                  // located marker table, .lmar
@@ -17,14 +19,13 @@ struct MappingSettings {
   float hwchi2max = 6.635f;                // largest Hardy-Weinberg chi-square
   tavix::ChunkSettings chunking;           // -chunk K -nchunks N
   int markerBlock = 0;                     // transeqtl: markers held at once, 0 all
-  // Checked by readScanOptions (mapping/scanoptions.h), which says what each may hold.
-  std::string pmax;                        // empty: every row is written
-  std::string threads = "1";
-  std::string pvalue;                      // empty: effectivePvalue (scanoptions.h) decides
+  Setting<double> pmax{1, ""};              // not given: every row is written
+  Setting<long long> threads{1, "1"};      // 0: every core
+  Setting<bool> pvalue{false, ""};         // the exact tail; not given: effectivePvalue decides
   std::string covariateFile;               // covariates regressed out first; none when empty
   // Per-gene permutations, ciseqtl only.
   int permutations = 0;                    // at most this many per gene; 0 none
   std::string geneResultFile;              // per-gene table, .res
-  std::string seed = "1";                  // whole number 0 to 2^64 - 1, checked by the engine
+  Setting<uint64_t> seed{1, "1"};          // of the permutations
   int stopHits = 0;                        // adaptive stop; 0 runs every permutation
 };

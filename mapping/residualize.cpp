@@ -7,7 +7,6 @@
 #include "mapping/mapcommon.h"
 #include "model/mapinput.h"
 #include "util/console.h"
-#include "util/failure.h"
 #include "util/filecheck.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
@@ -33,37 +32,35 @@ void appendShortest(std::string& buf, double v) {
 }  // namespace
 
 int residualizeProcess(const ResidualizeSettings& s) {
-  return failureBoundary([&] {
-    if (!FileCheck()
-             .input(s.expressionFile, {"exp"})
-             .input(s.covariateFile)
-             .output(s.outputFile, {"exp"})
-             .passed())
-      return kExitError;
-    if (outputClobbersInput(s.outputFile, {s.expressionFile, s.covariateFile})) return kExitError;
-    OutFile out;
-    if (!out.open(s.outputFile)) return kExitError;
-    consoleText("\nREGRESSING COVARIATES OUT OF EXPRESSION\n");
-    std::vector<Gene> genes;
-    printStepLine("Reading expression data");
-    if (!readExpressionTable(s.expressionFile, genes)) return kExitError;
-    printStepDone();
-    if (!regressOutCovariates(s.covariateFile, s.expressionFile, genePointers(genes)))
-      return kExitError;
-    printStepLine("Writing residuals");
-    out.buf() += headerLine(s.expressionFile);
-    for (const Gene& g : genes) {
-      out.buf() += '\n';
-      out.buf() += g.geneIDRef();
-      for (double v : g.returnGeneExp()) {
-        out.buf() += '\t';
-        appendShortest(out.buf(), v);
-      }
-      out.flushIfFull();
+  if (!FileCheck()
+           .input(s.expressionFile, {"exp"})
+           .input(s.covariateFile)
+           .output(s.outputFile, {"exp"})
+           .passed())
+    return kExitError;
+  if (outputClobbersInput(s.outputFile, {s.expressionFile, s.covariateFile})) return kExitError;
+  OutFile out;
+  if (!out.open(s.outputFile)) return kExitError;
+  consoleText("\nREGRESSING COVARIATES OUT OF EXPRESSION\n");
+  std::vector<Gene> genes;
+  printStepLine("Reading expression data");
+  if (!readExpressionTable(s.expressionFile, genes)) return kExitError;
+  printStepDone();
+  if (!regressOutCovariates(s.covariateFile, s.expressionFile, genePointers(genes)))
+    return kExitError;
+  printStepLine("Writing residuals");
+  out.buf() += headerLine(s.expressionFile);
+  for (const Gene& g : genes) {
+    out.buf() += '\n';
+    out.buf() += g.geneIDRef();
+    for (double v : g.returnGeneExp()) {
+      out.buf() += '\t';
+      appendShortest(out.buf(), v);
     }
-    if (!out.close()) return kExitError;
-    printStepDone();
-    printResultsStored(s.outputFile);
-    return kExitOk;
-  });
+    out.flushIfFull();
+  }
+  if (!out.close()) return kExitError;
+  printStepDone();
+  printResultsStored(s.outputFile);
+  return kExitOk;
 }

@@ -5,6 +5,7 @@
 
 #include "model/mapinput.h"
 #include "util/console.h"
+#include "util/error.h"
 
 namespace {
 
@@ -49,10 +50,10 @@ bool checkSampleNames(const std::vector<std::string>& markerSamples,
   std::sort(a.begin(), a.end());
   std::sort(b.begin(), b.end());
   if (a == b) {
-    consoleLine("ERROR: The samples of " + markerFile + " and " + expressionFile +
+    consoleLine(errorText("The samples of " + markerFile + " and " + expressionFile +
                 " stand in another order: " + where +
                 ". Samples are matched by column position: align the columns with -match "
-                "(vcftowide, bedtoexp) or -samples (longtowide, vcftowide, bedtoexp).");
+                "(vcftowide, bedtoexp) or -samples (longtowide, vcftowide, bedtoexp)."));
     return false;
   }
   consoleLine("WARNING: The sample names of " + markerFile + " and " + expressionFile +

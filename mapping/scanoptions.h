@@ -6,24 +6,22 @@
 #include "mapping/pvaluerule.h"
 
 #include <string>
+#include <utility>
 
-// What each option takes, and its check (empty -pmax: every row).
-inline constexpr const char* kPmaxWants = "a p-value above 0 and at most 1";
-inline constexpr const char* kThreadsWants =
-    "a whole number of threads from 0 to 4096 (0 for every core)";
+// What -threads and -pvalue take (the option table checks them).
 // More threads than this is a typing error rather than a machine.
 inline constexpr long long kMaxThreads = 4096;
+inline constexpr const char* kThreadsWants =
+    "a whole number of threads from 0 to 4096 (0 for every core)";
 static_assert(kMaxThreads == 4096, "kThreadsWants names the limit");
+// -pvalue's words: whether each asks for the exact tail.
+inline constexpr std::pair<const char*, bool> kPvalueWords[] = {{"exact", true}, {"approx", false}};
 inline constexpr const char* kPvalueWants = "exact or approx";
-bool validPmax(const std::string& text);
-bool validThreads(const std::string& text);
-bool validPvalue(const std::string& text);
 
 // The -pvalue in force: the one given, else exact with -permute (per-gene p-values
 // need the tail far below the series' floor) and approx without.
 std::string effectivePvalue(const MappingSettings& s);
 
-// -pmax: a number above 0 and at most 1, or empty for every row. -threads: a whole
-// number, 0 for every core. -pvalue: exact or approx. On a bad value prints an ERROR
-// line naming the option and returns false.
-bool readScanOptions(const MappingSettings& s, ScanOptions& out);
+// The scan's rule and threads from checked settings: -pmax given thresholds the rows,
+// -threads 0 means every core.
+ScanOptions scanOptionsOf(const MappingSettings& s);

@@ -9,10 +9,10 @@ TEST(ScanOptions, PvalueDefaultsToExactWithPermutations) {
   EXPECT_EQ(effectivePvalue(s), "approx");
   s.permutations = 1000;
   EXPECT_EQ(effectivePvalue(s), "exact");
-  s.pvalue = "approx";  // given explicitly, it is obeyed
+  s.pvalue = {false, "approx"};  // given explicitly, it is obeyed
   EXPECT_EQ(effectivePvalue(s), "approx");
   s.permutations = 0;
-  s.pvalue = "exact";
+  s.pvalue = {true, "exact"};
   EXPECT_EQ(effectivePvalue(s), "exact");
 }
 

@@ -48,8 +48,8 @@ TEST(ThresholdWorkflow, ThresholdedTableCorrectsLikeTheFullOne) {
     s.expressionFile = p.exp;
     s.coordinateFile = p.gen;
     s.resultFile = cut;
-    s.pmax = std::to_string(pmax);
-    s.threads = "2";
+    s.pmax = {pmax, std::to_string(pmax)};
+    s.threads = {2, "2"};
     testing::internal::CaptureStdout();
     ASSERT_EQ(transeqtlProcess(s), 0);
     const std::string console = testing::internal::GetCapturedStdout();

@@ -24,7 +24,7 @@
 #include "model/mapinput.h"
 #include "stats/kwfun.h"
 #include "util/console.h"
-#include "util/failure.h"
+#include "util/error.h"
 #include "util/ownedfiles.h"
 #include "util/repeatednames.h"
 
@@ -185,9 +185,9 @@ bool transInBlocks(const MappingSettings& s, const PvalueRule& rule,
   const size_t block = static_cast<size_t>(s.markerBlock);
   const size_t blocks = (markers + block - 1) / block;
   if (blocks > kMaxMarkerBlocks) {
-    consoleLine("ERROR: -mblock " + std::to_string(block) + " cuts the " + std::to_string(markers) +
+    consoleLine(errorText("-mblock " + std::to_string(block) + " cuts the " + std::to_string(markers) +
                 " markers into more than " + std::to_string(kMaxMarkerBlocks) +
-                " blocks: give at least " + std::to_string((markers + kMaxMarkerBlocks - 1) / kMaxMarkerBlocks) + ".");
+                " blocks: give at least " + std::to_string((markers + kMaxMarkerBlocks - 1) / kMaxMarkerBlocks) + "."));
     return false;
   }
   const size_t ngenes = range.end - range.begin;
@@ -229,7 +229,7 @@ bool transInBlocks(const MappingSettings& s, const PvalueRule& rule,
   });
   if (!read || !ok || (!held.empty() && !testBlock())) return false;
   if (work.paths.size() != blocks) {
-    consoleLine("\nERROR: Input file " + s.markerFile + " changed while it was read.");
+    consoleBreakLine(errorText("Input file " + s.markerFile + " changed while it was read."));
     return false;
   }
   ProgressBar::finish();
@@ -241,7 +241,7 @@ bool transInBlocks(const MappingSettings& s, const PvalueRule& rule,
     for (size_t b = 0; b < blocks; ++b) parts[b]->copy(rows[b * ngenes + i], out);
   for (size_t b = 0; b < blocks; ++b)
     if (!parts[b]->ok()) {
-      consoleLine("\nERROR: Failed reading working file " + work.paths[b] + ".");
+      consoleBreakLine(errorText("Failed reading working file " + work.paths[b] + "."));
       return false;
     }
   printStepDone();
@@ -249,42 +249,39 @@ bool transInBlocks(const MappingSettings& s, const PvalueRule& rule,
 }
 
 int transeqtlInBlocks(const MappingSettings& s) {
-  return failureBoundary([&] {
-    ScanOptions opt;
-    if (!readScanOptions(s, opt)) return kExitError;
-    if (!checkMappingFiles(s.markerFile, s.expressionFile, s.coordinateFile, s.resultFile) ||
-        !checkCovariateFile(s.covariateFile) ||
-        outputClobbersInput(s.resultFile, {s.covariateFile}) || !checkChunkSettings(s.chunking, s.resultFile))
-      return kExitError;
-    if (s.markerBlock < 0) {
-      consoleLine("ERROR: -mblock " + std::to_string(s.markerBlock) +
-                  " is no number of markers: give 1 or more, or 0 for all at once.");
-      return kExitError;
-    }
-    OutFile out;
-    if (!out.open(s.resultFile)) return kExitError;
-    consoleText(kTransTitle);
-    std::vector<Gene> genes;
-    GeneRange range;
-    MapCounts counts;
-    if (!loadGenes(s.expressionFile, s.coordinateFile, GeneOrder::kTable, genes) ||
-        !regressOutCovariatesIfGiven(s.covariateFile, s.expressionFile, genes) ||
-        !transInBlocks(s, opt.rule, genes, out, range, counts) || !out.finish())
-      return kExitError;
-    const TestCounts counted{static_cast<uint64_t>(counts.tests),
-                             static_cast<uint64_t>(counts.failed)};
-    OutFile side;
-    std::string figures;
-    if (s.chunking.active() &&
-        !finishChunk(s.chunking, "transeqtl", out, range, genes.size(),
-                     opt.rule.thresholded() ? &counted : nullptr, side, figures))
-      return kExitError;
-    if (!OutFile::commitAll({&out, &side})) return kExitError;
-    consoleText(figures);
-    printResultsStored(s.resultFile);
-    if (opt.rule.thresholded()) printMapCounts(counts);
-    return kExitOk;
-  });
+  const ScanOptions opt = scanOptionsOf(s);
+  if (!checkMappingFiles(s.markerFile, s.expressionFile, s.coordinateFile, s.resultFile) ||
+      !checkCovariateFile(s.covariateFile) ||
+      outputClobbersInput(s.resultFile, {s.covariateFile}) || !checkChunkSettings(s.chunking, s.resultFile))
+    return kExitError;
+  if (s.markerBlock < 0) {
+    consoleLine(errorText("-mblock " + std::to_string(s.markerBlock) +
+                " is no number of markers: give 1 or more, or 0 for all at once."));
+    return kExitError;
+  }
+  OutFile out;
+  if (!out.open(s.resultFile)) return kExitError;
+  consoleText(kTransTitle);
+  std::vector<Gene> genes;
+  GeneRange range;
+  MapCounts counts;
+  if (!loadGenes(s.expressionFile, s.coordinateFile, GeneOrder::kTable, genes) ||
+      !regressOutCovariatesIfGiven(s.covariateFile, s.expressionFile, genes) ||
+      !transInBlocks(s, opt.rule, genes, out, range, counts) || !out.finish())
+    return kExitError;
+  const TestCounts counted{static_cast<uint64_t>(counts.tests),
+                           static_cast<uint64_t>(counts.failed)};
+  OutFile side;
+  std::string figures;
+  if (s.chunking.active() &&
+      !finishChunk(s.chunking, "transeqtl", out, range, genes.size(),
+                   opt.rule.thresholded() ? &counted : nullptr, side, figures))
+    return kExitError;
+  if (!OutFile::commitAll({&out, &side})) return kExitError;
+  consoleText(figures);
+  printResultsStored(s.resultFile);
+  if (opt.rule.thresholded()) printMapCounts(counts);
+  return kExitOk;
 }
 
 }  // namespace tavix

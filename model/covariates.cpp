@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "util/console.h"
+#include "util/error.h"
 #include "util/fields.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-void fail(const std::string& text) { consoleLine("\nERROR: " + text); }
+void fail(const std::string& text) { consoleBreakLine(errorText(text)); }
 
 // The fields of a line by the field rule.
 void splitTabs(std::string_view line, std::vector<std::string_view>& fields) {
@@ -73,7 +74,7 @@ bool readCovariateTable(const std::string& path, const std::vector<std::string>&
   while (in.next(line)) {
     if (dropCR(line).empty()) continue;
     splitTabs(line, fields);
-    const std::string at = "Line " + std::to_string(in.lineNumber()) + " of " + path + ": ";
+    const std::string at = linePlace(path, in.lineNumber()) + ": ";
     if (fields[0].empty()) {
       fail(at + "the covariate has no name.");
       return false;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "util/console.h"
+#include "util/error.h"
 #include "util/fastnum.h"
 #include "util/fields.h"
 #include "util/inputerror.h"
@@ -49,9 +50,9 @@ void parseCodes(std::string_view rest, std::vector<short>& codes) {
 }
 
 void notANumber(const LineReader& in, size_t column, std::string_view text) {
-  consoleLine("\nERROR: Line " + std::to_string(in.lineNumber()) + " of " + in.path() +
+  consoleBreakLine(errorText(linePlace(in.path(), in.lineNumber()) +
               ": column " + std::to_string(column) + " ('" + std::string(text) +
-              "') is not a number.");
+              "') is not a number."));
 }
 
 void countNoIdentifier(SkippedRows* skipped) {

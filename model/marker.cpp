@@ -1,12 +1,9 @@
 #include "model/marker.h"
 
 #include <cstdint>
-#include <exception>
 #include <map>
 #include <utility>
 
-#include "util/console.h"
-#include "util/failure.h"
 #include "util/routinefun.h"
 
 Marker::Marker() = default;
@@ -97,14 +94,7 @@ Marker::Counts Marker::deriveMajor() {
   return c;
 }
 
-void Marker::setParameters() {
-  try {
-    deriveMajor();
-  } catch (const std::exception& e) {
-    printException(e);
-    throw ReportedFailure();  // a marker with made-up statistics would be filtered or tested
-  }
-}
+void Marker::setParameters() { deriveMajor(); }
 
 Marker2::Marker2(const std::vector<short>& codes, const std::string& id, const std::string& chr,
                  const int& position, const int& locus)
@@ -119,26 +109,21 @@ Marker2::Marker2(std::vector<short>&& codes, const std::string& id, const std::s
 }
 
 void Marker2::setParameters() {
-  try {
-    const Counts c = deriveMajor();
-    if (c.n == 0) {
-      minorProb = callRate = hwChi2 = 0;
-      return;
-    }
-    minorProb = 1.0f - majorProb;
-    callRate = static_cast<float>(static_cast<double>(c.n) /
-                                  static_cast<double>(genotypes.size()));
-    // Homozygote counts follow from the allele frequency; a monomorphic marker
-    // (q = 0) divides by zero and leaves a chi-square that is not a number.
-    const double p = majorProb, q = minorProb;
-    const double n = static_cast<double>(c.n), h = static_cast<double>(c.h);
-    const double o1 = (2 * n * p - h) * 0.5, e1 = p * p * n;
-    const double o2 = (2 * n * q - h) * 0.5, e2 = q * q * n;
-    const double e3 = 2 * p * q * n;
-    hwChi2 = static_cast<float>((o1 - e1) * (o1 - e1) / e1 + (o2 - e2) * (o2 - e2) / e2 +
-                                (h - e3) * (h - e3) / e3);
-  } catch (const std::exception& e) {
-    printException(e);
-    throw ReportedFailure();  // a marker with made-up statistics would be filtered or tested
+  const Counts c = deriveMajor();
+  if (c.n == 0) {
+    minorProb = callRate = hwChi2 = 0;
+    return;
   }
+  minorProb = 1.0f - majorProb;
+  callRate = static_cast<float>(static_cast<double>(c.n) /
+                                static_cast<double>(genotypes.size()));
+  // Homozygote counts follow from the allele frequency; a monomorphic marker
+  // (q = 0) divides by zero and leaves a chi-square that is not a number.
+  const double p = majorProb, q = minorProb;
+  const double n = static_cast<double>(c.n), h = static_cast<double>(c.h);
+  const double o1 = (2 * n * p - h) * 0.5, e1 = p * p * n;
+  const double o2 = (2 * n * q - h) * 0.5, e2 = q * q * n;
+  const double e3 = 2 * p * q * n;
+  hwChi2 = static_cast<float>((o1 - e1) * (o1 - e1) / e1 + (o2 - e2) * (o2 - e2) / e2 +
+                              (h - e3) * (h - e3) / e3);
 }

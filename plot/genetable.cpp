@@ -2,14 +2,15 @@
 
 #include "plot/resulttable.h"
 #include "util/console.h"
+#include "util/inputerror.h"
 #include "util/linereader.h"
 
 bool readGeneTable(const std::string& path, std::unordered_map<std::string, GeneLocation>& genes,
                    std::string_view only) {
   LineReader in(path);
   std::string_view line;
-  if (!in.isOpen() || !in.next(line)) {
-    consoleLine("ERROR: Cannot read a header line from " + path + ".");
+  if (const std::string error = readHeaderLine(in, line); !error.empty()) {
+    consoleLine(error);
     return false;
   }
   while (in.next(line)) {
@@ -33,7 +34,7 @@ bool readGeneTable(const std::string& path, std::unordered_map<std::string, Gene
     genes[std::string(f[0])] = std::move(g);
   }
   if (in.failed()) {
-    consoleLine("ERROR: Reading " + path + " failed.");
+    consoleLine(readInputError(path, in.failureReason()));
     return false;
   }
   return true;

@@ -10,6 +10,7 @@
 #include "plot/rowtally.h"
 #include "plot/svg.h"
 #include "util/console.h"
+#include "util/error.h"
 #include "util/filecheck.h"
 #include "util/outfile.h"
 #include "util/routinefun.h"
@@ -31,7 +32,7 @@ const PlotKind kKinds[] = {
 };
 
 bool fail(const std::string& message) {
-  consoleLine("ERROR: " + message);
+  consoleLine(errorText(message));
   return false;
 }
 

@@ -103,7 +103,7 @@ bool drawQQ(const ResultTable& table, const PlotSettings& s, RowTally& tally, Sv
   long long testCount;
   if (!testsBehind(s, n, table.path(), testCount)) return false;
   const double tests = static_cast<double>(testCount);
-  const bool given = !s.ntests.empty();
+  const bool given = !s.ntests.text.empty();
   const bool thresholded = !given && n > 0 && largest < kThresholdedBelow;
   if (thresholded)
     consoleLine("WARNING: The largest p-value in " + table.path() + " is " +

@@ -7,6 +7,7 @@
 #include "model/mapinput.h"
 #include "stats/ldestimate.h"
 #include "util/console.h"
+#include "util/error.h"
 
 int r2Bin(double r2) {
   if (std::isnan(r2)) return kNoGenotypes;
@@ -45,7 +46,7 @@ bool LeadLD::estimate(const std::string& path, const std::string& lead) {
   if (!ok && !stopped) return false;
   auto leadIt = found.find(lead);
   if (leadIt == found.end()) {
-    consoleLine("\nERROR: The lead marker " + lead + " has no genotypes in " + path + ".");
+    consoleBreakLine(errorText("The lead marker " + lead + " has no genotypes in " + path + "."));
     return false;
   }
   for (auto& [name, r2] : r2_) {

@@ -14,6 +14,7 @@
 #include "plot/palette.h"
 #include "plot/plotpass.h"
 #include "plot/regionld.h"
+#include "util/error.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
     if (!readGeneTable(s.gin, genes, s.gene)) return false;
     auto it = genes.find(s.gene);
     if (it == genes.end()) {
-      consoleLine("ERROR: Gene " + s.gene + " has no usable coordinates in " + s.gin + ".");
+      consoleLine(errorText("Gene " + s.gene + " has no usable coordinates in " + s.gin + "."));
       return false;
     }
     gene = it->second;
@@ -132,15 +133,14 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
       }))
     return false;
   if (geneRows == 0) {
-    consoleLine("ERROR: Gene " + s.gene + " has no rows in " + table.path() + ".");
+    consoleLine(errorText("Gene " + s.gene + " has no rows in " + table.path() + "."));
     return false;
   }
   if (byLD) {
     if (lead.named ? !lead.seen : lead.name.empty()) {
-      consoleLine("ERROR: " +
-                  (lead.named ? "The lead marker " + s.lead + " is not" : std::string("No marker is")) +
+      consoleLine(errorText((lead.named ? "The lead marker " + s.lead + " is not" : std::string("No marker is")) +
                   " among the rows of " + s.gene + " on chromosome " + chr + " in " +
-                  table.path() + ".");
+                  table.path() + "."));
       return false;
     }
     printStepLine("Reading genotypes for r2 with " + lead.name);

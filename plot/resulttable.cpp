@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "util/console.h"
+#include "util/error.h"
 #include "util/fastnum.h"
+#include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/strictnum.h"
 
@@ -61,21 +63,28 @@ int findColumn(const std::vector<std::string_view>& header,
 
 }  // namespace
 
+std::string readHeaderLine(LineReader& in, std::string_view& line) {
+  if (!in.isOpen()) return openInputError(in.path());
+  if (in.next(line)) return {};
+  if (in.failed()) return readInputError(in.path(), in.failureReason());
+  return errorText("Cannot read a header line from " + in.path() + ".");
+}
+
 bool ResultTable::open(const std::string& path, const std::string& pColumn,
                        const NeededColumns& need) {
   path_ = path;
   LineReader in(path);
   std::string_view line;
-  if (!in.isOpen() || !in.next(line)) {
-    consoleLine("ERROR: Cannot read a header line from " + path + ".");
+  if (const std::string error = readHeaderLine(in, line); !error.empty()) {
+    consoleLine(error);
     return false;
   }
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   const std::vector<std::string_view> header = splitHeader(line);
   pval_ = pColumn.empty() ? findColumn(header, {"Pval", "IPval"}) : findColumn(header, {pColumn});
   if (pval_ < 0) {
-    consoleLine("ERROR: " + path + " has no p-value column " +
-                (pColumn.empty() ? std::string("Pval") : pColumn) + " in its header.");
+    consoleLine(errorText(path + " has no p-value column " +
+                (pColumn.empty() ? std::string("Pval") : pColumn) + " in its header."));
     return false;
   }
   pName_ = std::string(header[pval_]);
@@ -101,7 +110,7 @@ bool ResultTable::open(const std::string& path, const std::string& pColumn,
   for (const auto& c : checks) {
     if (!c.needed) continue;
     if (c.column < 0) {
-      consoleLine("ERROR: " + path + " has no " + c.name + " column in its header.");
+      consoleLine(errorText(path + " has no " + c.name + " column in its header."));
       return false;
     }
     if (c.column > lastNeeded_) lastNeeded_ = c.column;
@@ -123,7 +132,7 @@ bool ResultTable::open(const std::string& path, const std::string& pColumn,
 
 bool ResultTable::parse(std::string_view line, long long lineNumber, ResultRow& row) const {
   auto fail = [&](const std::string& what) {
-    consoleLine("\nERROR: Line " + std::to_string(lineNumber) + " of " + path_ + " " + what);
+    consoleBreakLine(errorText(linePlace(path_, lineNumber) + " " + what));
     return false;
   };
   const char* p = line.data();
@@ -177,8 +186,8 @@ bool ResultTable::parse(std::string_view line, long long lineNumber, ResultRow& 
 bool ResultTable::readAll(void (*call)(void*, const ResultRow&), void* ctx) const {
   LineReader in(path_);
   std::string_view line;
-  if (!in.next(line)) {
-    consoleLine("\nERROR: Cannot read " + path_ + ".");
+  if (const std::string error = readHeaderLine(in, line); !error.empty()) {
+    consoleBreakLine(error);
     return false;
   }
   ResultRow row;
@@ -189,7 +198,7 @@ bool ResultTable::readAll(void (*call)(void*, const ResultRow&), void* ctx) cons
     call(ctx, row);
   }
   if (in.failed()) {
-    consoleLine("\nERROR: Reading " + path_ + " failed.");
+    consoleBreakLine(readInputError(path_, in.failureReason()));
     return false;
   }
   return true;

@@ -78,6 +78,11 @@ bool ResultTable::forEachRow(F&& f) const {
 // One position by the whole-number rule, 0 or more; false for anything else.
 bool parsePositionNumber(std::string_view text, long long& pos);
 
+class LineReader;
+// The header line of a table the plot reads; empty on success, else the ERROR line: the
+// file cannot be opened, has no line, or fails to read (the common reader wordings).
+std::string readHeaderLine(LineReader& in, std::string_view& line);
+
 template <typename F>
 bool forEachPosition(std::string_view positions, F&& f) {
   for (;;) {

@@ -5,17 +5,18 @@
 
 #include "correction/corrcommon.h"
 #include "util/console.h"
+#include "util/error.h"
 
 bool testsBehind(const PlotSettings& s, long long pvalues, const std::string& path,
                  long long& tests) {
-  if (!readTestCount(s.ntests, tests)) return false;
+  tests = s.ntests.value;
   if (tests < 0) {
     tests = pvalues;
     return true;
   }
   if (tests >= pvalues) return true;
-  consoleLine("ERROR: -ntests " + std::to_string(tests) + " is smaller than the " +
-              std::to_string(pvalues) + " p-values in " + path + ".");
+  consoleLine(errorText("-ntests " + std::to_string(tests) + " is smaller than the " +
+              std::to_string(pvalues) + " p-values in " + path + "."));
   return false;
 }
 

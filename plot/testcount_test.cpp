@@ -20,10 +20,10 @@ TEST(TestsBehind, GivenOrTheTablesOwn) {
   long long tests = 0;
   EXPECT_TRUE(testsBehind(s, 12, "t.res", tests));
   EXPECT_EQ(tests, 12);
-  s.ntests = "9223372036854775807";
+  s.ntests = {9223372036854775807LL, "9223372036854775807"};
   EXPECT_TRUE(testsBehind(s, 12, "t.res", tests));
   EXPECT_EQ(tests, 9223372036854775807LL);
-  s.ntests = "11";
+  s.ntests = {11, "11"};
   const std::string console = captureCout([&] { EXPECT_FALSE(testsBehind(s, 12, "t.res", tests)); });
   EXPECT_EQ(console, "ERROR: -ntests 11 is smaller than the 12 p-values in t.res.\n");
 }

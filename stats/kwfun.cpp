@@ -1,16 +1,16 @@
 #include "stats/kwfun.h"
 
 #include <cmath>
-#include <exception>
 #include <map>
 #include <utility>
 
 #include "stats/statfun.h"
 #include "util/console.h"
-#include "util/failure.h"
+#include "util/error.h"
 
 void kwPrintFailure() {
-  consoleText("\nERROR: Function error in Kruskal-Wallis one-way analysis of variance\n");
+  consoleText("\n");
+  consoleText(errorText("Function error in Kruskal-Wallis one-way analysis of variance\n"));
 }
 
 KwScale kwScale(long long N) {
@@ -85,18 +85,12 @@ KwStat kwStatisticPlain(const std::vector<double>& values, const std::vector<sho
 
 double kruskalwallis(const std::vector<double>& values, const std::vector<short>& codes,
                      bool report) {
-  try {
-    double S, T;
-    long long N;
-    int k;
-    if (!plainSums(values, codes, S, T, N, k)) {
-      if (report) kwPrintFailure();
-      return -1;
-    }
-    return kwPvalue(S, T, N, k, report);
-  } catch (const std::exception& e) {
-    printException(e);
-    kwPrintFailure();
-    throw ReportedFailure();  // a made-up p-value would pass for a result
+  double S, T;
+  long long N;
+  int k;
+  if (!plainSums(values, codes, S, T, N, k)) {
+    if (report) kwPrintFailure();
+    return -1;
   }
+  return kwPvalue(S, T, N, k, report);
 }

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 #include "model/marker.h"
 #include "stats/optimize.h"
-#include "util/console.h"
-#include "util/failure.h"
 
 namespace {
 
@@ -55,22 +52,17 @@ double estimateFromTable(double pA, double pB, const unsigned counts[9], char me
 }
 
 double computeLDView(const LDMarkerView& a, const LDMarkerView& b, char measure) {
-  try {
-    if (!a.biAllelic || !b.biAllelic || a.size != b.size) return 0;
-    const double pA = a.majorProb, pB = b.majorProb;
+  if (!a.biAllelic || !b.biAllelic || a.size != b.size) return 0;
+  const double pA = a.majorProb, pB = b.majorProb;
 
-    // Whole-number counts accumulated as integers, then widened.
-    unsigned counts[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-    for (size_t k = 0; k < a.size; ++k) {
-      const int c1 = countMajor(a.major, a.codes[k]);
-      const int c2 = countMajor(b.major, b.codes[k]);
-      if (c1 + c2 >= 0) ++counts[(2 - c1) * 3 + (2 - c2)];
-    }
-    return estimateFromTable(pA, pB, counts, measure);
-  } catch (const std::exception& e) {
-    printException(e);
-    throw ReportedFailure();  // a made-up LD value would shape the loci
+  // Whole-number counts accumulated as integers, then widened.
+  unsigned counts[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (size_t k = 0; k < a.size; ++k) {
+    const int c1 = countMajor(a.major, a.codes[k]);
+    const int c2 = countMajor(b.major, b.codes[k]);
+    if (c1 + c2 >= 0) ++counts[(2 - c1) * 3 + (2 - c2)];
   }
+  return estimateFromTable(pA, pB, counts, measure);
 }
 
 double computeLD(const Marker& m1, const Marker& m2, char measure) {

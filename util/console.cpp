@@ -3,6 +3,7 @@
 #include <atomic>
 #include <iostream>
 
+#include "util/error.h"
 #include "util/failure.h"
 
 namespace {
@@ -58,15 +59,21 @@ void printStepLine(const std::string& name) {
 void printStepDone() { consoleText("[Done]\n"); }
 
 void printFileCheckError() {
-  consoleLine(
-      "ERROR: One or more of the necessary files could not be located in the current "
+  consoleLine(errorText(
+      "One or more of the necessary files could not be located in the current "
       "directory or the file extensions do not match the requirements.\nPlease review "
-      "the input parameters.");
+      "the input parameters."));
 }
 
 void printException(const std::exception& e) {
   if (dynamic_cast<const ReportedFailure*>(&e)) return;
   consoleStream() << "\nException: " << e.what() << "\n";
+  lineOpen.store(false, std::memory_order_relaxed);
+}
+
+void printError(const Error& e) {
+  if (consoleLineOpen()) consoleStream() << '\n';
+  consoleStream() << kErrorPrefix << e.what() << std::endl;
   lineOpen.store(false, std::memory_order_relaxed);
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+class Error;
+
 // Exit statuses of engines, parsers and the program.
 constexpr int kExitOk = 0;
 constexpr int kExitError = 1;
@@ -46,6 +48,10 @@ void printFileCheckError();
 
 // "\nException: " + what + "\n"; nothing for a failure already reported (util/failure.h).
 void printException(const std::exception& e);
+
+// The ERROR line of an Error (util/error.h) on a line of its own, without allocating
+// (it may report a failed allocation).
+void printError(const Error& e);
 
 // The 51-character scale line of every progress bar.
 constexpr const char* kProgressScale = "0%.....................50%.....................100%";

@@ -6,21 +6,26 @@
 #include <stdexcept>
 
 #include "util/console.h"
+#include "util/error.h"
 
 // A failure whose text is already on the console: a boundary ends the command without
-// printing more. Deep code that catches a failure to print its own text throws this.
+// printing more.
 class ReportedFailure : public std::runtime_error {
  public:
   ReportedFailure() : std::runtime_error("failure already reported") {}
 };
 
-// Runs body() and returns its status; an exception prints "\nException: ..." (nothing
-// more for a ReportedFailure) and gives status 1. Outputs opened inside body are
-// removed on the way out.
+// Runs body() and returns its status. An Error prints its ERROR line on a line of its
+// own; any other exception prints "\nException: ..." (nothing more for a
+// ReportedFailure); both give status 1. Outputs opened inside body are removed on the
+// way out.
 template <typename Body>
 int failureBoundary(Body body) {
   try {
     return body();
+  } catch (const Error& e) {
+    printError(e);
+    return kExitError;
   } catch (const std::exception& e) {
     printException(e);
     return kExitError;

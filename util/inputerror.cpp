@@ -1,25 +1,23 @@
 #include "util/inputerror.h"
 
 #include "util/console.h"
+#include "util/error.h"
 #include "util/strictnum.h"
 
 std::string openInputError(const std::string& path) {
-  return "ERROR: Cannot open input file " + path + ".";
+  return errorText("Cannot open input file " + path + ".");
 }
 
 std::string readInputError(const std::string& path, const std::string& reason) {
-  return "ERROR: Failed reading input file " + path + (reason.empty() ? "" : " (" + reason + ")") +
-         ".";
+  return errorText("Failed reading input file " + path +
+                   (reason.empty() ? "" : " (" + reason + ")") + ".");
 }
 
 std::string shortLineError(const std::string& path, long long line, int fields) {
   static const char* const kWords[] = {"zero", "one", "two", "three", "four", "five",
                                        "six",  "seven", "eight", "nine", "ten"};
   const std::string count = fields >= 0 && fields <= 10 ? kWords[fields] : std::to_string(fields);
-  std::string s = "ERROR: Line ";
-  s += std::to_string(line);
-  s += " of " + path + " has fewer than " + count + " tab-separated fields.";
-  return s;
+  return errorText(linePlace(path, line) + " has fewer than " + count + " tab-separated fields.");
 }
 
 bool reportOpenFailure(const LineReader& in) {
@@ -38,22 +36,27 @@ void reportShortLine(const LineReader& in, int fields) {
   consoleBreakLine(shortLineError(in.path(), in.lineNumber(), fields));
 }
 
+std::string optionValueMessage(const std::string& option, const std::string& wants,
+                               const std::string& text) {
+  return "Option " + option + " takes " + wants + ", not '" + text + "'.";
+}
+
 std::string optionValueError(const std::string& option, const std::string& wants,
                              const std::string& text) {
-  return "ERROR: Option " + option + " takes " + wants + ", not '" + text + "'.";
+  return errorText(optionValueMessage(option, wants, text));
 }
 
 std::string wholeNumberError(const std::string& path, long long line, int column,
                              std::string_view text) {
-  return wholeNumberError("Line " + std::to_string(line) + " of " + path, column, text);
+  return wholeNumberError(linePlace(path, line), column, text);
 }
 
 std::string wholeNumberError(const std::string& place, int column, std::string_view text) {
-  std::string s = "ERROR: " + place + ": column " + std::to_string(column) + " ('" +
+  std::string s = place + ": column " + std::to_string(column) + " ('" +
                   std::string(text) + "') ";
   s += isWholeText(text) ? "is out of range (a whole number from -2147483648 to 2147483647)."
                          : "is not a whole number.";
-  return s;
+  return errorText(s);
 }
 
 bool readWholeField(const LineReader& in, int column, std::string_view text, int& out) {

@@ -18,7 +18,10 @@ std::string readInputError(const std::string& path, const std::string& reason = 
 // up to ten).
 std::string shortLineError(const std::string& path, long long line, int fields);
 
-// "ERROR: Option NAME takes WANTS, not 'TEXT'.": an option value that is not of its kind.
+// "Option NAME takes WANTS, not 'TEXT'.": an option value that is not of its kind.
+std::string optionValueMessage(const std::string& option, const std::string& wants,
+                               const std::string& text);
+// The same as an ERROR line.
 std::string optionValueError(const std::string& option, const std::string& wants,
                              const std::string& text);
 

@@ -1,3 +1,4 @@
+#include "util/error.h"
 #include "util/outfile.h"
 
 #include <atomic>
@@ -20,7 +21,7 @@ bool outputClobbersInput(const std::string& output, std::initializer_list<std::s
     struct stat st;
     if (in.empty() || stat(in.c_str(), &st) != 0) continue;
     if (st.st_dev == out.st_dev && st.st_ino == out.st_ino) {
-      consoleLine("ERROR: Output file " + output + " is the same file as input file " + in + ".");
+      consoleLine(errorText("Output file " + output + " is the same file as input file " + in + "."));
       return true;
     }
   }
@@ -98,7 +99,7 @@ bool OutFile::open(const std::string& path) {
   }
   if (file_ && wantsCompression(path) && !gz_.open(fileno(file_))) discard();
   if (!file_) {
-    consoleLine("ERROR: Cannot open output file " + path + " for writing.");
+    consoleLine(errorText("Cannot open output file " + path + " for writing."));
     return false;
   }
   buf_.reserve(kFlushSize + (kFlushSize >> 2));
@@ -126,7 +127,7 @@ bool OutFile::openExclusive(const std::string& path) {
   if (file_ && wantsCompression(path) && !gz_.open(fileno(file_))) discard();
   if (!file_) {
     consoleOwnLine(err == EEXIST ? workingFileExistsError(path)
-                                 : "ERROR: Cannot open output file " + path + " for writing.");
+                                 : errorText("Cannot open output file " + path + " for writing."));
     return false;
   }
   buf_.reserve(kFlushSize + (kFlushSize >> 2));
@@ -144,7 +145,7 @@ void OutFile::flush() {
 }
 
 void OutFile::reportFailure() {
-  consoleOwnLine("ERROR: Failed writing output file " + path_ + ".");
+  consoleOwnLine(errorText("Failed writing output file " + path_ + "."));
 }
 
 bool OutFile::finish() {

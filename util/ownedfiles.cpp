@@ -1,3 +1,4 @@
+#include "util/error.h"
 #include "util/ownedfiles.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ int createOwnedFile(const std::string& path, int flags, mode_t mode) {
 }
 
 std::string workingFileExistsError(const std::string& path) {
-  return "ERROR: Working file " + path + " already exists; remove it or choose another output name.";
+  return errorText("Working file " + path + " already exists; remove it or choose another output name.");
 }
 
 void recordOwnedFile(const std::string& path) {

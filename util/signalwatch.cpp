@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "util/console.h"
+#include "util/error.h"
 #include "util/ownedfiles.h"
 
 namespace {
@@ -70,10 +71,14 @@ void watchTerminationSignals() {
 }
 
 const char* signalStopLine(int sig) {
+  static constexpr ErrorLiteral kTerm("Stopped by signal SIGTERM (15).");
+  static constexpr ErrorLiteral kInt("Stopped by signal SIGINT (2).");
+  static constexpr ErrorLiteral kHup("Stopped by signal SIGHUP (1).");
+  static constexpr ErrorLiteral kOther("Stopped by a signal.");
   switch (sig) {
-    case SIGTERM: return "ERROR: Stopped by signal SIGTERM (15).";
-    case SIGINT: return "ERROR: Stopped by signal SIGINT (2).";
-    case SIGHUP: return "ERROR: Stopped by signal SIGHUP (1).";
-    default: return "ERROR: Stopped by a signal.";
+    case SIGTERM: return kTerm.text;
+    case SIGINT: return kInt.text;
+    case SIGHUP: return kHup.text;
+    default: return kOther.text;
   }
 }
