@@ -1,9 +1,9 @@
 // Option tables of mtcorr and amtcorr.
 #include "app/commands.h"
 #include "correction/amtcorr.h"
-#include "correction/corrcommon.h"
 #include "correction/mtcorr.h"
 #include "correction/qvalue.h"
+#include "util/ntests.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "correction/corrcommon.h"
 #include "util/console.h"
+#include "util/ntests.h"
 
 bool testsBehind(const PlotSettings& s, long long pvalues, const std::string& path,
                  long long& tests) {
