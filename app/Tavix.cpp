@@ -12,7 +12,6 @@
 
 int main(int argc, char** argv) {
   watchTerminationSignals();
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
   return failureBoundary([&] {
     if (argc < 2) {
       consoleLine("ERROR: No parameters found.");

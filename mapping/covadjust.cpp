@@ -7,7 +7,6 @@
 #include "stats/covproject.h"
 #include "util/console.h"
 #include "util/filecheck.h"
-#include "util/routinefun.h"
 
 namespace {
 

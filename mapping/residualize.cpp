@@ -11,7 +11,6 @@
 #include "util/filecheck.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
-#include "util/routinefun.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "util/console.h"
 #include "util/failure.h"
-#include "util/routinefun.h"
+#include "util/genotypecode.h"
 
 Marker::Marker() = default;
 

@@ -11,8 +11,8 @@
 #include "plot/svg.h"
 #include "util/console.h"
 #include "util/filecheck.h"
+#include "util/filename.h"
 #include "util/outfile.h"
-#include "util/routinefun.h"
 
 namespace {
 
