@@ -2,7 +2,10 @@
 // text is read as a stream extraction would read a number.
 #pragma once
 
+#include <cmath>
 #include <string_view>
+
+#include "util/fastnum.h"
 
 // What a p-value field holds.
 enum class PField {
@@ -11,8 +14,12 @@ enum class PField {
   kNoNumber,  // no number at all (NA, empty); p is then 0
 };
 
-// Reads the field into p and says what it holds.
-PField readPField(std::string_view field, double& p);
+// Reads the field into p and says what it holds. Inline: the corrections call it once
+// per row.
+inline PField readPField(std::string_view field, double& p) {
+  if (!scanDouble(field, p)) return PField::kNoNumber;
+  return std::isnan(p) || p < 0 ? PField::kNegative : PField::kTest;
+}
 
 // True when the field holds the p-value of a test.
 inline bool readTestPValue(std::string_view field, double& p) {
