@@ -3,9 +3,9 @@
 
 #include "app/commands.h"
 #include "correction/amtcorr.h"
-#include "correction/corrcommon.h"
 #include "correction/mtcorr.h"
 #include "correction/qvalue.h"
+#include "util/ntests.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/commands.h"
-#include "correction/corrcommon.h"
 #include "plot/plotcommand.h"
+#include "util/ntests.h"
 
 namespace {
 

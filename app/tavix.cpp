@@ -13,7 +13,6 @@
 
 int main(int argc, char** argv) {
   watchTerminationSignals();
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
   // The words answered without a command, under a boundary of their own.
   bool isCommand = false;
   const int status = failureBoundary([&] {

@@ -12,8 +12,9 @@
 #include "ld/ldloci.h"
 #include "model/marker.h"
 #include "util/console.h"
+#include "util/fastnum.h"
+#include "util/fieldcopies.h"
 #include "util/linereader.h"
-#include "util/routinefun.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     if (f.size() < 4 || f[0].empty()) continue;
     if (!group.empty() && group.back().markerChrRef() != f[1]) flush();
     std::vector<std::string> g(f.begin() + 3, f.end());
-    group.emplace_back(g, 'G', f[0], f[1], strtoi(f[2]));
+    group.emplace_back(g, 'G', f[0], f[1], fastToInt(f[2]));
   }
   flush();
   char report[256];

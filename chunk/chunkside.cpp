@@ -3,11 +3,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 #include "chunk/chunkrun.h"
-#include "correction/corrcommon.h"
 #include "util/compressed.h"
 #include "util/console.h"
 #include "util/error.h"
@@ -15,6 +13,7 @@
 #include "util/hash64.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
+#include "util/pvaluefield.h"
 
 namespace tavix {
 
@@ -60,21 +59,6 @@ bool tableIsCompressed(const std::string& table) {
   return detectCompression(std::string_view(head, got)) != Compression::kNone;
 }
 
-bool hashFileBytes(const std::string& path, uint64_t& bytes, uint64_t& checksum) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  constexpr size_t kBlock = 1 << 20;
-  std::unique_ptr<char[]> buf(new char[kBlock]);
-  Hash64 h;
-  size_t got;
-  while ((got = std::fread(buf.get(), 1, kBlock, f)) > 0) h.update(buf.get(), got);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  bytes = h.size();
-  checksum = h.digest();
-  return ok;
-}
-
 bool measureTable(const std::string& table, ChunkSide& side) {
   uint64_t lines = 0, tests = 0, failed = 0;
   auto line = [&](std::string_view l) {
@@ -91,23 +75,17 @@ bool measureTable(const std::string& table, ChunkSide& side) {
     return ok;
   };
   if (tableIsCompressed(table)) {
-    if (!hashFileBytes(table, side.tableBytes, side.tableChecksum)) return false;
+    if (!hashFile(table, side.tableChecksum, side.tableBytes)) return false;
     LineReader in(table);
     std::string_view l;
     while (in.next(l)) line(l);
     return done(in.isOpen() && !in.failed());
   }
-  std::FILE* f = std::fopen(table.c_str(), "rb");
-  if (!f) return false;
-  constexpr size_t kBlock = 1 << 20;
-  std::unique_ptr<char[]> buf(new char[kBlock]);
   Hash64 h;
   std::string partial;  // a line cut by the block's end
-  size_t got;
-  while ((got = std::fread(buf.get(), 1, kBlock, f)) > 0) {
-    h.update(buf.get(), got);
-    const char* at = buf.get();
-    const char* end = at + got;
+  const FileRead read = hashFileBlocks(table, h, [&](std::string_view block) {
+    const char* at = block.data();
+    const char* end = at + block.size();
     while (const char* nl = static_cast<const char*>(std::memchr(at, '\n', end - at))) {
       if (partial.empty()) {
         line(std::string_view(at, nl - at));
@@ -119,9 +97,10 @@ bool measureTable(const std::string& table, ChunkSide& side) {
       at = nl + 1;
     }
     partial.append(at, end);
-  }
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
+    return true;
+  });
+  if (read == FileRead::kCannotOpen) return false;
+  const bool ok = read == FileRead::kDone;
   if (h.size() > 0) line(partial);  // the last line has no line feed
   side.tableBytes = h.size();
   side.tableChecksum = h.digest();
@@ -188,10 +167,8 @@ bool readChunkSide(const std::string& path, ChunkSide& side, std::string& error)
       error = "Side file " + path + " ends before its " + kKeyNames[k] + " line";
       return false;
     }
-    const size_t tab = line.find('\t');
-    const std::string_view key = line.substr(0, tab);
-    const std::string_view value = tab == std::string_view::npos ? "" : line.substr(tab + 1);
-    if (tab == std::string_view::npos || key != kKeyNames[k])
+    std::string_view key, value = line;
+    if (!cutField(value, key) || key != kKeyNames[k])
       return bad("should hold " + std::string(kKeyNames[k]));
     bool ok;
     if (k == kCommand) {

@@ -32,9 +32,6 @@ std::string chunkSidePath(const std::string& table);
 // decompressed, its size and checksum stay those of the file's bytes.
 bool tableIsCompressed(const std::string& table);
 
-// Size and checksum of the file's bytes; false when it cannot be read.
-bool hashFileBytes(const std::string& path, uint64_t& bytes, uint64_t& checksum);
-
 // Size, checksum, rows, and the tests and failed tests among the rows' last fields (the
 // field the corrections read) of a result table; false when it cannot be read.
 bool measureTable(const std::string& table, ChunkSide& side);

@@ -1,7 +1,5 @@
 #include "chunk/merge.h"
 
-#include <cstdio>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -11,11 +9,11 @@
 #include "util/console.h"
 #include "util/error.h"
 #include "util/filecheck.h"
+#include "util/filename.h"
 #include "util/hash64.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
-#include "util/routinefun.h"
 
 namespace tavix {
 
@@ -128,7 +126,7 @@ bool checkHeader(const Listed& c, bool first, std::string_view head, std::string
 // rows are copied decompressed.
 bool appendCompressedChunk(const Listed& c, bool first, std::string& header, OutFile& out) {
   uint64_t bytes = 0, checksum = 0;
-  if (!hashFileBytes(c.table, bytes, checksum))
+  if (!hashFile(c.table, checksum, bytes))
     return fail("Failed reading input file " + c.table + ".");
   if (bytes != c.side.tableBytes || checksum != c.side.tableChecksum)
     return fail("Chunk table " + c.table + " is truncated or changed: its checksum differs from "
@@ -154,33 +152,24 @@ bool appendCompressedChunk(const Listed& c, bool first, std::string& header, Out
 // checksum and header; false after a printed error.
 bool appendChunk(const Listed& c, bool first, std::string& header, OutFile& out) {
   if (tableIsCompressed(c.table)) return appendCompressedChunk(c, first, header, out);
-  std::FILE* f = std::fopen(c.table.c_str(), "rb");
-  if (!f) return fail("Cannot open input file " + c.table + ".");
-  constexpr size_t kBlock = 1 << 20;
-  std::unique_ptr<char[]> buf(new char[kBlock]);
   Hash64 h;
   std::string head;  // the header line until its end is seen
   bool inHeader = true;
-  size_t got;
-  while ((got = std::fread(buf.get(), 1, kBlock, f)) > 0) {
-    h.update(buf.get(), got);
-    std::string_view block(buf.get(), got);
+  const FileRead read = hashFileBlocks(c.table, h, [&](std::string_view block) {
     if (inHeader) {
       const size_t nl = block.find('\n');
       head.append(block.substr(0, nl));
-      if (nl == std::string_view::npos) continue;
+      if (nl == std::string_view::npos) return true;
       inHeader = false;
       block.remove_prefix(nl);
-      if (!checkHeader(c, first, head, header, out)) {
-        std::fclose(f);
-        return false;
-      }
+      if (!checkHeader(c, first, head, header, out)) return false;
     }
     out.write(block);
-  }
-  const bool readError = std::ferror(f);
-  std::fclose(f);
-  if (readError) return fail("Failed reading input file " + c.table + ".");
+    return true;
+  });
+  if (read == FileRead::kCannotOpen) return fail("Cannot open input file " + c.table + ".");
+  if (read == FileRead::kStopped) return false;
+  if (read == FileRead::kFailed) return fail("Failed reading input file " + c.table + ".");
   if (inHeader && !checkHeader(c, first, head, header, out)) return false;  // a header alone
   if (h.size() != c.side.tableBytes || h.digest() != c.side.tableChecksum)
     return fail("Chunk table " + c.table + " is truncated or changed: its checksum differs from "

@@ -9,7 +9,7 @@
 
 #include "chunk/chunkside.h"
 #include "util/console.h"
-#include "util/routinefun.h"
+#include "util/filename.h"
 
 namespace tavix {
 namespace {

@@ -18,7 +18,6 @@
 #include "util/linereader.h"
 #include "util/outfile.h"
 #include "util/repeatednames.h"
-#include "util/routinefun.h"
 
 namespace {
 
@@ -49,8 +48,8 @@ class BedConverter {
   bool run(LineReader& in, OutFile& exp, OutFile& gen) {
     std::string_view line;
     while (in.next(line)) {
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (line.empty() || line[0] == '#') continue;
+      const std::string_view text = dropCR(line);
+      if (text.empty() || text[0] == '#') continue;
       if (!split(in, line)) return false;
       if (!convertLine(in, exp.buf(), gen.buf())) return false;
       exp.flushIfFull();
@@ -70,15 +69,14 @@ class BedConverter {
     return false;
   }
 
+  // The line with its '\r', which the field rule drops.
   bool split(const LineReader& in, std::string_view line) {
     size_t n = 0;
-    for (;;) {
-      const size_t tab = line.find('\t');
+    FieldCursor cursor(line);
+    for (std::string_view f; cursor.next(f);) {
       if (n == fields_.size())
         return error(in, "has more fields than its header (" + std::to_string(fields_.size()) + ").");
-      fields_[n++] = line.substr(0, tab);
-      if (tab == std::string_view::npos) break;
-      line.remove_prefix(tab + 1);
+      fields_[n++] = f;
     }
     if (n < fields_.size())
       return error(in, "has " + std::to_string(n) + " fields; its header has " +

@@ -11,8 +11,8 @@
 #include "util/console.h"
 #include "util/error.h"
 #include "util/filecheck.h"
+#include "util/filename.h"
 #include "util/outfile.h"
-#include "util/routinefun.h"
 
 int convertLongToWide(const LongToWideSettings& s) {
   return convertLongToWide(s.inputFile, s.outputFile, s.header, s.a1, s.a2, s.samplesFile,

@@ -15,7 +15,6 @@
 
 #include "model/elementarymarker_plain.h"
 #include "util/console.h"
-#include "util/routinefun.h"
 #include "util/strictnum.h"
 #include "util/testutil.h"
 

@@ -15,7 +15,6 @@
 #include "util/fmtnum.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
-#include "util/routinefun.h"
 #include "util/skippedrows.h"
 #include "util/strictnum.h"
 

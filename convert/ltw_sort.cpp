@@ -6,13 +6,13 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "util/chromorder.h"
 #include "util/console.h"
 #include "util/error.h"
 #include "util/fields.h"
 #include "util/fmtnum.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
-#include "util/routinefun.h"
 #include "util/strictnum.h"
 
 namespace {
@@ -188,22 +188,8 @@ LtwRowCut ltwCutRow(std::string_view row, int first, int count) {
   std::string_view skipped;
   for (int c = 4; c < first; ++c)
     if (!cutField(rest, skipped)) return cut;
-  // The block keeps its inner tabs: it ends before the tab that closes its last column.
-  size_t end = 0;
-  for (int k = 0; k < count; ++k) {
-    const size_t tab = rest.find('\t', end);
-    if (tab == std::string_view::npos) {
-      end = rest.size();
-      break;
-    }
-    if (k == count - 1) {
-      end = tab;
-      break;
-    }
-    end = tab + 1;
-  }
   cut.fields = 4;
-  cut.block = rest.substr(0, end);
+  cut.block = cutFields(rest, count);
   return cut;
 }
 

@@ -6,7 +6,7 @@
 
 #include "convert/ltw_join.h"
 #include "convert/ltw_sort_plain.h"
-#include "util/routinefun.h"
+#include "util/fieldcopies.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "util/console.h"
 #include "util/error.h"
 #include "util/ownedfiles.h"
-#include "util/routinefun.h"
 
 std::string ltwSafePrefix(std::string_view sampleId) {
   std::string out(sampleId.substr(0, kLtwPrefixMax));
@@ -27,7 +26,7 @@ int ltwCreateExclusive(const std::string& name) { return createOwnedFile(name, 0
 
 int ltwCreateNumbered(const std::string& prefix, std::mt19937& rng, std::string& name) {
   auto attempt = [&](int number) {
-    name = prefix + itostr(number) + ".tmp";
+    name = prefix + std::to_string(number) + ".tmp";
     return ltwCreateExclusive(name);
   };
   // Random draws first; a bounded number, then every number once.

@@ -5,15 +5,11 @@
 
 #include "util/console.h"
 #include "util/error.h"
+#include "util/fields.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
 
 namespace {
-
-std::string_view firstField(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line.substr(0, line.find('\t'));
-}
 
 std::unordered_map<std::string, int> positions(const std::vector<std::string>& names) {
   std::unordered_map<std::string, int> at;

@@ -14,7 +14,6 @@
 #include "util/filecheck.h"
 #include "util/fmtnum.h"
 #include "util/outfile.h"
-#include "util/routinefun.h"
 
 namespace {
 

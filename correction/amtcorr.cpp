@@ -1,10 +1,10 @@
 #include "correction/amtcorr.h"
 
-#include "correction/corrcommon.h"
+#include "correction/correctionrun.h"
 #include "util/console.h"
 #include "util/filecheck.h"
+#include "util/ntests.h"
 #include "util/outfile.h"
-#include "util/routinefun.h"
 
 int aMTCorr(const MultipleTestingSettings& s) {
   return aMTCorr(s.inputFile, s.outputFile, s.method, s.pcutoff, s.ntests.value, s.pi0.value);

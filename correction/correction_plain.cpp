@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "correction/pvalue_plain.h"
-#include "util/routinefun.h"
+#include "util/fieldcopies.h"
+#include "util/fields.h"
 #include "util/streamconv_plain.h"
 
 std::string correctPlain(const std::string& inputFile, char method, double cutoff,
@@ -23,15 +24,15 @@ std::string correctPlain(const std::string& inputFile, char method, double cutof
   while (std::getline(in, line)) {
     removeNL(line);
     if (line.empty()) continue;
-    const std::vector<std::string> parts = parsestrrevone(line, '\t');
+    const RowParts parts = splitAtLastTab(line);
     double p;
-    if (!streamToDouble(parts[1], p) || std::isnan(p) || p < 0) {
-      untested.emplace_back(parts[0], parts[1]);
+    if (!streamToDouble(std::string(parts.field), p) || std::isnan(p) || p < 0) {
+      untested.emplace_back(parts.tag, parts.field);
       continue;
     }
     tests += 1;
     if (p <= cutoff)
-      records.push_back(keepUntested ? Pvalue(line, '\t') : Pvalue(p, parts[0], 0.0));
+      records.push_back(keepUntested ? Pvalue(line) : Pvalue(p, std::string(parts.tag), 0.0));
   }
   // Ties keep their input order, which the fast path reproduces.
   std::stable_sort(records.begin(), records.end());

@@ -5,25 +5,24 @@
 #include <unordered_set>
 #include <vector>
 
-#include "correction/corrcommon.h"
+#include "correction/formulas.h"
 #include "correction/genetable.h"
 #include "correction/qvalue.h"
-#include "plot/pstats.h"
+#include "stats/betaquantile.h"
 #include "util/console.h"
 #include "util/fields.h"
+#include "util/filename.h"
 #include "util/fmtnum.h"
+#include "util/headerline.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
-#include "util/routinefun.h"
+#include "util/pvaluefield.h"
 
 namespace {
 
 constexpr const char* kTitle = "\nIDENTIFYING eGENES AND SIGNIFICANT PAIRS\n";
 constexpr const char* kAddedColumns = "\tQval\tPvalThreshold\teGene";
-
-// An error line after the open step line.
-void fail(const std::string& text) { consoleLine("\n" + text); }
 
 // q-values of the genes with a GenePval; returns pi0.
 Pi0Estimate qValues(std::vector<GeneRow>& genes, Pi0Method method) {
@@ -74,13 +73,9 @@ bool readPairs(const std::string& file, std::vector<GeneRow>& genes, OutFile* si
   for (size_t i = 0; i < genes.size(); ++i) index.emplace(genes[i].id, i);
   std::unordered_set<std::string, StringHash, std::equal_to<>> foreign;
   LineReader in(file);
-  if (reportOpenFailure(in)) return false;
   std::string_view line;
-  if (!in.next(line)) {
-    fail(readInputError(file, "no header line"));
-    return false;
-  }
-  if (sig) sig->buf().append(dropCR(line));
+  if (!readHeaderLine(in, line)) return false;
+  if (sig) sig->buf().append(line);
   // Rows come gene by gene: the last gene's lookup serves its next rows.
   std::string lastId;
   GeneRow* last = nullptr;
@@ -101,10 +96,8 @@ bool readPairs(const std::string& file, std::vector<GeneRow>& genes, OutFile* si
       continue;
     }
     last->paired = true;
-    std::string_view head, field;
-    cutAtLastTab(line, head, field);
     double p;
-    if (!readTestPValue(field, p)) continue;
+    if (!readTestPValue(splitAtLastTab(line).field, p)) continue;
     counts.largest = std::max(counts.largest, p);
     if (!last->egene || last->threshold < 0 || p > last->threshold) continue;
     ++counts.significant;

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "correction/corrcommon.h"
 #include "util/console.h"
 #include "util/error.h"
 #include "util/fields.h"
+#include "util/headerline.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
+#include "util/pvaluefield.h"
 #include "util/strictnum.h"
 
 namespace {
@@ -31,13 +32,9 @@ bool readShape(std::string_view field, double& v, bool& na) {
 
 bool readGeneTable(const std::string& file, std::string& header, std::vector<GeneRow>& genes) {
   LineReader in(file);
-  if (reportOpenFailure(in)) return false;
   std::string_view line;
-  if (!in.next(line)) {
-    fail(readInputError(file, "no header line"));
-    return false;
-  }
-  header.assign(dropCR(line));
+  if (!readHeaderLine(in, line)) return false;
+  header.assign(line);
   std::vector<std::string_view> names;
   forEachField(header, [&](std::string_view f) { names.push_back(f); });
   auto column = [&](std::string_view name) {

@@ -2,11 +2,11 @@
 
 #include <limits>
 
-#include "correction/corrcommon.h"
+#include "correction/correctionrun.h"
 #include "util/console.h"
 #include "util/filecheck.h"
+#include "util/ntests.h"
 #include "util/outfile.h"
-#include "util/routinefun.h"
 
 int mTCorr(const MultipleTestingSettings& s) {
   return mTCorr(s.inputFile, s.outputFile, s.method, s.ntests.value, s.pi0.value);

@@ -7,12 +7,13 @@
 #include <limits>
 #include <vector>
 
-#include "correction/corrcommon.h"
 #include "correction/correction_plain.h"
+#include "correction/correctionrun.h"
 #include "correction/corrtestutil.h"
 #include "util/console.h"
 #include "util/failure.h"
-#include "util/routinefun.h"
+#include "util/fields.h"
+#include "util/pvaluefield.h"
 
 using MtcorrFiles = CorrectionFiles;
 
@@ -80,7 +81,7 @@ TEST_F(MtcorrFiles, FdrColumnIsBenjaminiHochberg) {
       for (size_t j = i; j <= n; ++j) q = std::min(q, p[j - 1] * (double(n) / double(j)));
       std::string want;
       appendDouble(want, q);
-      ASSERT_EQ(parsestrrevone(line, '\t')[1], want) << "round " << round << " rank " << i;
+      ASSERT_EQ(splitAtLastTab(line).field, want) << "round " << round << " rank " << i;
     }
     EXPECT_FALSE(std::getline(out, line));
   }

@@ -1,14 +1,13 @@
 #include "correction/pvalue_plain.h"
 
-#include <vector>
-
-#include "util/routinefun.h"
+#include "util/fastnum.h"
+#include "util/fields.h"
 
 Pvalue::Pvalue(const double& pValue, const std::string& tagAlong, const double& pValueCorr)
     : pValue(pValue), tagAlong(tagAlong), pValueCorr(pValueCorr) {}
 
-Pvalue::Pvalue(const std::string& line, const char& delim) {
-  std::vector<std::string> pieces = parsestrrevone(line, delim);
-  pValue = strtof(pieces[1]);
-  tagAlong = std::move(pieces[0]);
+Pvalue::Pvalue(const std::string& line) {
+  const RowParts parts = splitAtLastTab(line);
+  pValue = fastToDouble(parts.field);
+  tagAlong = parts.tag;
 }

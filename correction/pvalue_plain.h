@@ -1,5 +1,5 @@
 // One result row while its p-value is corrected: the raw p-value, the row's text
-// in front of its last delimiter (carried through untouched) and the corrected value.
+// in front of its last tab (carried through untouched) and the corrected value.
 #pragma once
 
 #include <string>
@@ -8,9 +8,10 @@ class Pvalue {
  public:
   Pvalue() = default;
   Pvalue(const double& pValue, const std::string& tagAlong, const double& pValueCorr);
-  // Splits the line at its last delimiter; the piece after it is the p-value
-  // (strtof: 0 when it is not a number), the piece before it the tag-along text.
-  Pvalue(const std::string& line, const char& delim);
+  // Splits the line at its last tab; the piece after it is the p-value (read as a
+  // stream extraction would, 0 when it is not a number), the piece before it the
+  // tag-along text.
+  explicit Pvalue(const std::string& line);
   Pvalue(const Pvalue&) = default;
   Pvalue& operator=(const Pvalue&) = default;
   virtual ~Pvalue() = default;

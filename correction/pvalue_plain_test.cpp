@@ -18,7 +18,7 @@ TEST(Pvalue, LineConstructor) {
       {"a\r\tb\t 7e1\r", 70, "a\r\tb"},  // one \r is not the line constructor's to drop
   };
   for (const Case& c : cases) {
-    const Pvalue r(c.line, '\t');
+    const Pvalue r(c.line);
     EXPECT_EQ(r.returnPValue(), c.p) << c.line;
     EXPECT_EQ(r.returnTagAlong(), c.tag) << c.line;
     EXPECT_EQ(r.returnPValueCorr(), 0) << c.line;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "correction/corrcommon.h"
+#include "correction/formulas.h"
 #include "stats/smoothspline.h"
 #include "util/linereader.h"
 

@@ -8,24 +8,23 @@
 
 #include "ld/locusgroups.h"
 #include "util/console.h"
-#include "util/fastnum.h"
 #include "util/fields.h"
 #include "util/filecheck.h"
 #include "util/fmtnum.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
-#include "util/routinefun.h"
+#include "util/pvaluefield.h"
 #include "util/skippedrows.h"
 
 namespace {
 
 constexpr int kResultFields = 7;
 
-// A p-value text that is no number (NA, empty) marks a failed test, like -1.
+// A field without the p-value of a test (NA, empty, -1) gives -1, which no locus counts.
 double readPvalue(std::string_view s) {
   double v;
-  return scanDouble(s, v) ? v : std::numeric_limits<double>::quiet_NaN();
+  return readTestPValue(s, v) ? v : -1;
 }
 
 // One star per gene at most, once the ratio passes the next 2 % mark.

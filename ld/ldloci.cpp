@@ -12,33 +12,12 @@
 #include "util/fields.h"
 #include "util/filecheck.h"
 #include "util/fmtnum.h"
+#include "util/genotypecode.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
-#include "util/routinefun.h"
 #include "util/skippedrows.h"
 
-short genotypeCode(std::string_view g, char coding) {
-  if (g.size() != 2) return 0;
-  const char a = g[0], b = g[1];
-  if (coding == 'G') {
-    auto valid = [](char c) { return c == 'A' || c == 'T' || c == 'C' || c == 'G'; };
-    if (!valid(a) || !valid(b)) return 0;
-    if (a != b) return 1;
-    switch (a) {
-      case 'A': return 2;
-      case 'T': return 3;
-      case 'C': return 4;
-      default: return 5;
-    }
-  }
-  if (coding == 'A') {
-    if ((a != 'A' && a != 'B') || (b != 'A' && b != 'B')) return 0;
-    if (a != b) return 1;
-    return a == 'A' ? 2 : 3;
-  }
-  return 0;
-}
 bool isMissingMark(std::string_view g) {
   if (g == "NA") return true;
   for (char c : g)

@@ -24,10 +24,6 @@ struct LDLociSettings {
 int locateLDLoci(const LDLociSettings& s);
 
 
-// The code strtointvect gives one genotype text under coding 'A' or 'G' (0 otherwise),
-// without building a string.
-short genotypeCode(std::string_view text, char coding);
-
 // True for the texts that mark a missing genotype on purpose: an empty field, "NA", or
 // a text of '-', '.', '0', 'N' and '?' alone (`--`, `00`, `NN`, `..`).
 bool isMissingMark(std::string_view text);

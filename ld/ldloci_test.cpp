@@ -6,23 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "util/routinefun.h"
-
-// The view coder must give what strtointvect gives, text by text.
-TEST(GenotypeCode, MatchesStrtointvect) {
-  const std::string alphabet = "ABCGTNabcgt-0 \r";
-  std::vector<std::string> texts = {"", "A", "AAA", "AGT", "NA", "--"};
-  for (char a : alphabet)
-    for (char b : alphabet) texts.push_back(std::string{a, b});
-  for (char coding : {'A', 'G', 'X', 'a', 'g'}) {
-    const std::vector<short> want = strtointvect(texts, coding);
-    for (size_t i = 0; i < texts.size(); ++i) {
-      const short expected = want.empty() ? 0 : want[i];
-      EXPECT_EQ(genotypeCode(texts[i], coding), expected) << coding << " '" << texts[i] << "'";
-    }
-  }
-}
-
 // Deliberate missing marks pass silently; other texts coded 0 are the ones warned about.
 TEST(GenotypeCode, MissingMarks) {
   for (const char* t : {"", "--", "00", "NN", "..", "NA", "?", "-", "0"})

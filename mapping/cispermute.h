@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "mapping/permseed.h"
 #include "mapping/pvaluerule.h"
 #include "mapping/smallestpvalue.h"
 #include "model/marker.h"

@@ -8,7 +8,6 @@
 #include "util/console.h"
 #include "util/error.h"
 #include "util/filecheck.h"
-#include "util/routinefun.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "util/fmtnum.h"
 #include "util/outfile.h"
 #include "util/repeatednames.h"
-#include "util/routinefun.h"
 
 bool checkMappingFiles(const std::string& markerFile, const std::string& expressionFile,
                        const std::string& coordinateFile, const std::string& resultFile) {

@@ -9,7 +9,6 @@
 #include "util/error.h"
 #include "util/filecheck.h"
 #include "util/outfile.h"
-#include "util/routinefun.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include "util/routinefun.h"
+#include "util/fieldcopies.h"
 
 using Ids = std::vector<std::string>;
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "correction/corrcommon.h"
 #include "stats/chitail.h"
 #include "stats/statfun.h"
 #include "util/fmtnum.h"
+#include "util/pvaluefield.h"
 
 namespace {
 

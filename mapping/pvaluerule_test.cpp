@@ -5,10 +5,10 @@
 #include <random>
 #include <string>
 
-#include "correction/corrcommon.h"
 #include "stats/chitail.h"
 #include "stats/statfun.h"
 #include "util/fmtnum.h"
+#include "util/pvaluefield.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "util/filecheck.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
-#include "util/routinefun.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "model/elementarymarker_plain.h"
 
-#include "util/routinefun.h"
+#include "util/chromorder.h"
 
 ElementaryMarker::ElementaryMarker() : elementaryMarkerPosition(0), elementaryMarkerGenotype("--") {}
 

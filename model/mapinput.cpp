@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "model/genecoords.h"
 #include "util/console.h"
 #include "util/error.h"
 #include "util/fastnum.h"
@@ -12,7 +13,6 @@
 #include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/orderedwriter.h"
-#include "util/routinefun.h"
 #include "util/strictnum.h"
 
 namespace {
@@ -156,9 +156,9 @@ bool readCoordinateTable(const std::string& path, std::map<std::string, std::str
         countNoIdentifier(skipped);
         continue;
       }
-      std::string_view chr, start, end = dropCR(rest);
+      std::string_view chr, start, end;
       int value;
-      if (cutField(end, chr) && cutField(end, start) && end.find('\t') == std::string_view::npos &&
+      if (cutGeneCoordinates(dropCR(rest), chr, start, end) &&
           (!readWholeField(in, 3, start, value) || !readWholeField(in, 4, end, value)))
         return false;
       const auto [at, fresh] = coords.try_emplace(std::string(id));
@@ -172,11 +172,13 @@ bool readCoordinateTable(const std::string& path, std::map<std::string, std::str
 void attachCoordinates(std::vector<Gene>& genes, const std::map<std::string, std::string>& coords) {
   for (Gene& g : genes) {
     const auto it = coords.find(g.geneIDRef());
-    const std::vector<std::string> f = parsestr(it == coords.end() ? "" : it->second, '\t');
+    if (it == coords.end()) continue;
     // The fields were checked when the table was read.
+    std::string_view chr, startText, endText;
     int start, end;
-    if (f.size() == 3 && wholeInt(f[1], start) && wholeInt(f[2], end))
-      g.setGenePosition(f[0], start, end);
+    if (cutGeneCoordinates(dropCR(it->second), chr, startText, endText) &&
+        wholeInt(startText, start) && wholeInt(endText, end))
+      g.setGenePosition(std::string(chr), start, end);
   }
 }
 

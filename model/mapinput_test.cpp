@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "util/routinefun.h"
+#include "util/fieldcopies.h"
 #include "util/testutil.h"
 
 // Scratch files, and the console of the reader as one text.

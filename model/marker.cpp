@@ -4,7 +4,7 @@
 #include <map>
 #include <utility>
 
-#include "util/routinefun.h"
+#include "util/genotypecode.h"
 
 Marker::Marker() = default;
 

@@ -1,7 +1,9 @@
 #include "plot/genetable.h"
 
+#include "model/genecoords.h"
 #include "plot/resulttable.h"
 #include "util/console.h"
+#include "util/fields.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
 
@@ -14,24 +16,25 @@ bool readGeneTable(const std::string& path, std::unordered_map<std::string, Gene
     return false;
   }
   while (in.next(line)) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::string_view f[5];
-    int n = 0;
-    for (;;) {
-      const size_t tab = line.find('\t');
-      if (n < 5) f[n] = line.substr(0, tab);
-      ++n;
-      if (tab == std::string_view::npos) break;
-      line.remove_prefix(tab + 1);
+    std::string_view id, rest = dropCR(line);
+    if (!cutField(rest, id)) {
+      id = rest;
+      rest = {};
     }
-    if (f[0].empty() || (!only.empty() && f[0] != only)) continue;
-    GeneLocation g{std::string(f[1])};
-    if (n != 4 || !parsePositionNumber(f[2], g.start) || !parsePositionNumber(f[3], g.end) ||
-        g.start > g.end) {
-      genes.erase(std::string(f[0]));  // a later unusable line leaves the gene without coordinates
+    if (id.empty() || (!only.empty() && id != only)) continue;
+    std::string_view chr, startText, endText;
+    if (!cutGeneCoordinates(rest, chr, startText, endText)) {
+      genes.erase(std::string(id));  // a later unusable line leaves the gene without coordinates
       continue;
     }
-    genes[std::string(f[0])] = std::move(g);
+    int start, end;
+    if (!readWholeField(in, 3, startText, start) || !readWholeField(in, 4, endText, end))
+      return false;
+    if (start < 0 || start > end) {  // a plot has no place left of 0
+      genes.erase(std::string(id));
+      continue;
+    }
+    genes[std::string(id)] = GeneLocation{std::string(chr), start, end};
   }
   if (in.failed()) {
     consoleLine(readInputError(path, in.failureReason()));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "util/routinefun.h"
+#include "util/chromorder.h"
 
 int ChromIndex::find(std::string_view name) const {
   auto it = ids_.find(name);

@@ -12,8 +12,8 @@
 #include "util/console.h"
 #include "util/error.h"
 #include "util/filecheck.h"
+#include "util/filename.h"
 #include "util/outfile.h"
-#include "util/routinefun.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Distribution functions behind the QQ plot: the normal and chi-square quantiles of
-// the inflation factor and the order-statistic band.
+// the inflation factor (the order-statistic band takes stats/betaquantile.h).
 #pragma once
 
 // Lower-tail standard normal quantile: z with P(Z <= z) = p, for 0 < p < 1.
@@ -10,7 +10,3 @@ double chisq1FromP(double p);
 
 // Median of the 1-df chi-square distribution, the denominator of lambda.
 double chisq1Median();
-
-// The q-quantile of Beta(a, b): x with betaCDF(x, a, b) = q (stats/specfun.h), for
-// 0 < q < 1.
-double betaQuantile(double q, double a, double b);

@@ -10,6 +10,7 @@
 #include "plot/pstats.h"
 #include "plot/qqbins.h"
 #include "plot/testcount.h"
+#include "stats/betaquantile.h"
 
 double lambdaFromMiddle(double pLow, double pHigh) {
   return (chisq1FromP(pLow) + chisq1FromP(pHigh)) / 2 / chisq1Median();

@@ -1,25 +1,25 @@
 #include "plot/resulttable.h"
 
-#include <cmath>
 #include <vector>
 
 #include "util/console.h"
 #include "util/error.h"
-#include "util/fastnum.h"
+#include "util/fields.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
+#include "util/pvaluefield.h"
 #include "util/strictnum.h"
 
 PKind classifyP(std::string_view field, double& p) {
-  p = 0;
-  if (scanDouble(field, p)) {
-    if (p > 0 && p <= 1) return PKind::kValid;
-  } else {
-    return field == "NA" ? PKind::kNA : PKind::kOther;
+  switch (readPField(field, p)) {
+    case PField::kTest:
+      return p > 1 ? PKind::kOther : p == 0 ? PKind::kZero : PKind::kValid;
+    case PField::kNegative:
+      return p == -1 ? PKind::kFailed : PKind::kOther;
+    case PField::kNoNumber:
+      break;
   }
-  if (p == -1) return PKind::kFailed;
-  if (std::isnan(p) || p < 0 || p > 1) return PKind::kOther;
-  return p == 0 ? PKind::kZero : PKind::kValid;
+  return field == "NA" ? PKind::kNA : PKind::kOther;
 }
 
 bool parsePositionNumber(std::string_view text, long long& pos) {
@@ -44,12 +44,9 @@ namespace {
 
 std::vector<std::string_view> splitHeader(std::string_view line) {
   std::vector<std::string_view> names;
-  for (;;) {
-    const size_t tab = line.find('\t');
-    names.push_back(line.substr(0, tab));
-    if (tab == std::string_view::npos) return names;
-    line.remove_prefix(tab + 1);
-  }
+  for (std::string_view f; cutField(line, f);) names.push_back(f);
+  names.push_back(line);
+  return names;
 }
 
 // Index of the first of the names present in the header, or -1.
@@ -135,13 +132,11 @@ bool ResultTable::parse(std::string_view line, long long lineNumber, ResultRow& 
     consoleBreakLine(errorText(linePlace(path_, lineNumber) + " " + what));
     return false;
   };
-  const char* p = line.data();
-  const char* const end = p + line.size();
   std::string_view pField, locusField;
   for (int i = 0;; ++i) {
-    const char* q = p;
-    while (q != end && *q != '\t') ++q;
-    const std::string_view f(p, static_cast<size_t>(q - p));
+    std::string_view f;
+    const bool more = cutField(line, f);
+    if (!more) f = line;
     switch (roles_[i]) {
       case Role::kP:
         pField = f;
@@ -168,8 +163,7 @@ bool ResultTable::parse(std::string_view line, long long lineNumber, ResultRow& 
         break;
     }
     if (i == lastNeeded_) break;
-    if (q == end) return fail("has fewer tab-separated fields than the header names.");
-    p = q + 1;
+    if (!more) return fail("has fewer tab-separated fields than the header names.");
   }
   row.kind = classifyP(pField, row.p);
   if (markerChr_ >= 0) {

@@ -51,7 +51,9 @@ TEST(ResultTable, ClassifiesPValueFields) {
                {"1e-300", PKind::kValid, 1e-300}, {"0", PKind::kZero, 0},
                {"-1", PKind::kFailed, 0},         {"NA", PKind::kNA, 0},
                {"abc", PKind::kOther, 0},         {"", PKind::kOther, 0},
-               {"1.5", PKind::kOther, 0},         {"-0.5", PKind::kOther, 0}};
+               {"1.5", PKind::kOther, 0},         {"-0.5", PKind::kOther, 0},
+               {"-0", PKind::kZero, 0},           {"-1.0", PKind::kFailed, 0},
+               {"nan", PKind::kOther, 0},         {"0.5x", PKind::kValid, 0.5}};
   for (const auto& c : cases) {
     double p;
     EXPECT_EQ(classifyP(c.field, p), c.kind) << c.field;

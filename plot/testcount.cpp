@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "correction/corrcommon.h"
 #include "util/console.h"
 #include "util/error.h"
+#include "util/ntests.h"
 
 bool testsBehind(const PlotSettings& s, long long pvalues, const std::string& path,
                  long long& tests) {

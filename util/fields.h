@@ -50,6 +50,10 @@ class FieldCursor {
   bool done_ = false;
 };
 
+// The next n fields of `rest` as one text with their inner tabs (all that is left when
+// it holds fewer), moved out of rest; none when n <= 0.
+std::string_view cutFields(std::string_view& rest, int n);
+
 // Calls fn(field) for every field of the line.
 template <typename Fn>
 void forEachField(std::string_view line, Fn fn, char delim = '\t') {
@@ -67,6 +71,11 @@ std::string_view firstField(std::string_view line);
 // Cuts the line into exactly n fields; false (f unspecified) for any other count.
 bool splitExact(std::string_view line, std::string_view* f, size_t n);
 
-// The text before the last tab and the text after it; no '\r' is dropped, and a line
-// without a tab gives an empty head.
-void cutAtLastTab(std::string_view line, std::string_view& head, std::string_view& tail);
+// A line cut at its last tab: the row's text before it and its last field. No '\r' is
+// dropped, and a line without a tab gives an empty tag.
+struct RowParts {
+  std::string_view tag;
+  std::string_view field;
+};
+
+RowParts splitAtLastTab(std::string_view line);

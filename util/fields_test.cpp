@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "util/fieldcopies.h"
 #include "util/inputerror.h"
-#include "util/routinefun.h"
 
 namespace {
 
@@ -67,13 +67,34 @@ TEST(Fields, CutFieldAndLastTab) {
   EXPECT_FALSE(cutField(rest, f));
   EXPECT_EQ(rest, "pos");
 
-  std::string_view head, tail;
-  cutAtLastTab("g\t1\tm\t0.25", head, tail);
-  EXPECT_EQ(head, "g\t1\tm");
-  EXPECT_EQ(tail, "0.25");
-  cutAtLastTab("0.5\r", head, tail);
-  EXPECT_EQ(head, "");
-  EXPECT_EQ(tail, "0.5\r");
+  const struct { const char *line, *tag, *field; } cases[] = {
+      {"g\t1\tm\t0.25", "g\t1\tm", "0.25"},
+      {"g\t1\tm\t1\t5\t2\t0.25", "g\t1\tm\t1\t5\t2", "0.25"},
+      {"0.5", "", "0.5"},
+      {"0.5\r", "", "0.5\r"},
+      {"a\t", "a", ""},
+      {"\t", "", ""},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    const RowParts row = splitAtLastTab(c.line);
+    EXPECT_EQ(row.tag, c.tag) << c.line;
+    EXPECT_EQ(row.field, c.field) << c.line;
+  }
+}
+
+TEST(Fields, CutFieldsKeepsInnerTabs) {
+  const struct { const char* rest; int n; const char* block; const char* after; } cases[] = {
+      {"a\tb\tc\td", 2, "a\tb", "c\td"}, {"a\tb\tc", 3, "a\tb\tc", ""},
+      {"a\tb", 5, "a\tb", ""},            {"a\t", 2, "a\t", ""},
+      {"a\tb", 1, "a", "b"},              {"a\tb", 0, "", "a\tb"},
+      {"", 1, "", ""},                    {"\t\t", 2, "\t", ""},
+  };
+  for (const auto& c : cases) {
+    std::string_view rest = c.rest;
+    EXPECT_EQ(cutFields(rest, c.n), c.block) << c.rest << " " << c.n;
+    EXPECT_EQ(rest, c.after) << c.rest << " " << c.n;
+  }
 }
 
 TEST(Fields, Messages) {

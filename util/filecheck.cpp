@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "util/console.h"
+#include "util/filename.h"
 #include "util/fmtnum.h"
-#include "util/routinefun.h"
 
 void FileCheck::fail(const std::string& name, const std::string& reason) {
   if (failure_.empty()) failure_ = "  " + (name.empty() ? "''" : name) + ": " + reason;

@@ -68,19 +68,31 @@ uint64_t Hash64::digest() const {
   return h;
 }
 
-bool hashFile(const std::string& path, uint64_t& digest, uint64_t& size) {
+FileRead hashFileBlocks(const std::string& path, Hash64& h,
+                        const std::function<bool(std::string_view)>& onBlock) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  Hash64 h;
+  if (!f) return FileRead::kCannotOpen;
   constexpr size_t kBlock = 1 << 20;
   std::unique_ptr<char[]> buf(new char[kBlock]);
   size_t got;
-  while ((got = std::fread(buf.get(), 1, kBlock, f)) > 0) h.update(buf.get(), got);
+  while ((got = std::fread(buf.get(), 1, kBlock, f)) > 0) {
+    h.update(buf.get(), got);
+    if (onBlock && !onBlock(std::string_view(buf.get(), got))) {
+      std::fclose(f);
+      return FileRead::kStopped;
+    }
+  }
   const bool ok = !std::ferror(f);
   std::fclose(f);
+  return ok ? FileRead::kDone : FileRead::kFailed;
+}
+
+bool hashFile(const std::string& path, uint64_t& digest, uint64_t& size) {
+  Hash64 h;
+  const FileRead r = hashFileBlocks(path, h, nullptr);
   digest = h.digest();
   size = h.size();
-  return ok;
+  return r == FileRead::kDone;
 }
 
 std::string hex64(uint64_t v) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,14 @@ class Hash64 {
   unsigned char pending_[8] = {};
   size_t npending_ = 0;
 };
+
+// How a file read through hashFileBlocks ended.
+enum class FileRead { kDone, kCannotOpen, kFailed, kStopped };
+
+// Reads the whole file in blocks into h, handing each block to onBlock once hashed;
+// onBlock returning false stops the read (kStopped).
+FileRead hashFileBlocks(const std::string& path, Hash64& h,
+                        const std::function<bool(std::string_view)>& onBlock);
 
 // Hashes a whole file; false when it cannot be opened or read.
 bool hashFile(const std::string& path, uint64_t& digest, uint64_t& size);

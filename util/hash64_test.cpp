@@ -52,6 +52,36 @@ TEST(Hash64, SeparatesNearTexts) {
   EXPECT_EQ(seen.size(), expected);
 }
 
+// The blocks handed out are the file, in order; a stop leaves the rest unread.
+TEST(Hash64, FileBlocks) {
+  const std::string path = ::testing::TempDir() + "hash64_blocks.txt";
+  std::string text(5 << 19, 'x');
+  for (size_t i = 0; i < text.size(); i += 7) text[i] = static_cast<char>('a' + i % 26);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  Hash64 whole, h;
+  whole.update(text);
+  std::string seen;
+  int blocks = 0;
+  auto keep = [&](std::string_view b) { seen.append(b); return ++blocks < 100; };
+  EXPECT_EQ(hashFileBlocks(path, h, keep), FileRead::kDone);
+  EXPECT_GT(blocks, 1);
+  EXPECT_EQ(seen, text);
+  EXPECT_EQ(h.digest(), whole.digest());
+  Hash64 stopped;
+  blocks = 0;
+  EXPECT_EQ(hashFileBlocks(path, stopped, [&](std::string_view) { return ++blocks < 2; }),
+            FileRead::kStopped);
+  EXPECT_EQ(blocks, 2);
+  EXPECT_LT(stopped.size(), text.size());
+  std::remove(path.c_str());
+  Hash64 none;
+  EXPECT_EQ(hashFileBlocks(path, none, nullptr), FileRead::kCannotOpen);
+  EXPECT_EQ(none.size(), 0u);
+}
+
 TEST(Hash64, FileDigestAndHexRoundTrip) {
   const std::string path = ::testing::TempDir() + "hash64_file.txt";
   const std::string text(3 << 19, 'x');  // more than one read block

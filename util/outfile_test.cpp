@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include "util/capture_testutil.h"
+#include "util/filename.h"
 #include "util/linereader.h"
-#include "util/routinefun.h"
 
 namespace {
 

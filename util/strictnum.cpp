@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace {
@@ -131,35 +131,35 @@ bool wholeInteger(std::string_view s, long long lo, long long hi, long long& out
   return strictInteger(digits, lo, hi, out);
 }
 
-}  // namespace
-
-bool wholeInt(std::string_view s, int& out) {
+// Both rules for any integer type, on the 64-bit core.
+template <typename T>
+bool wholeOf(std::string_view s, T& out) {
   long long v;
-  const bool ok = wholeInteger(s, INT_MIN, INT_MAX, v);
-  out = static_cast<int>(v);
+  const bool ok = wholeInteger(s, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), v);
+  out = static_cast<T>(v);
   return ok;
 }
 
-bool wholeInt64(std::string_view s, long long& out) {
-  return wholeInteger(s, LLONG_MIN, LLONG_MAX, out);
+template <typename T>
+bool strictOf(std::string_view s, T& out) {
+  long long v;
+  const bool ok = strictInteger(s, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), v);
+  out = static_cast<T>(v);
+  return ok;
 }
+
+}  // namespace
+
+bool wholeInt(std::string_view s, int& out) { return wholeOf(s, out); }
+bool wholeInt64(std::string_view s, long long& out) { return wholeOf(s, out); }
+bool strictInt(std::string_view s, int& out) { return strictOf(s, out); }
+bool strictInt64(std::string_view s, long long& out) { return strictOf(s, out); }
 
 bool isWholeText(std::string_view s) {
   bool negative;
   std::string digits;
   s = trim(s);
   return !s.empty() && wholeDigits(s, negative, digits);
-}
-
-bool strictInt(std::string_view s, int& out) {
-  long long v;
-  const bool ok = strictInteger(s, INT_MIN, INT_MAX, v);
-  out = static_cast<int>(v);
-  return ok;
-}
-
-bool strictInt64(std::string_view s, long long& out) {
-  return strictInteger(s, LLONG_MIN, LLONG_MAX, out);
 }
 
 bool strictDouble(std::string_view s, double& out) {

@@ -1,4 +1,4 @@
-#include "correction/corrcommon.h"
+#include "correction/correctionrun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,42 +9,17 @@
 #include <stdexcept>
 #include <vector>
 
+#include "correction/formulas.h"
+#include "correction/rowwriter.h"
 #include "correction/textarena.h"
 #include "util/console.h"
 #include "util/error.h"
-#include "util/fastnum.h"
 #include "util/fields.h"
 #include "util/fmtnum.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/outfile.h"
-
-RowParts splitAtLastTab(std::string_view line) {
-  RowParts row;
-  cutAtLastTab(line, row.tag, row.field);
-  return row;
-}
-
-bool readTestPValue(std::string_view field, double& p) {
-  return scanDouble(field, p) && !std::isnan(p) && !(p < 0);
-}
-
-void appendCorrectedRow(std::string& out, std::string_view tag, double p, double q) {
-  out += '\n';
-  out.append(tag);
-  out += '\t';
-  appendDouble(out, p);
-  out += '\t';
-  appendDouble(out, q);
-}
-
-void appendUntestedRow(std::string& out, std::string_view tag, std::string_view field) {
-  out += '\n';
-  out.append(tag);
-  out += '\t';
-  out.append(field);
-  out.append("\tNA");
-}
+#include "util/pvaluefield.h"
 
 namespace {
 
@@ -122,34 +97,6 @@ constexpr size_t kPrefetchRows = 16;
 
 // q-values below this are counted on the console.
 constexpr double kQReported = 0.05;
-
-}  // namespace
-
-std::vector<double> storeyQValues(const std::vector<double>& p, Pi0Method method,
-                                  Pi0Estimate* pi0) {
-  LambdaCounts counts;
-  for (double v : p) counts.add(v);
-  const Pi0Estimate e = estimatePi0(counts, counts.tests(), method);
-  if (pi0) *pi0 = e;
-  std::vector<size_t> order(p.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return p[a] < p[b]; });
-  std::vector<double> q(p.size());
-  fdrPass(
-      order.size(), counts.tests(), [&](size_t i) { return p[order[i]]; },
-      [&](size_t i, double v) { q[order[i]] = qValue(v, e.pi0); });
-  return q;
-}
-
-void printPi0(const Pi0Estimate& e, Pi0Method method) {
-  if (!e.fallback.empty())
-    consoleLine("WARNING: pi0 cannot be estimated (" + e.fallback + "): pi0 = 1 is used.");
-  std::string line = std::string("pi0 (") + pi0MethodName(method) + "): ";
-  appendDouble(line, e.pi0);
-  consoleLine(line);
-}
-
-namespace {
 
 // An empty method text gives the character 0, which is named as nothing.
 void checkMethod(char method) {

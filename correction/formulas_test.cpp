@@ -1,4 +1,4 @@
-#include "correction/corrcommon.h"
+#include "correction/formulas.h"
 
 #include <gtest/gtest.h>
 
@@ -7,37 +7,6 @@
 #include <limits>
 #include <random>
 #include <vector>
-
-TEST(CorrectionRows, SplitAtLastTab) {
-  const RowParts six = splitAtLastTab("g\t1\tm\t1\t5\t2\t0.25");
-  EXPECT_EQ(six.tag, "g\t1\tm\t1\t5\t2");
-  EXPECT_EQ(six.field, "0.25");
-  const RowParts bare = splitAtLastTab("0.5");
-  EXPECT_EQ(bare.tag, "");
-  EXPECT_EQ(bare.field, "0.5");
-  const RowParts trailing = splitAtLastTab("a\t");
-  EXPECT_EQ(trailing.tag, "a");
-  EXPECT_EQ(trailing.field, "");
-}
-
-TEST(CorrectionRows, WhichFieldsAreTests) {
-  struct Case { const char* field; bool test; double p; };
-  const Case cases[] = {
-      {"0.25", true, 0.25},   {"1e-5", true, 1e-5},      {" 0.5", true, 0.5},
-      {"0.5x", true, 0.5},    {"0", true, 0},            {"1.5", true, 1.5},
-      {"-0", true, -0.0},     {"1e-310", true, 1e-310},  {"0.1", true, 0.1},
-      {"", false, 0},         {"NA", false, 0},          {"-1", false, 0},
-      {"-0.5", false, 0},     {"nan", false, 0},         {"inf", false, 0},
-      {"1e999", false, 0},    {"-", false, 0},           {".", false, 0},
-  };
-  for (const Case& c : cases) {
-    double p = 42;
-    EXPECT_EQ(readTestPValue(c.field, p), c.test) << c.field;
-    if (c.test) {
-      EXPECT_EQ(p, c.p) << c.field;
-    }
-  }
-}
 
 TEST(CorrectionFormulas, Bonferroni) {
   EXPECT_EQ(bonferroniValue(0.001, 4), 0.004);
@@ -89,13 +58,4 @@ TEST(CorrectionFormulas, FdrIsBenjaminiHochbergOnRandomTables) {
       }
     }
   }
-}
-
-TEST(CorrectionRows, Writers) {
-  std::string out = "H";
-  appendCorrectedRow(out, "g\t1", 0.02, 0.0266666666666);
-  appendCorrectedRow(out, "", 1e-5, 1);
-  appendUntestedRow(out, "g\t2", "NA");
-  appendUntestedRow(out, "", "-1");
-  EXPECT_EQ(out, "H\ng\t1\t0.02\t0.0266667\n\t1e-05\t1\ng\t2\tNA\tNA\n\t-1\tNA");
 }

@@ -1,0 +1,6 @@
+// -ntests of the corrections and plot: the tests behind a thresholded table.
+#pragma once
+
+// What -ntests takes: the tests behind a thresholded table (not given: the table's own
+// count of p-values).
+inline constexpr const char* kNtestsWants = "a whole number of tests";
