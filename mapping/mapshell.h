@@ -57,6 +57,17 @@ class MappingKernel {
   virtual std::vector<uint64_t> testsPerGene() const = 0;
   // Genes handed to a worker at a time.
   virtual size_t blockGenes() const { return kLinearGeneBlock; }
+  // For a kernel whose genes test only markers of their own cis window (its chunks then
+  // load only those): testsPerGene from the passing markers of each gene's window, after
+  // load(). Empty for any other kernel.
+  virtual std::vector<uint64_t> windowTests(const std::vector<Gene>&,
+                                            std::vector<uint64_t> /*windowCounts*/) const {
+    return {};
+  }
+  virtual bool windowed() const { return false; }
+  // True when a gene's tests read no other gene's values: a chunk then keeps only its
+  // own genes' values.
+  virtual bool ownGenesOnly() const { return false; }
 
   // Checks the kernel's own settings before anything is opened; false after a printed
   // error.

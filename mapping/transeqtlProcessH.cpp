@@ -44,6 +44,15 @@ class HTransKernel : public MappingKernel {
 
   std::unique_ptr<GeneTester> tester() override { return std::make_unique<Tester>(*this); }
 
+  // A window gene's markers are those of its cis window, whoever its partners are.
+  bool windowed() const override { return true; }
+  std::vector<uint64_t> windowTests(const std::vector<Gene>& genes,
+                                    std::vector<uint64_t> windowCounts) const override {
+    const std::vector<std::vector<uint32_t>> partners = resolvePartners(genes, network_);
+    for (size_t i = 0; i < genes.size(); ++i) windowCounts[i] *= 1 + partners[i].size();
+    return windowCounts;
+  }
+
   std::vector<uint64_t> testsPerGene() const override {
     return tavix::htransTestCounts(*x_.genes, *x_.markers, *x_.index, *x_.passes, x_.window,
                                    *x_.partners);
