@@ -51,6 +51,7 @@ struct Shape {
   bool shuffled = false;        // marker rows out of ldloci order
   bool repeatedName = false;    // two markers share a name
   bool shortMarker = false;     // a marker lacks a genotype code
+  bool shortGene = false;       // a gene lacks a value
   bool noIdentifier = false;    // rows without a marker name
   bool foreignChr = false;      // some genes on a chromosome no marker carries
 };
@@ -70,7 +71,7 @@ MappingSettings makeStudy(std::mt19937& rng, const Shape& shape) {
   for (int g = 0; g < shape.genes; ++g) {
     const std::string id = tag("G", g);
     exp += '\n' + id;
-    for (int s = 0; s < samples; ++s) exp += tag("\t", rng() % 9);
+    for (int s = shape.shortGene && g == 5 ? 1 : 0; s < samples; ++s) exp += tag("\t", rng() % 9);
     const long long start = rng() % 500000;
     gen += '\n' + id + '\t';
     gen += shape.foreignChr && g % 4 == 0 ? "chr9" : chrs[g * 3 / shape.genes];
@@ -248,6 +249,8 @@ TEST(ChunkMarkers, ConsoleCountsAndChecksCoverTheWholeTable) {
       {"shuffled", with(&Shape::shuffled), kExitOk, "Reading genomic data"},
       {"marker lacking a code", with(&Shape::shortMarker), kExitError,
        "ERROR: Marker m120 has 13 genotype codes"},
+      {"gene lacking a value", with(&Shape::shortGene), kExitError,
+       "ERROR: Gene G5 has 13 expression values"},
   };
   std::mt19937 rng(7);
   for (const auto& c : cases) {

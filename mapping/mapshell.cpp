@@ -9,6 +9,7 @@
 #include "mapping/chunkrun.h"
 #include "mapping/covadjust.h"
 #include "mapping/joinchecks.h"
+#include "model/expressioninput.h"
 #include "mapping/samplenames.h"
 #include "mapping/scanoptions.h"
 #include "util/console.h"
@@ -75,9 +76,11 @@ void releaseValues(std::vector<Gene>& genes, const std::vector<Gene*>& keep) {
 // the checks over the whole table, then only the rows its genes can test stored. Sets
 // `planned` with the chunk's genes when the table is sorted; otherwise every marker is
 // stored and the plan is left to the caller. A kernel of own genes only keeps the values
-// of `kept` alone.
+// of `kept` alone; with `deferred` (genes read without values, `valuesAlike` telling
+// whether all had as many), the values it needs are read here.
 bool loadChunkMarkers(const MappingSettings& s, const MappingKernel& kernel, int threads,
-                      MappingData& data, std::optional<tavix::GeneRange>& planned,
+                      MappingData& data, bool deferred, bool valuesAlike,
+                      std::optional<tavix::GeneRange>& planned,
                       std::optional<std::vector<Gene*>>& kept) {
   printStepLine("Reading genomic data");
   tavix::MarkerSketch sketch;
@@ -88,17 +91,25 @@ bool loadChunkMarkers(const MappingSettings& s, const MappingKernel& kernel, int
   // The sample-count check needs the values of the genes it would name.
   const bool countsAgree =
       sketch.countCheck.empty() &&
-      std::all_of(data.genes.begin(), data.genes.end(), [&](const Gene& g) {
-        return g.returnGeneExp().size() == data.genes[0].returnGeneExp().size();
-      });
+      (deferred ? valuesAlike
+                : std::all_of(data.genes.begin(), data.genes.end(), [&](const Gene& g) {
+                    return g.returnGeneExp().size() == data.genes[0].returnGeneExp().size();
+                  }));
   if (sketch.sorted) {
     planned = tavix::chunkGenes(
         kernel.windowTests(data.genes, tavix::windowCounts(data.genes, sketch, s.window)),
         s.chunking.chunk, s.chunking.nchunks);
-    if (kernel.ownGenesOnly() && countsAgree) {
+    if (kernel.ownGenesOnly() && countsAgree)
       kept = genesKeptByChunk(data.genes, *planned, !s.covariateFile.empty());
-      releaseValues(data.genes, *kept);
-    }
+  }
+  if (deferred) {
+    std::vector<char> want(data.genes.size(), kept ? 0 : 1);
+    if (kept)
+      for (const Gene* g : *kept) want[static_cast<size_t>(g - data.genes.data())] = 1;
+    if (!fillExpressionValues(s.expressionFile, data.genes, want)) return false;
+  }
+  if (kept) releaseValues(data.genes, *kept);
+  if (planned) {
     const MarkerKeep keep = tavix::windowKeep(data.genes, *planned, s.window);
     if (!readLocatedMarkers(s.markerFile, data.markers, threads, nullptr, &keep)) return false;
   } else if (!readLocatedMarkers(s.markerFile, data.markers, threads)) {
@@ -119,10 +130,16 @@ bool loadChunkMarkers(const MappingSettings& s, const MappingKernel& kernel, int
 
 bool load(const MappingSettings& s, MappingKernel& kernel, int threads, MappingData& data,
           std::optional<tavix::GeneRange>& planned) {
-  if (!loadGenes(s.expressionFile, s.coordinateFile, kernel.geneOrder(), data.genes) ||
+  const bool chunked = kernel.windowed() && s.chunking.active() && s.chunking.nchunks > 1;
+  // A chunk of own genes reads the values of its genes alone, after the plan.
+  const bool deferred =
+      chunked && kernel.ownGenesOnly() && kernel.geneOrder() == GeneOrder::kTable;
+  bool valuesAlike = true;
+  if (!loadGenes(s.expressionFile, s.coordinateFile, kernel.geneOrder(), data.genes,
+                 deferred ? &valuesAlike : nullptr) ||
       !kernel.load(s))
     return false;
-  if (!kernel.windowed() || !s.chunking.active() || s.chunking.nchunks <= 1) {
+  if (!chunked) {
     if (!loadMarkers(s.markerFile, data.markers, threads) ||
         !checkSampleCounts(data.genes, data.markers) ||
         !checkSampleNames(s.markerFile, s.expressionFile))
@@ -131,7 +148,8 @@ bool load(const MappingSettings& s, MappingKernel& kernel, int threads, MappingD
     return regressOutCovariatesIfGiven(s.covariateFile, s.expressionFile, data.genes);
   }
   std::optional<std::vector<Gene*>> kept;
-  if (!loadChunkMarkers(s, kernel, threads, data, planned, kept)) return false;
+  if (!loadChunkMarkers(s, kernel, threads, data, deferred, valuesAlike, planned, kept))
+    return false;
   if (!kept) return regressOutCovariatesIfGiven(s.covariateFile, s.expressionFile, data.genes);
   if (!s.covariateFile.empty()) {
     if (!regressOutCovariates(s.covariateFile, s.expressionFile, *kept)) return false;

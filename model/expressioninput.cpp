@@ -63,11 +63,32 @@ bool readExpressionSamples(const std::string& path, std::vector<std::string>& sa
 }
 
 bool readExpressionTable(const std::string& path, std::vector<Gene>& genes,
-                         SkippedRows* skipped) {
+                         SkippedRows* skipped, bool* valuesAlike) {
+  if (valuesAlike) *valuesAlike = true;
+  size_t first = 0, lines = 0;
   return forEachExpressionLine(
       path,
       [&](std::string_view id, std::vector<double>& values) {
-        genes.emplace_back(std::vector<double>(values), std::string(id));
+        if (!valuesAlike) {
+          genes.emplace_back(std::vector<double>(values), std::string(id));
+          return;
+        }
+        if (lines++ == 0) {
+          first = values.size();
+          genes.emplace_back(std::vector<double>(values), std::string(id));
+          return;
+        }
+        if (values.size() != first) *valuesAlike = false;
+        genes.emplace_back(std::vector<double>(), std::string(id));
       },
       skipped);
+}
+
+bool fillExpressionValues(const std::string& path, std::vector<Gene>& genes,
+                          const std::vector<char>& want) {
+  size_t i = 0;
+  return forEachExpressionLine(path, [&](std::string_view, std::vector<double>& values) {
+    if (i < genes.size() && want[i]) genes[i].setGeneExp(values);
+    ++i;
+  });
 }

@@ -22,6 +22,13 @@ bool forEachExpressionLine(const std::string& path,
 // The sample names of the expression table: its header's fields after the first.
 bool readExpressionSamples(const std::string& path, std::vector<std::string>& samples);
 
-// Appends one Gene per line of the expression table, in file order.
+// Appends one Gene per line of the expression table, in file order. With `valuesAlike`,
+// the genes but the first keep no values (they come later through fillExpressionValues)
+// and *valuesAlike tells whether every line held as many as the first.
 bool readExpressionTable(const std::string& path, std::vector<Gene>& genes,
-                         SkippedRows* skipped = nullptr);
+                         SkippedRows* skipped = nullptr, bool* valuesAlike = nullptr);
+
+// Sets the values of genes[i] for every i with want[i], the genes being those that
+// readExpressionTable read from the same table.
+bool fillExpressionValues(const std::string& path, std::vector<Gene>& genes,
+                          const std::vector<char>& want);
