@@ -168,7 +168,8 @@ int runMapping(const MappingSettings& s, MappingKernel& kernel) {
     if (!checkFiles(s, kernel.inputs(s), geneTable) || !tavix::checkChunkSettings(s.chunking, s.resultFile))
       return kExitError;
     OutFile out, geneOut;
-    if (!out.open(s.resultFile) || (!geneTable.empty() && !geneOut.open(geneTable)))
+    if (!out.open(s.resultFile, opt.threads) ||
+        (!geneTable.empty() && !geneOut.open(geneTable, opt.threads)))
       return kExitError;
     consoleText(kernel.title());
     MappingData data;
