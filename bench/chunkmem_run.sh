@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Peak memory of chunked mapping: for 1, 4, 10 and 40 chunks, the peak of chunk 1 and the
 # largest peak of any chunk, beside the single run; the merged chunks are checked against
-# the single run. Runs one process at a time.
+# the single run. trans runs chunk 1 alone (every trans chunk holds every marker; the
+# unit tests check its merges). Runs one process at a time.
 #
-#   bench/chunkmem_run.sh TAVIX DIR [TRANS_GENES]
+#   bench/chunkmem_run.sh TAVIX DIR [TRANS_GENES [MODES]]
 #
+# MODES (default "cis trans htrans") picks the commands.
 # DIR holds sim.lmar, sim.exp and sim.gen (bench/simulate DIR 500 200000 10000 1 makes
 # the benchmark set). cis and htrans map every gene (htrans through a network that gives
 # each gene one random partner); trans maps the first TRANS_GENES genes (default 48)
@@ -13,6 +15,7 @@ set -euo pipefail
 tavix=$(realpath "$1")
 dir=$(realpath "$2")
 tgenes=${3:-48}
+modes=${4:-cis trans htrans}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -32,7 +35,7 @@ run() {
 
 echo "| mapping | chunks | peak of chunk 1 | largest peak of a chunk | chunk 1 / single run | total CPU |"
 echo "|---|---|---|---|---|---|"
-for mode in cis trans htrans; do
+for mode in $modes; do
   cmd=ciseqtl extra=()
   [ "$mode" = trans ] && cmd=transeqtl
   [ "$mode" = htrans ] && cmd=htranseqtl extra=(-graph net.gra)
@@ -42,7 +45,9 @@ for mode in cis trans htrans; do
   for n in 1 4 10 40; do
     total=0 peak=0 first=0
     : > list.txt
-    for k in $(seq 1 "$n"); do
+    last=$n
+    [ "$mode" = trans ] && last=1
+    for k in $(seq 1 "$last"); do
       read -r c m < <(run "$tavix" "$cmd" -min sim.lmar -ein "$mode.exp" -gin sim.gen \
                       -out part$k.res -chunk "$k" -nchunks "$n" "${extra[@]}")
       total=$(awk -v a="$total" -v b="$c" 'BEGIN { print a + b }')
@@ -50,8 +55,10 @@ for mode in cis trans htrans; do
       [ "$m" -gt "$peak" ] && peak=$m
       echo "part$k.res" >> list.txt
     done
-    run "$tavix" merge -list list.txt -out merged.res > /dev/null
-    cmp -s merged.res whole.res || { echo "$mode: merged table of $n chunks differs"; exit 1; }
+    if [ "$last" = "$n" ]; then
+      run "$tavix" merge -list list.txt -out merged.res > /dev/null
+      cmp -s merged.res whole.res || { echo "$mode: merged table of $n chunks differs"; exit 1; }
+    fi
     printf "| %s | %d | %d MB | %d MB | %.2f | %.1f s |\n" "$mode" "$n" $((first / 1024)) \
       $((peak / 1024)) "$(awk -v a="$first" -v b="$whole" 'BEGIN { print a / b }')" "$total"
     rm -f part*.res part*.res.chunk merged.res merged.res.ntests

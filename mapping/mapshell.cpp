@@ -175,6 +175,7 @@ int runMapping(const MappingSettings& s, MappingKernel& kernel) {
     MappingData data;
     std::optional<tavix::GeneRange> planned;
     if (!load(s, kernel, opt.threads, data, planned)) return kExitError;
+    if (planned) kernel.planned(*planned);
     kernel.index(data, s, opt);
     const tavix::GeneRange genes =
         planned ? *planned

@@ -48,6 +48,8 @@ class MappingKernel {
   // Reads the kernel's own inputs, after the genes and before the markers; false after a
   // printed error.
   virtual bool load(const MappingSettings&) { return true; }
+  // Told the genes of the chunk before index(), when the plan came with the loading.
+  virtual void planned(tavix::GeneRange) {}
   // Builds what the gene loop needs, once all data is in.
   virtual void index(const MappingData& data, const MappingSettings& s, const ScanOptions& opt) = 0;
   // A tester with fresh scratch, reading what index() built; called on any worker.
