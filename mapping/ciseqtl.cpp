@@ -54,6 +54,12 @@ class CisKernel : public MappingKernel {
   std::vector<uint64_t> testsPerGene() const override {
     return tavix::cisTestCounts(data_->genes, data_->markers, *index_, passes_, window_);
   }
+  bool windowed() const override { return true; }
+  bool ownGenesOnly() const override { return true; }
+  std::vector<uint64_t> windowTests(const std::vector<Gene>&,
+                                    std::vector<uint64_t> windowCounts) const override {
+    return windowCounts;
+  }
   size_t blockGenes() const override {
     return permuting() ? kPermutedGeneBlock : MappingKernel::blockGenes();
   }

@@ -11,8 +11,6 @@
 
 namespace {
 
-// Genes residualised per call: one block of values in memory at a time.
-constexpr size_t kGenesPerBlock = 1024;
 // Fewer residual degrees of freedom than this leave every gene's residuals nearly alike.
 constexpr size_t kFewResidualDf = 10;
 
@@ -61,8 +59,8 @@ bool regressOutCovariates(const std::string& covariateFile, const std::string& e
     return false;
   }
   std::vector<double> block;
-  for (size_t from = 0; from < genes.size(); from += kGenesPerBlock) {
-    const size_t count = std::min(kGenesPerBlock, genes.size() - from);
+  for (size_t from = 0; from < genes.size(); from += kCovariateGeneBlock) {
+    const size_t count = std::min(kCovariateGeneBlock, genes.size() - from);
     block.resize(count * n);
     for (size_t k = 0; k < count; ++k)
       std::copy_n(genes[from + k]->returnGeneExp().begin(), n, block.begin() + k * n);

@@ -2,10 +2,15 @@
 // replaced by its least-squares residuals on the covariates plus an intercept.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "model/gene.h"
+
+// Genes residualised per call, in blocks from the first gene of the list (one block of
+// values in memory at a time): a gene's residuals are those of its block.
+constexpr size_t kCovariateGeneBlock = 1024;
 
 // Step lines "Reading covariates" and "Regressing out covariates"; reads the covariate
 // table against the sample names of the expression table and residualises every gene.

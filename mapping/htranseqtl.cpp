@@ -1,6 +1,7 @@
 #include "mapping/htranseqtl.h"
 
 #include <memory>
+#include <optional>
 
 #include "mapping/chunkweights.h"
 #include "mapping/htransloop.h"
@@ -38,11 +39,28 @@ class HTransKernel : public MappingKernel {
     partners_ = resolvePartners(data.genes, network_);
     index_ = std::make_unique<StartMarkerIndex>(data.markers);
     passes_ = filterMarkers(data.markers, s.crmin, s.mafmin, s.hwchi2max);
-    ranked_ = std::make_unique<RankedGenes>(data.genes, partners_, opt.threads);
+    // A chunk ranks the partners of its own genes only.
+    std::vector<std::vector<uint32_t>> ranking;
+    if (range_) {
+      ranking.resize(partners_.size());
+      for (size_t g = range_->begin; g < range_->end; ++g) ranking[g] = partners_[g];
+    }
+    ranked_ = std::make_unique<RankedGenes>(data.genes, range_ ? ranking : partners_, opt.threads);
     x_ = {&data.genes, &data.markers, index_.get(), &passes_, &partners_, s.window};
   }
 
+  void planned(tavix::GeneRange range) override { range_ = range; }
+
   std::unique_ptr<GeneTester> tester() override { return std::make_unique<Tester>(*this); }
+
+  // A window gene's markers are those of its cis window, whoever its partners are.
+  bool windowed() const override { return true; }
+  std::vector<uint64_t> windowTests(const std::vector<Gene>& genes,
+                                    std::vector<uint64_t> windowCounts) const override {
+    const std::vector<std::vector<uint32_t>> partners = resolvePartners(genes, network_);
+    for (size_t i = 0; i < genes.size(); ++i) windowCounts[i] *= 1 + partners[i].size();
+    return windowCounts;
+  }
 
   std::vector<uint64_t> testsPerGene() const override {
     return tavix::htransTestCounts(*x_.genes, *x_.markers, *x_.index, *x_.passes, x_.window,
@@ -65,6 +83,7 @@ class HTransKernel : public MappingKernel {
   };
 
   InteractionNetwork network_;
+  std::optional<tavix::GeneRange> range_;
   std::vector<std::vector<uint32_t>> partners_;
   std::unique_ptr<StartMarkerIndex> index_;
   std::vector<char> passes_;

@@ -46,10 +46,10 @@ void keepLastByIdentifier(std::vector<Gene>& genes) {
 }  // namespace
 
 bool loadGenes(const std::string& expressionFile, const std::string& coordinateFile,
-               GeneOrder order, std::vector<Gene>& genes) {
+               GeneOrder order, std::vector<Gene>& genes, bool* valuesAlike) {
   printStepLine("Reading expression data");
   SkippedRows skipped;
-  if (!readExpressionTable(expressionFile, genes, &skipped)) return false;
+  if (!readExpressionTable(expressionFile, genes, &skipped, valuesAlike)) return false;
   printStepDone();
   skipped.report(expressionFile);
   warnRepeatedGenes(genes, expressionFile, order == GeneOrder::kIdentifier);

@@ -26,9 +26,10 @@ enum class GeneOrder {
 
 // The four gene loading steps with their step lines (expression, coordinates, adding
 // them, cleaning), with warnings on repeated identifiers and on genes that find no
-// coordinates; false after a printed error (also when no gene finds coordinates).
+// coordinates; false after a printed error (also when no gene finds coordinates). With
+// `valuesAlike`, the genes keep no values (see readExpressionTable).
 bool loadGenes(const std::string& expressionFile, const std::string& coordinateFile,
-               GeneOrder order, std::vector<Gene>& genes);
+               GeneOrder order, std::vector<Gene>& genes, bool* valuesAlike = nullptr);
 
 // The marker loading step with its step line, the table parsed on `threads` threads,
 // with a warning on repeated marker names; false after a printed error.

@@ -48,6 +48,8 @@ class MappingKernel {
   // Reads the kernel's own inputs, after the genes and before the markers; false after a
   // printed error.
   virtual bool load(const MappingSettings&) { return true; }
+  // Told the genes of the chunk before index(), when the plan came with the loading.
+  virtual void planned(tavix::GeneRange) {}
   // Builds what the gene loop needs, once all data is in.
   virtual void index(const MappingData& data, const MappingSettings& s, const ScanOptions& opt) = 0;
   // A tester with fresh scratch, reading what index() built; called on any worker.
@@ -57,6 +59,17 @@ class MappingKernel {
   virtual std::vector<uint64_t> testsPerGene() const = 0;
   // Genes handed to a worker at a time.
   virtual size_t blockGenes() const { return kLinearGeneBlock; }
+  // For a kernel whose genes test only markers of their own cis window (its chunks then
+  // load only those): testsPerGene from the passing markers of each gene's window, after
+  // load(). Empty for any other kernel.
+  virtual std::vector<uint64_t> windowTests(const std::vector<Gene>&,
+                                            std::vector<uint64_t> /*windowCounts*/) const {
+    return {};
+  }
+  virtual bool windowed() const { return false; }
+  // True when a gene's tests read no other gene's values: a chunk then keeps only its
+  // own genes' values.
+  virtual bool ownGenesOnly() const { return false; }
 
   // Checks the kernel's own settings before anything is opened; false after a printed
   // error.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chunk/chunkrun.h"
+#include "mapping/chunkmarkers.h"
 #include "mapping/chunkweights.h"
 #include "mapping/cisloop.h"
 #include "mapping/covadjust.h"
@@ -123,22 +124,6 @@ class BlockRows {
   size_t pos_ = 0, end_ = 0;
   bool inRow_ = false, failed_ = false;
 };
-
-// The warning on repeated marker names of a run holding every marker, the names found
-// through a further reading, needed only when a name hash repeats.
-bool warnRepeatedMarkerNames(const std::string& markerFile, std::vector<uint64_t> nameHashes) {
-  const std::vector<uint64_t> suspects = repeatedHashes(std::move(nameHashes));
-  if (suspects.empty()) return true;
-  RepeatedNames repeated;
-  if (!forEachLocatedMarker(markerFile, [&](Marker2&& m) {
-        if (std::binary_search(suspects.begin(), suspects.end(), nameHash(m.markerIDRef())))
-          repeated.add(m.markerIDRef());
-        return true;
-      }))
-    return false;
-  repeated.warn("marker name", markerFile, "; their result rows cannot be told apart.");
-  return true;
-}
 
 // The chromosome warning of a run holding every marker, from the scan's chromosomes.
 void warnChromosomesOfScan(const MappingSettings& s, const std::vector<Gene>& genes,

@@ -82,7 +82,11 @@ bool wantsCompression(const std::string& name) {
   return name.size() > 3 && name.compare(name.size() - 3, 3, ".gz") == 0;
 }
 
-bool BgzfWriter::open(int fd) {
+namespace {
+constexpr int kMaxCompressionThreads = 16;
+}  // namespace
+
+bool BgzfWriter::open(int fd, int threads) {
   silenceHtslib();
   abandon();
   const int own = ::dup(fd);
@@ -92,12 +96,15 @@ bool BgzfWriter::open(int fd) {
     ::close(own);
     return false;
   }
-  f_ = bgzf_hopen(h, "w");
+  const char mode[] = {'w', static_cast<char>('0' + kBgzfWriteLevel), '\0'};
+  f_ = bgzf_hopen(h, mode);
   if (!f_) {
     hclose_abruptly(h);
     return false;
   }
-  const int threads = decompressionThreads();
+  // More threads than a few only wait: one block of text compresses faster than the
+  // writing thread fills the next.
+  threads = std::min(std::max(threads, decompressionThreads()), kMaxCompressionThreads);
   if (threads > 1) bgzf_mt(f_, threads, 256);
   return true;
 }

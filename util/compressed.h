@@ -34,8 +34,12 @@ BGZF* openBgzfReader(int fd, std::string& reason);
 // True when a file name asks for bgzip-compressed output (it ends in ".gz").
 bool wantsCompression(const std::string& name);
 
-// BGZF (bgzip) writing onto a descriptor this program opened, compressed on the
-// decompression threads' count; the bytes are the same whatever the thread count.
+// Compression level of written BGZF files: level 4 takes a quarter of the CPU time of
+// the default 6 for files about 4 % larger.
+constexpr int kBgzfWriteLevel = 4;
+
+// BGZF (bgzip) writing onto a descriptor this program opened, compressed on worker
+// threads; the bytes are the same whatever the thread count.
 class BgzfWriter {
  public:
   BgzfWriter() = default;
@@ -43,8 +47,9 @@ class BgzfWriter {
   BgzfWriter(const BgzfWriter&) = delete;
   BgzfWriter& operator=(const BgzfWriter&) = delete;
 
-  // Starts writing on a duplicate of fd (the caller keeps fd); false on failure.
-  bool open(int fd);
+  // Starts writing on a duplicate of fd (the caller keeps fd), compressing on `threads`
+  // threads, at least the decompression threads' count; false on failure.
+  bool open(int fd, int threads = 0);
   bool isOpen() const { return f_ != nullptr; }
   // False when the data could not be written.
   bool write(const char* data, size_t size);

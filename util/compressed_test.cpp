@@ -26,7 +26,7 @@ TEST(Compressed, FirstBytesTellTheFormat) {
 }
 
 // What the writer makes reads back whole, ends with the end-of-file block, and is the
-// same bytes however the text was cut into writes.
+// same bytes however the text was cut into writes and on however many threads.
 TEST(Compressed, WriterRoundTripsAndIsDeterministic) {
   std::mt19937 rng(7);
   std::string text;
@@ -37,7 +37,7 @@ TEST(Compressed, WriterRoundTripsAndIsDeterministic) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
     BgzfWriter w;
-    ASSERT_TRUE(w.open(fd));
+    ASSERT_TRUE(w.open(fd, round ? 5 : 1));
     ::close(fd);  // the writer holds its own descriptor
     for (size_t at = 0; at < text.size();) {
       const size_t n = std::min(text.size() - at, static_cast<size_t>(1 + rng() % (round ? 300000 : 5000)));

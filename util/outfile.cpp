@@ -70,7 +70,7 @@ int createBeside(const std::string& target, std::string& tempPath) {
 
 OutFile::~OutFile() { discard(); }
 
-bool OutFile::open(const std::string& path) {
+bool OutFile::open(const std::string& path, int threads) {
   discard();
   path_ = path;
   target_ = path;
@@ -97,7 +97,7 @@ bool OutFile::open(const std::string& path) {
     if (!file_ && fd >= 0) removeOwnedFile(tempPath_);
     if (!file_) tempPath_.clear();
   }
-  if (file_ && wantsCompression(path) && !gz_.open(fileno(file_))) discard();
+  if (file_ && wantsCompression(path) && !gz_.open(fileno(file_), threads)) discard();
   if (!file_) {
     consoleLine(errorText("Cannot open output file " + path + " for writing."));
     return false;

@@ -31,9 +31,10 @@ class OutFile {
   OutFile& operator=(const OutFile&) = delete;
 
   // Starts the file (a target that is no regular file, such as a device, is written
-  // directly; a name ending in ".gz" is compressed); on failure prints "ERROR: Cannot
-  // open output file NAME for writing." and returns false.
-  bool open(const std::string& path);
+  // directly; a name ending in ".gz" is compressed, on `threads` threads when more than
+  // the default); on failure prints "ERROR: Cannot open output file NAME for writing."
+  // and returns false.
+  bool open(const std::string& path, int threads = 0);
 
   // Starts a working file under its own name, created exclusively (an existing file
   // or link of that name is an error, never overwritten). After close() it stays, and

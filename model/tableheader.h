@@ -1,0 +1,8 @@
+// The sample names a table's header line carries after its leading columns.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The header's fields after the first `leading` ones; false after a printed error.
+bool readHeaderSamples(const std::string& path, int leading, std::vector<std::string>& samples);
