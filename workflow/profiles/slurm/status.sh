@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Snakemake's cluster-status command for SLURM: prints running, success or failed for
+# the job id given. A job killed by its time or memory limit, cancelled or lost with
+# its node is failed, so that Snakemake retries it or stops instead of waiting forever.
+#
+#   status.sh JOBID
+set -u
+id=${1%%;*}   # sbatch --parsable on a federation prints ID;CLUSTER
+
+# The state word of a SLURM state ("CANCELLED by 1000" -> CANCELLED).
+state=
+for try in 1 2 3; do
+  # Accounting first: it keeps finished jobs; the allocation's line (-X) carries the
+  # state of the whole job.
+  state=$(sacct -j "$id" -X -n -P -o State 2>/dev/null | head -n 1)
+  [ -n "$state" ] || state=$(squeue -h -j "$id" -o %T 2>/dev/null | head -n 1)
+  state=${state%% *}
+  [ -n "$state" ] && break
+  sleep 2
+done
+
+case $state in
+  COMPLETED)
+    echo success ;;
+  PENDING | CONFIGURING | RUNNING | COMPLETING | SUSPENDED | REQUEUED | REQUEUE_HOLD | \
+  REQUEUE_FED | RESIZING | SIGNALING | STAGE_OUT | STOPPED)
+    echo running ;;
+  "")
+    # Neither accounting nor the queue knows the job: it will never report.
+    echo "SLURM knows no job $id" >&2
+    echo failed ;;
+  *)
+    # FAILED, TIMEOUT, OUT_OF_MEMORY, CANCELLED, NODE_FAIL, BOOT_FAIL, DEADLINE,
+    # PREEMPTED, REVOKED, SPECIAL_EXIT
+    echo "SLURM job $id ended $state" >&2
+    echo failed ;;
+esac
