@@ -17,6 +17,7 @@ struct MappingSettings {
   float hwchi2max = 6.635f;                // largest Hardy-Weinberg chi-square
   tavix::ChunkSettings chunking;           // -chunk K -nchunks N
   int markerBlock = 0;                     // transeqtl: markers held at once, 0 all
+  std::string exclude;                     // transeqtl: span left out; empty: the window
   // Checked by readScanOptions (mapping/scanoptions.h), which says what each may hold.
   std::string pmax;                        // empty: every row is written
   std::string threads = "1";
