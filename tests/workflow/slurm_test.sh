@@ -25,6 +25,31 @@ export CI=true   # Snakemake checks the jobs every second instead of every ten
 fail() { echo "FAIL: $*"; exit 1; }
 
 cd "$work"
+
+# The status script's answer for each state SLURM can report.
+status_of() {  # STATE (empty: no such job) [ENV...]
+  rm -rf states && mkdir -p states/jobs
+  [ -z "$1" ] || { mkdir states/jobs/5 && echo "$1" > states/jobs/5/state; }
+  shift
+  env SLURM_STUB_DIR="$work/states" "$@" "$src/workflow/profiles/slurm/status.sh" "5;cluster" 2> /dev/null
+}
+while read -r state want; do
+  got=$(status_of "$state")
+  [ "$got" = "$want" ] || fail "status.sh says '$got' for $state, not $want"
+done <<'TABLE'
+PENDING running
+RUNNING running
+COMPLETED success
+FAILED failed
+TIMEOUT failed
+OUT_OF_MEMORY failed
+CANCELLED failed
+NODE_FAIL failed
+TABLE
+[ "$(status_of "")" = failed ] || fail "status.sh does not fail a job SLURM does not know"
+[ "$(status_of RUNNING SLURM_STUB_DOWN=1)" = running ] ||
+  fail "status.sh fails a job while SLURM does not answer"
+
 cp "$src"/examples/{expression.exp,genes.gen,network.gra,samples.txt,covariates.txt} .
 xz -dc "$src/examples/genotypes.long.xz" > genotypes.long
 
@@ -84,9 +109,9 @@ finished() {
 submissions() { grep -F -- "$2" "$1/slurm/submitted" || true; }
 
 # The runs wait on their jobs most of the time: all at once.
-# A cis chunk killed by its time limit once, a trans chunk that needs 200 MB (its
+# A cis chunk killed by its time limit once, a trans chunk that needs 400 MB (its
 # first request is smaller): both retried, with more time and more memory.
-SLURM_STUB_KILL="chunks/cis.2of3.res 1 TIMEOUT" SLURM_STUB_MEM="chunks/trans.1of2.res 200" \
+SLURM_STUB_KILL="chunks/cis.2of3.res 1 TIMEOUT" SLURM_STUB_MEM="chunks/trans.1of2.res 400" \
   run retried test.yaml &
 # Killed on every attempt, as each kind of limit.
 for state in OUT_OF_MEMORY CANCELLED; do
@@ -104,7 +129,7 @@ submissions retried cis.2of3 | tail -1 | grep -q 'time=240' ||
   fail "the retry of cis chunk 2 asked for no more time: $(submissions retried cis.2of3)"
 mems=$(submissions retried /trans.1of2 | sed 's/.*mem=\([0-9]*\).*/\1/' | tr '\n' ' ')
 read -r first second rest <<< "$mems"
-[ -n "${second:-}" ] && [ -z "${rest:-}" ] && [ "$first" -lt 200 ] && [ "$second" -ge 200 ] ||
+[ -n "${second:-}" ] && [ -z "${rest:-}" ] && [ "$first" -lt 400 ] && [ "$second" -ge 400 ] ||
   fail "trans chunk 1 was not retried once with more memory (asked for $mems MB)"
 grep -q "ended TIMEOUT" retried/snakemake.log || fail "the status script did not say TIMEOUT"
 grep -q "ended OUT_OF_MEMORY" retried/snakemake.log || fail "the status script did not say OUT_OF_MEMORY"

@@ -8,14 +8,18 @@ set -u
 id=${1%%;*}   # sbatch --parsable on a federation prints ID;CLUSTER
 
 # The state word of a SLURM state ("CANCELLED by 1000" -> CANCELLED).
-state=
+state= queue_error=
 for try in 1 2 3; do
   # Accounting first: it keeps finished jobs; the allocation's line (-X) carries the
   # state of the whole job.
-  state=$(sacct -j "$id" -X -n -P -o State 2>/dev/null | head -n 1)
-  [ -n "$state" ] || state=$(squeue -h -j "$id" -o %T 2>/dev/null | head -n 1)
+  state=$(sacct -j "$id" -X -n -P -o State 2> /dev/null | head -n 1)
   state=${state%% *}
-  [ -n "$state" ] && break
+  if [ -z "$state" ]; then
+    # A state is one word; squeue's errors are sentences.
+    queue=$(squeue -h -j "$id" -o %T 2>&1 | head -n 1)
+    case $queue in *" "* | "") queue_error=$queue ;; *) state=$queue ;; esac
+  fi
+  [ -n "$state" ] || [ "$try" = 3 ] && break
   sleep 2
 done
 
@@ -26,9 +30,16 @@ case $state in
   REQUEUE_FED | RESIZING | SIGNALING | STAGE_OUT | STOPPED)
     echo running ;;
   "")
-    # Neither accounting nor the queue knows the job: it will never report.
-    echo "SLURM knows no job $id" >&2
-    echo failed ;;
+    if [[ $queue_error == *"Invalid job id"* ]]; then
+      # Neither accounting nor the queue knows the job: it will never report.
+      echo "SLURM knows no job $id" >&2
+      echo failed
+    else
+      # SLURM did not answer (a controller restart): ask again at the next check
+      # rather than run the job twice.
+      echo "SLURM gave no state for job $id: ${queue_error:-no answer}" >&2
+      echo running
+    fi ;;
   *)
     # FAILED, TIMEOUT, OUT_OF_MEMORY, CANCELLED, NODE_FAIL, BOOT_FAIL, DEADLINE,
     # PREEMPTED, REVOKED, SPECIAL_EXIT
