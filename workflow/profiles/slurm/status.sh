@@ -6,6 +6,10 @@
 #   status.sh JOBID
 set -u
 id=${1%%;*}   # sbatch --parsable on a federation prints ID;CLUSTER
+# Ctrl-C or a TERM to the workflow's process group reaches this script too; Snakemake 7
+# stops with a Python error when its status command dies by a signal, and then leaves
+# the jobs running. Answer instead: the job is still running, as far as we know.
+trap 'echo running; exit 0' INT TERM
 
 # The state word of a SLURM state ("CANCELLED by 1000" -> CANCELLED).
 state= queue_error=
