@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The workflow on a stub SLURM (slurm_stub/: sbatch, squeue, sacct and scancel that run
 # jobs on this machine and record their states as SLURM does), on the example data:
+#   - the profile's status script answers failed for every state a killed job ends in;
 #   - a chunk killed on its first attempt (by its time limit, or by its memory limit
 #     until it asks for more) is retried and the tables equal the single run's;
 #   - a chunk killed on every attempt stops the workflow with a non-zero status and
