@@ -5,6 +5,7 @@
 #include "mapping/htranseqtl.h"
 #include "mapping/scanoptions.h"
 #include "mapping/transeqtl.h"
+#include "mapping/transexclusion.h"
 
 namespace {
 
@@ -44,11 +45,11 @@ std::vector<Option> mappingOptions(MappingSettings& s, const char* windowHelp, b
 }
 
 // Options that never change a result table's rows (the permutation options shape the
-// per-gene table only).
+// per-gene table only; -exclude is folded into -window before the fingerprint).
 // (No allocation before main: a failure there would escape every boundary.)
 constexpr const char* kNotInFingerprint[] = {"-out",     "-chunk", "-nchunks", "-mblock",
                                              "-threads", "-pout",  "-permute", "-seed",
-                                             "-stophits"};
+                                             "-stophits", "-exclude"};
 
 // The settings with what a chunk's fingerprint covers, read off the command's table.
 MappingSettings described(const MappingSettings& s, std::vector<Option> (*table)(MappingSettings&)) {
@@ -83,12 +84,21 @@ std::vector<Option> transOptions(MappingSettings& s) {
   std::vector<Option> options = mappingOptions(s, "cis window left out, in base pairs", false);
   options.push_back(intOption("-mblock", s.markerBlock,
                               "markers held in memory at once, read in two passes; 0: all"));
+  options.push_back(checkedOption("-exclude", "D", s.exclude, validExclude, kExcludeWants,
+                                  "left out around each gene on its chromosome: D base pairs "
+                                  "(at least -window), or chromosome"));
   return options;
 }
 
 int runCis(const MappingSettings& s) { return ciseqtlProcess(described(s, cisOptions)); }
 int runHTrans(const MappingSettings& s) { return transeqtlProcessH(described(s, htransOptions)); }
-int runTrans(const MappingSettings& s) { return transeqtlProcess(described(s, transOptions)); }
+// The engine and the fingerprint see the exclusion as the window it amounts to.
+int runTrans(const MappingSettings& s) {
+  MappingSettings t = s;
+  t.window = transWindow(s);
+  t.exclude.clear();
+  return transeqtlProcess(described(t, transOptions));
+}
 
 constexpr const char* kSupplyInputs = "Supply input filenames.";
 

@@ -19,6 +19,7 @@ struct MappingSettings {
   float hwchi2max = 6.635f;                // largest Hardy-Weinberg chi-square
   tavix::ChunkSettings chunking;           // -chunk K -nchunks N
   int markerBlock = 0;                     // transeqtl: markers held at once, 0 all
+  std::string exclude;                     // transeqtl: span left out; empty: the window
   Setting<double> pmax{1, ""};              // not given: every row is written
   Setting<long long> threads{1, "1"};      // 0: every core
   Setting<bool> pvalue{false, ""};         // the exact tail; not given: effectivePvalue decides

@@ -27,7 +27,7 @@ network: network.gra
 covariates: covariates.txt
 ldloci: {cutoff: 0.8, measure: R, type: G, bplim: 100000}
 chunks: {cis: 3, trans: 4, htrans: 5}
-trans: {mblock: 700, pmax: 0, pcutoff: 0.01, method: F}
+trans: {mblock: 700, pmax: 0, pcutoff: 0.01, method: F, exclude: ""}
 cis: {method: F, permute: 1000, seed: 1, stophits: 0, fdr: 0.05, pi0: smoother}
 htrans: {method: F}
 YAML
