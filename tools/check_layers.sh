@@ -12,21 +12,18 @@ LAYERS="
 util        0
 model       1
 stats       2
-convert     3
-ld          3
-mapping     3
-correction  3
-plot        3
-chunk       4
+chunk       3
+convert     4
+ld          4
+mapping     4
+correction  4
+plot        4
 app         5
 "
 
 # Includes that break the order until a pending move lands, as "FILE INCLUDED": the
 # check lets them pass and names each one that no longer occurs, to be struck out.
 PENDING="
-mapping/cisstudy_test.cpp bench/simdata.h
-mapping/covadjust_test.cpp bench/simdata.h
-mapping/thresholdworkflow_test.cpp bench/simdata.h
 "
 
 cd "${1:-$(dirname "$0")/..}" || exit 1
@@ -62,8 +59,10 @@ for folder in "${!rank[@]}"; do
         why="layer $other is not below layer $own"
         ((other == own)) && why="$target is a peer of $folder"
       else
-        # Another top folder of the source tree (tests/, bench/, tools/, fuzz/).
+        # Another top folder of the source tree (tests/, bench/, tools/, fuzz/); unit tests
+        # may use the shared test support.
         [ -d "$target" ] || continue
+        ((test)) && [[ $header == tests/support/* ]] && continue
         why="$target/ is outside the layers"
       fi
       if [ -n "${pending["$file $header"]+x}" ]; then
