@@ -4,6 +4,8 @@
 #include "convert/longtowide.h"
 #include "convert/vcftowide.h"
 
+namespace tavix {
+
 namespace {
 
 std::vector<Option> longToWideOptions(LongToWideSettings& s) {
@@ -71,3 +73,5 @@ Command longToWideCommand() {
           "long to wide dataset conversion", "Supply long dataset filename.",
           bindCommand(longToWideOptions, runLongToWide)};
 }
+
+}  // namespace tavix

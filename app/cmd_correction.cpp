@@ -7,6 +7,8 @@
 #include "correction/qvalue.h"
 #include "util/ntests.h"
 
+namespace tavix {
+
 namespace {
 
 // The options both corrections share.
@@ -48,3 +50,5 @@ Command amtCorrCommand() {
           "alternative multiple testing correction", "Supply input filename.",
           bindCommand(amtCorrOptions, runAMTCorr)};
 }
+
+}  // namespace tavix

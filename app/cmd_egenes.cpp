@@ -3,6 +3,8 @@
 #include "correction/egenes.h"
 #include "correction/qvalue.h"
 
+namespace tavix {
+
 namespace {
 
 std::vector<Option> eGeneOptions(EGeneSettings& s) {
@@ -29,3 +31,5 @@ Command eGenesCommand() {
           "eGene identification", "Supply input filenames.",
           bindCommand(eGeneOptions, runEGenes)};
 }
+
+}  // namespace tavix

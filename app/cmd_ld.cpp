@@ -3,6 +3,8 @@
 #include "ld/ldcorr.h"
 #include "ld/ldloci.h"
 
+namespace tavix {
+
 namespace {
 
 std::vector<Option> ldLociOptions(LDLociSettings& s) {
@@ -40,3 +42,5 @@ Command ldCorrCommand() {
           "LD correction analysis", "Supply input filename.",
           bindCommand(ldCorrOptions, runLDCorr)};
 }
+
+}  // namespace tavix

@@ -7,6 +7,8 @@
 #include "mapping/transeqtl.h"
 #include "mapping/transexclusion.h"
 
+namespace tavix {
+
 namespace {
 
 // The options every mapping command has, in help order; the network option of
@@ -120,3 +122,5 @@ Command transEQTLCommand() {
   return {"transeqtl", "trans-eQTL mapping: each gene against every marker outside its cis window.",
           "trans-eQTL analysis", kSupplyInputs, bindCommand(transOptions, runTrans)};
 }
+
+}  // namespace tavix

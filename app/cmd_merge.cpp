@@ -2,6 +2,8 @@
 #include "app/commands.h"
 #include "chunk/merge.h"
 
+namespace tavix {
+
 namespace {
 
 std::vector<Option> mergeOptions(tavix::MergeSettings& s) {
@@ -19,3 +21,5 @@ Command mergeCommand() {
   return {"merge", "Join the result tables of a chunked mapping run into the single run's table.",
           "chunk merging", "Supply input filename.", bindCommand(mergeOptions, runMerge)};
 }
+
+}  // namespace tavix

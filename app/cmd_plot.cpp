@@ -7,6 +7,8 @@
 #include "plot/plotcommand.h"
 #include "util/ntests.h"
 
+namespace tavix {
+
 namespace {
 
 std::string shortText(double v) {
@@ -64,3 +66,5 @@ Command plotCommand() {
           "plot drawing", "Supply the result table (-in) and the plot type (-type).",
           bindCommand(plotOptions, runPlot)};
 }
+
+}  // namespace tavix

@@ -2,6 +2,8 @@
 #include "app/commands.h"
 #include "mapping/residualize.h"
 
+namespace tavix {
+
 namespace {
 
 std::vector<Option> residualizeOptions(ResidualizeSettings& s) {
@@ -22,3 +24,5 @@ Command residualizeCommand() {
           "covariate regression", "Supply input filenames.",
           bindCommand(residualizeOptions, runResidualize)};
 }
+
+}  // namespace tavix

@@ -5,6 +5,8 @@
 #include "util/console.h"
 #include "util/error.h"
 
+namespace tavix {
+
 namespace {
 
 // Only -h and --help ask for a command's options: any other lone third word, "help"
@@ -37,3 +39,5 @@ std::string commandHelp(const Command& command) {
   return std::string("Usage: Tavix ") + command.word + " [-option value ...]\n" +
          command.summary + "\n\n" + commandOptionHelp(command);
 }
+
+}  // namespace tavix

@@ -9,6 +9,8 @@
 
 #include "app/options.h"
 
+namespace tavix {
+
 // One run of a command: options bound to a settings object that run() hands on.
 struct Invocation {
   std::vector<Option> options;
@@ -44,3 +46,5 @@ std::string commandHelp(const Command& command);
 
 // Option lines of a command with its defaults.
 std::string commandOptionHelp(const Command& command);
+
+}  // namespace tavix

@@ -1,5 +1,7 @@
 #include "app/commands.h"
 
+namespace tavix {
+
 const std::vector<Command>& allCommands() {
   static const std::vector<Command> commands = {
       longToWideCommand(), vcfToWideCommand(), bedToExpCommand(), ldLociCommand(),
@@ -15,3 +17,5 @@ const Command* findCommand(const std::string& word) {
     if (word == c.word) return &c;
   return nullptr;
 }
+
+}  // namespace tavix

@@ -7,6 +7,8 @@
 
 #include "app/command.h"
 
+namespace tavix {
+
 Command longToWideCommand();
 Command vcfToWideCommand();
 Command bedToExpCommand();
@@ -27,3 +29,5 @@ const std::vector<Command>& allCommands();
 
 // The command named word; nullptr when there is none.
 const Command* findCommand(const std::string& word);
+
+}  // namespace tavix

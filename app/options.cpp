@@ -9,6 +9,8 @@
 #include "util/strictnum.h"
 #include "util/wholenumber.h"
 
+namespace tavix {
+
 namespace {
 
 // Shortest text that reads back as the same value.
@@ -213,3 +215,5 @@ std::string optionHelp(const std::vector<Option>& options) {
   }
   return text;
 }
+
+}  // namespace tavix

@@ -13,6 +13,8 @@
 
 #include "util/setting.h"
 
+namespace tavix {
+
 struct Option {
   const char* name;         // "-window"
   const char* placeholder;  // FILE, N, X or C in the help
@@ -107,3 +109,5 @@ Option choiceOption(const char* name, Setting<T>& value,
   o.wants = wants;
   return o;
 }
+
+}  // namespace tavix

@@ -11,6 +11,8 @@
 #include "app/commands.h"
 #include "util/error.h"
 
+namespace tavix {
+
 namespace {
 
 struct Fixture {
@@ -262,3 +264,5 @@ TEST(Options, CheckedKinds) {
             "  -seed N         seed (default 1)\n"
             "  -c WORD         c (default zero)\n");
 }
+
+}  // namespace tavix

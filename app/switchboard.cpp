@@ -8,6 +8,8 @@
 #include "util/error.h"
 #include "util/failure.h"
 
+namespace tavix {
+
 namespace {
 
 void printBanner() {
@@ -30,3 +32,5 @@ int switchBoard(int argc, char** argv) {
     return runCommand(*command, argc, argv);
   });
 }
+
+}  // namespace tavix

@@ -12,6 +12,7 @@
 #include "util/signalwatch.h"
 
 int main(int argc, char** argv) {
+  using namespace tavix;
   watchTerminationSignals();
   // The words answered without a command, under a boundary of their own.
   bool isCommand = false;

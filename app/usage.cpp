@@ -4,6 +4,8 @@
 #include "app/version.h"
 #include "util/console.h"
 
+namespace tavix {
+
 bool isHelpWord(const std::string& word) {
   return word == "help" || word == "-h" || word == "--help";
 }
@@ -21,3 +23,5 @@ void printUsage() {
   text += "\nExit status: 0 on success, 1 on any reported error.";
   consoleLine(text);
 }
+
+}  // namespace tavix

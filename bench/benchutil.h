@@ -9,6 +9,8 @@
 
 #include "util/console.h"
 
+namespace tavix {
+
 namespace benchutil {
 
 // True when the path exists.
@@ -46,3 +48,5 @@ inline long long countRows(const std::string& path) {
 }
 
 }  // namespace benchutil
+
+}  // namespace tavix

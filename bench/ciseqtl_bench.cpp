@@ -22,6 +22,8 @@
 #include "stats/kwfun.h"
 #include "tests/support/simdata.h"
 
+namespace tavix {
+
 namespace {
 
 using benchutil::countRows;
@@ -130,7 +132,10 @@ BENCHMARK(BM_PairsFast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 
 }  // namespace
 
+}  // namespace tavix
+
 int main(int argc, char** argv) {
+  using namespace tavix;
   const std::string dir = benchDir();
   if (!exists(simPaths(dir).lmar)) {
     mkdir(dir.c_str(), 0755);

@@ -23,6 +23,8 @@
 #include "mapping/mapsettings.h"
 #include "tests/support/simdata.h"
 
+namespace tavix {
+
 namespace {
 
 using benchutil::exists;
@@ -143,7 +145,10 @@ BENCHMARK(BM_PermuteEngine)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseR
 
 }  // namespace
 
+}  // namespace tavix
+
 int main(int argc, char** argv) {
+  using namespace tavix;
   const std::string dir = benchDir();
   if (!exists(simPaths(dir).lmar)) {
     mkdir(dir.c_str(), 0755);

@@ -10,6 +10,8 @@
 #include "util/streamconv_plain.h"
 #include "util/strictnum.h"
 
+namespace tavix {
+
 namespace {
 
 std::vector<std::string> doubleTexts() {
@@ -118,4 +120,7 @@ BENCHMARK(BM_WholeInt);
 BENCHMARK(BM_StreamInt);
 BENCHMARK(BM_FastFormat);
 BENCHMARK(BM_StreamFormat);
+
+}  // namespace tavix
+
 BENCHMARK_MAIN();

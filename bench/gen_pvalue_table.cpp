@@ -5,6 +5,7 @@
 #include "util/console.h"
 
 int main(int argc, char** argv) {
+  using namespace tavix;
   if (argc < 3) {
     consoleLine("usage: gen_pvalue_table ROWS PATH [SEED]");
     return 1;

@@ -19,6 +19,8 @@
 #include "mapping/pvaluerule.h"
 #include "stats/kwmatrix.h"
 
+namespace tavix {
+
 namespace {
 
 constexpr size_t kSamples = 500;
@@ -123,5 +125,7 @@ void BM_StatisticsSkip(benchmark::State& state) {
 BENCHMARK(BM_StatisticsSkip)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace tavix
 
 BENCHMARK_MAIN();

@@ -11,6 +11,8 @@
 
 #include "util/fmtnum.h"
 
+namespace tavix {
+
 namespace ldsim {
 
 struct MarkerRow {
@@ -122,3 +124,5 @@ inline void appendResultRows(std::string& out, int gene, int perGene, uint32_t s
 }
 
 }  // namespace ldsim
+
+}  // namespace tavix

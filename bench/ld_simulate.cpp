@@ -8,6 +8,8 @@
 
 #include "bench/ld_sim.h"
 
+namespace tavix {
+
 namespace {
 
 bool writeAll(std::FILE* f, std::string& buf) {
@@ -25,7 +27,10 @@ int usage() {
 
 }  // namespace
 
+}  // namespace tavix
+
 int main(int argc, char** argv) {
+  using namespace tavix;
   if (argc < 4) return usage();
   const std::string mode = argv[1];
   std::FILE* f = std::fopen(argv[2], "wb");

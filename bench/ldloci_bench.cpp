@@ -9,6 +9,8 @@
 #include "model/marker.h"
 #include "stats/ldestimate.h"
 
+namespace tavix {
+
 namespace {
 
 std::vector<Marker> simulatedChromosome(int markers) {
@@ -74,5 +76,7 @@ void BM_LocateGroup(benchmark::State& state) {
 BENCHMARK(BM_LocateGroup)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace tavix
 
 BENCHMARK_MAIN();

@@ -17,6 +17,7 @@
 #include "util/linereader.h"
 
 int main(int argc, char** argv) {
+  using namespace tavix;
   if (argc < 2) {
     std::fprintf(stderr, "usage: ldloci_pairs FILE.mar [CUTOFF] [MEASURE] [BPLIM] [plain]\n");
     return 1;

@@ -16,6 +16,8 @@
 #include "correction/correction_plain.h"
 #include "correction/mtcorr.h"
 
+namespace tavix {
+
 namespace {
 
 long long rows() {
@@ -61,7 +63,10 @@ BENCHMARK(BM_Plain)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTim
 
 }  // namespace
 
+}  // namespace tavix
+
 int main(int argc, char** argv) {
+  using namespace tavix;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -10,6 +10,8 @@
 #include "util/fmtnum.h"
 #include "util/outfile.h"
 
+namespace tavix {
+
 // Writes `rows` rows to path; false when the file cannot be written.
 inline bool writePvalueTable(const std::string& path, long long rows, unsigned long long seed) {
   std::mt19937_64 rng(seed);
@@ -46,3 +48,5 @@ inline bool writePvalueTable(const std::string& path, long long rows, unsigned l
   }
   return out.close();
 }
+
+}  // namespace tavix

@@ -8,6 +8,7 @@
 #include "util/console.h"
 
 int main(int argc, char** argv) {
+  using namespace tavix;
   if (argc < 2) {
     consoleLine("usage: simulate DIR [SAMPLES MARKERS GENES SEED [CHROMOSOMES]]");
     return 1;

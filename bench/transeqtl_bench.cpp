@@ -26,6 +26,8 @@
 #include "stats/kwfast.h"
 #include "tests/support/simdata.h"
 
+namespace tavix {
+
 namespace {
 
 using benchutil::countRows;
@@ -166,7 +168,10 @@ BENCHMARK(BM_HTransEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 
 }  // namespace
 
+}  // namespace tavix
+
 int main(int argc, char** argv) {
+  using namespace tavix;
   const std::string dir = benchDir();
   if (!exists(simPaths(dir).lmar) || !exists(networkPath())) {
     mkdir(dir.c_str(), 0755);

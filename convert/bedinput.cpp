@@ -8,6 +8,8 @@
 #include "util/inputerror.h"
 #include "util/linereader.h"
 
+namespace tavix {
+
 bool isBedValue(std::string_view f) {
   size_t i = 0;
   const auto digits = [&] {
@@ -109,3 +111,5 @@ bool readBedSamples(const std::string& path, SampleSource& source, int* leading)
   }
   return checkUniqueSamples(source);
 }
+
+}  // namespace tavix

@@ -11,6 +11,8 @@
 
 #include "convert/samplechoice.h"
 
+namespace tavix {
+
 // True when a value field is a decimal number as a whole: digits with an optional
 // sign, point and exponent. NA, empty fields, nan and inf are not numbers.
 bool isBedValue(std::string_view field);
@@ -27,3 +29,5 @@ std::vector<std::string> bedSampleNames(std::string_view line, int leading);
 // Reads the header of a BED expression table, and its number of leading columns when
 // asked; false after a printed error.
 bool readBedSamples(const std::string& path, SampleSource& source, int* leading = nullptr);
+
+}  // namespace tavix

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tavix {
+
 TEST(BedInput, ValuesAreWholeDecimalNumbers) {
   const std::pair<const char*, bool> cases[] = {
       {"1", true},     {"-2.5", true},  {"+7", true},    {".5", true},   {"5.", true},
@@ -41,3 +43,5 @@ TEST(BedInput, SampleNamesFollowTheLeadingColumns) {
   EXPECT_EQ(bedSampleNames("#chr\tstart\tend\tid", 4), V{});
   EXPECT_EQ(bedSampleNames("#chr\tstart\tend\tid\t\tC", 4), (V{"", "C"}));
 }
+
+}  // namespace tavix

@@ -19,6 +19,8 @@
 #include "util/outfile.h"
 #include "util/repeatednames.h"
 
+namespace tavix {
+
 namespace {
 
 bool chooseSamples(const BedToExpSettings& s, const SampleSource& source, std::vector<int>& columns) {
@@ -205,3 +207,5 @@ int bedToExp(const BedToExpSettings& s) {
     return kExitError;
   return convert(s);
 }
+
+}  // namespace tavix

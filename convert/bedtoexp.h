@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace tavix {
+
 struct BedToExpSettings {
   std::string input;        // BED expression table, plain or compressed
   std::string expression = "default.exp";   // expression table to write
@@ -14,3 +16,5 @@ struct BedToExpSettings {
 
 // Returns 0 on success, 1 after a reported error.
 int bedToExp(const BedToExpSettings& s);
+
+}  // namespace tavix

@@ -14,6 +14,8 @@
 #include "util/filename.h"
 #include "util/outfile.h"
 
+namespace tavix {
+
 int convertLongToWide(const LongToWideSettings& s) {
   return convertLongToWide(s.inputFile, s.outputFile, s.header, s.a1, s.a2, s.samplesFile,
                            s.markersFile, s.sid, s.mid, s.mchr, s.mpos);
@@ -74,3 +76,5 @@ int convertLongToWide(std::string inputFile, std::string outputFile, int header,
   ws.keepOutput();
   return kExitOk;
 }
+
+}  // namespace tavix

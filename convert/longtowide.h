@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace tavix {
+
 // Settings of longtowide; the initial values are the defaults. Columns count from 1.
 struct LongToWideSettings {
   std::string inputFile;
@@ -25,3 +27,5 @@ int convertLongToWide(const LongToWideSettings& s);
 int convertLongToWide(std::string inputFile, std::string outputFile, int header, int a1, int a2,
                       std::string samplesFile, std::string markersFile, int sid, int mid, int mchr,
                       int mpos);
+
+}  // namespace tavix

@@ -20,6 +20,8 @@
 
 namespace fs = std::filesystem;
 
+namespace tavix {
+
 namespace {
 
 class LongToWide : public ScratchDir {
@@ -330,3 +332,5 @@ TEST_F(LongToWide, NoFreeWorkingFileName) {
   EXPECT_EQ(listing(), before);
   EXPECT_EQ(slurp("S1555.tmp"), "taken");
 }
+
+}  // namespace tavix

@@ -16,6 +16,8 @@
 #include "util/linereader.h"
 #include "util/outfile.h"
 
+namespace tavix {
+
 namespace {
 
 // A group keeps up to 502 files open; lift a lower soft limit where the hard one allows.
@@ -233,3 +235,5 @@ bool ltwAmalgamation(const std::vector<LtwSample>& samples, LtwWorkspace& ws,
   }
   return true;
 }
+
+}  // namespace tavix

@@ -9,6 +9,8 @@
 
 #include "convert/ltw_workfiles.h"
 
+namespace tavix {
+
 // The genotype of a working-file line: its fourth tab-separated field (one trailing
 // '\r' dropped when it is the last field); empty when the line has fewer fields.
 std::string_view ltwFourthField(std::string_view line);
@@ -23,3 +25,5 @@ std::string_view ltwFourthField(std::string_view line);
 using LtwLinesOf = std::function<std::string(const std::string&, std::string_view)>;
 bool ltwAmalgamation(const std::vector<LtwSample>& samples, LtwWorkspace& ws,
                      long long& markerCount, const LtwLinesOf& linesOf);
+
+}  // namespace tavix

@@ -18,6 +18,8 @@
 #include "util/skippedrows.h"
 #include "util/strictnum.h"
 
+namespace tavix {
+
 int LtwColumns::maxColumn() const { return std::max({sample, marker, chr, pos, a1, a2}); }
 
 namespace {
@@ -366,3 +368,5 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
   printStepDone();
   return true;
 }
+
+}  // namespace tavix

@@ -9,6 +9,8 @@
 
 #include "convert/ltw_workfiles.h"
 
+namespace tavix {
+
 // Column numbers (from 1) of the long table's six used fields.
 struct LtwColumns {
   int sample, marker, chr, pos, a1, a2;
@@ -32,3 +34,5 @@ std::vector<long long> ltwFindLines(const std::string& input, int headerLines,
 bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns& cols,
                     const std::string& samplesFile, const std::string& markersFile,
                     LtwWorkspace& ws, std::vector<LtwSample>& order);
+
+}  // namespace tavix

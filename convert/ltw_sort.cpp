@@ -15,6 +15,8 @@
 #include "util/outfile.h"
 #include "util/strictnum.h"
 
+namespace tavix {
+
 namespace {
 
 struct ViewHash {
@@ -233,3 +235,5 @@ bool ltwSortingPass(const std::vector<LtwSample>& samples, long long markerCount
               " samples were stored in " + ws.output());
   return true;
 }
+
+}  // namespace tavix

@@ -9,6 +9,8 @@
 
 #include "convert/ltw_workfiles.h"
 
+namespace tavix {
+
 // A table row cut as parsestrinterval(row, tab, 3, first, count) cuts it: the first
 // three columns and the block of `count` columns from column `first` (> 3).
 struct LtwRowCut {
@@ -27,3 +29,5 @@ std::vector<uint32_t> ltwFastSortOrder(const std::vector<std::string>& chrNames,
 // files and prints the final line. Returns false after a reported error.
 bool ltwSortingPass(const std::vector<LtwSample>& samples, long long markerCount,
                     LtwWorkspace& ws);
+
+}  // namespace tavix

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+namespace tavix {
+
 std::vector<uint32_t> ltwPlainSortOrder(const std::vector<ElementaryMarker>& rows) {
   std::vector<uint32_t> order(rows.size());
   std::iota(order.begin(), order.end(), 0u);
@@ -10,3 +12,5 @@ std::vector<uint32_t> ltwPlainSortOrder(const std::vector<ElementaryMarker>& row
                    [&](uint32_t a, uint32_t b) { return rows[a] < rows[b]; });
   return order;
 }
+
+}  // namespace tavix

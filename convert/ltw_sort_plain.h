@@ -6,5 +6,9 @@
 
 #include "model/elementarymarker_plain.h"
 
+namespace tavix {
+
 // Indices of `rows` after a stable sort with ElementaryMarker::operator<.
 std::vector<uint32_t> ltwPlainSortOrder(const std::vector<ElementaryMarker>& rows);
+
+}  // namespace tavix

@@ -8,6 +8,8 @@
 #include "convert/ltw_sort_plain.h"
 #include "util/fieldcopies.h"
 
+namespace tavix {
+
 namespace {
 
 std::string randomRow(std::mt19937& rng) {
@@ -80,3 +82,5 @@ TEST(LtwSortOrder, ChromosomesNumericThenByBytes) {
   // Rows 1 and 6 tie (2:5) and keep their input order.
   EXPECT_EQ(ltwFastSortOrder(chrNames, chrOf, pos), (std::vector<uint32_t>{4, 3, 5, 1, 6, 0, 2}));
 }
+
+}  // namespace tavix

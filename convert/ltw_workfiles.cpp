@@ -12,6 +12,8 @@
 #include "util/error.h"
 #include "util/ownedfiles.h"
 
+namespace tavix {
+
 std::string ltwSafePrefix(std::string_view sampleId) {
   std::string out(sampleId.substr(0, kLtwPrefixMax));
   for (char& c : out) {
@@ -110,3 +112,5 @@ void LtwWorkspace::removeSampleFiles() {
 }
 
 void ltwFailLine(const std::string& message) { consoleBreakLine(message); }
+
+}  // namespace tavix

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavix {
+
 // The samples are joined, and the table sorted, in groups of at most this many
 // samples: it bounds the open files and the rows held in memory.
 constexpr int kLtwGroupSize = 500;
@@ -81,3 +83,5 @@ class LtwWorkspace {
 // Ends the unfinished console line (step line or progress bar), then prints the
 // error line.
 void ltwFailLine(const std::string& message);
+
+}  // namespace tavix

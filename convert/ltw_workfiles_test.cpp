@@ -16,6 +16,8 @@
 
 namespace fs = std::filesystem;
 
+namespace tavix {
+
 namespace {
 
 // The test's scratch folder, entered through a subfolder so that ".." stays inside it.
@@ -147,3 +149,5 @@ TEST_F(InTempDir, NumberedNamesFollowTheGivenGenerator) {
   EXPECT_EQ(first.substr(4), ".tmp");
   EXPECT_EQ(std::rand(), untouched);
 }
+
+}  // namespace tavix

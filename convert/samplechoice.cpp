@@ -9,6 +9,8 @@
 #include "util/inputerror.h"
 #include "util/linereader.h"
 
+namespace tavix {
+
 namespace {
 
 std::unordered_map<std::string, int> positions(const std::vector<std::string>& names) {
@@ -130,3 +132,5 @@ bool checkUniqueSamples(const SampleSource& source) {
   }
   return true;
 }
+
+}  // namespace tavix

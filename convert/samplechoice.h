@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tavix {
+
 // The sample names of one file, in its column order.
 struct SampleSource {
   std::string file;
@@ -35,3 +37,5 @@ bool matchSamples(const SampleSource& source, const SampleSource& other,
 
 // An error naming the first sample that occurs twice in a file's header; false then.
 bool checkUniqueSamples(const SampleSource& source);
+
+}  // namespace tavix

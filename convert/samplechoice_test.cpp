@@ -6,6 +6,8 @@
 
 #include "util/capture_testutil.h"
 
+namespace tavix {
+
 namespace {
 
 std::string writeList(const std::string& text) {
@@ -59,3 +61,5 @@ TEST(SampleChoice, ListsPickInTheirOrderAndNameAbsentSamples) {
     EXPECT_NE(o.find(message), std::string::npos) << text;
   }
 }
+
+}  // namespace tavix

@@ -5,6 +5,8 @@
 
 #include <htslib/vcf.h>
 
+namespace tavix {
+
 namespace {
 
 char baseLetter(const char* allele) {
@@ -128,3 +130,5 @@ bool appendGenotypes(std::string& out, const bcf_hdr_t* hdr, bcf1_t* rec,
       return false;
   }
 }
+
+}  // namespace tavix

@@ -8,6 +8,8 @@
 typedef struct bcf_hdr_t bcf_hdr_t;
 typedef struct bcf1_t bcf1_t;
 
+namespace tavix {
+
 // Genotype text of a missing call: not a pair of nucleotide letters, so ldloci reads it
 // as missing.
 constexpr const char* kMissingGenotype = "--";
@@ -34,3 +36,5 @@ void appendMarkerId(std::string& out, const bcf1_t* rec, const char* chr);
 // `problem` set when a call names an allele the record lacks or has more than two.
 bool appendGenotypes(std::string& out, const bcf_hdr_t* hdr, bcf1_t* rec,
                      const std::vector<int>& columns, char ref, char alt, std::string& problem);
+
+}  // namespace tavix

@@ -8,6 +8,8 @@
 #include <htslib/kstring.h>
 #include <htslib/vcf.h>
 
+namespace tavix {
+
 namespace {
 
 // One parsed VCF data line under a header with samples A, B and C.
@@ -124,3 +126,5 @@ TEST(VcfGeno, MarkerIdentifiers) {
     EXPECT_EQ(out, want);
   }
 }
+
+}  // namespace tavix

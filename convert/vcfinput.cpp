@@ -27,6 +27,8 @@
 #include "util/linereader.h"
 #include "util/strictnum.h"
 
+namespace tavix {
+
 namespace {
 
 bool allDigits(const std::string& s) {
@@ -357,3 +359,5 @@ bool readVcfSamples(const std::string& path, std::vector<std::string>& samples) 
   samples = r.samples();
   return true;
 }
+
+}  // namespace tavix

@@ -11,6 +11,8 @@ typedef struct bcf_hdr_t bcf_hdr_t;
 typedef struct bcf1_t bcf1_t;
 typedef struct kstring_t kstring_t;
 
+namespace tavix {
+
 // CHR:FROM-TO, 1-based and inclusive.
 struct Region {
   std::string chr;
@@ -78,3 +80,5 @@ class VcfReader {
 
 // The sample names of a VCF or BCF header; false after a printed error.
 bool readVcfSamples(const std::string& path, std::vector<std::string>& samples);
+
+}  // namespace tavix

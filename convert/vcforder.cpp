@@ -3,6 +3,8 @@
 #include "util/console.h"
 #include "util/error.h"
 
+namespace tavix {
+
 bool OrderCheck::accept(int rid, long long pos, const char* chr) {
   if (rid == rid_) {
     if (pos >= pos_) {
@@ -31,3 +33,5 @@ bool OrderCheck::report(const std::string& what) {
               "position)."));
   return false;
 }
+
+}  // namespace tavix

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tavix {
+
 class OrderCheck {
  public:
   explicit OrderCheck(std::string file) : file_(std::move(file)) {}
@@ -22,3 +24,5 @@ class OrderCheck {
   std::string last_;
   std::vector<char> done_;  // chromosomes already left behind, by number
 };
+
+}  // namespace tavix

@@ -4,6 +4,8 @@
 
 #include "util/capture_testutil.h"
 
+namespace tavix {
+
 TEST(OrderCheck, BlocksOfChromosomesInAscendingPosition) {
   struct Rec {
     int rid;
@@ -34,3 +36,5 @@ TEST(OrderCheck, BlocksOfChromosomesInAscendingPosition) {
     }
   }
 }
+
+}  // namespace tavix

@@ -15,6 +15,8 @@
 #include "util/fmtnum.h"
 #include "util/outfile.h"
 
+namespace tavix {
+
 namespace {
 
 // Progress bar fed with a share of the input instead of an item count.
@@ -162,3 +164,5 @@ int vcfToWide(const VcfToWideSettings& s) {
   if (outputClobbersInput(s.output, {s.input, s.samples, s.match})) return kExitError;
   return convert(s);
 }
+
+}  // namespace tavix

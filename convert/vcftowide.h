@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace tavix {
+
 struct VcfToWideSettings {
   std::string input;     // VCF or BCF, plain or compressed
   std::string output = "default.mar";  // wide marker table
@@ -13,3 +15,5 @@ struct VcfToWideSettings {
 
 // Returns 0 on success, 1 after a reported error.
 int vcfToWide(const VcfToWideSettings& s);
+
+}  // namespace tavix

@@ -12,6 +12,8 @@
 #include "util/capture_testutil.h"
 #include "util/compress_testutil.h"
 
+namespace tavix {
+
 namespace {
 
 std::string readFile(const std::string& path) {
@@ -135,3 +137,5 @@ TEST(VcfToWide, RegionTexts) {
     EXPECT_EQ(r.to, c.to);
   }
 }
+
+}  // namespace tavix

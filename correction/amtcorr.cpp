@@ -6,6 +6,8 @@
 #include "util/ntests.h"
 #include "util/outfile.h"
 
+namespace tavix {
+
 int aMTCorr(const MultipleTestingSettings& s) {
   return aMTCorr(s.inputFile, s.outputFile, s.method, s.pcutoff, s.ntests.value, s.pi0.value);
 }
@@ -23,3 +25,5 @@ int aMTCorr(std::string inputFile, std::string outputFile, char method, double p
                                     pcutoff, false, tests, pi0};
   return runCorrection(inputFile, outputFile, method, settings);
 }
+
+}  // namespace tavix

@@ -7,6 +7,8 @@
 #include "correction/mtcorr.h"
 #include "util/console.h"
 
+namespace tavix {
+
 using AmtcorrFiles = CorrectionFiles;
 
 TEST_F(AmtcorrFiles, MatchesPlainReferenceOnRandomTables) {
@@ -53,3 +55,5 @@ TEST_F(AmtcorrFiles, CutoffOutsideUnitRangeIsRejected) {
     EXPECT_FALSE(exists("out.cres"));
   }
 }
+
+}  // namespace tavix

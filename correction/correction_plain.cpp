@@ -12,6 +12,8 @@
 #include "util/fields.h"
 #include "util/streamconv_plain.h"
 
+namespace tavix {
+
 std::string correctPlain(const std::string& inputFile, char method, double cutoff,
                          bool keepUntested) {
   std::ifstream in(inputFile);
@@ -69,3 +71,5 @@ std::string correctPlain(const std::string& inputFile, char method, double cutof
     for (const auto& [tag, field] : untested) out << "\n" << tag << "\t" << field << "\tNA";
   return out.str();
 }
+
+}  // namespace tavix

@@ -5,7 +5,11 @@
 
 #include <string>
 
+namespace tavix {
+
 // The corrected table for the input file: every test up to `cutoff` is kept, all
 // tests are counted; rows without a test follow when keepUntested is set.
 std::string correctPlain(const std::string& inputFile, char method, double cutoff,
                          bool keepUntested);
+
+}  // namespace tavix

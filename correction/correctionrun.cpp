@@ -21,6 +21,8 @@
 #include "util/outfile.h"
 #include "util/pvaluefield.h"
 
+namespace tavix {
+
 namespace {
 
 // Kept rows without one string per row: a row is its p-value and the handle of
@@ -224,3 +226,5 @@ int runCorrection(const std::string& inputFile, const std::string& outputFile, c
                   const CorrectionSettings& settings) {
   return correct(inputFile, outputFile, method, settings);
 }
+
+}  // namespace tavix

@@ -6,6 +6,8 @@
 
 #include "correction/qvalue.h"
 
+namespace tavix {
+
 // What tells the two commands apart.
 struct CorrectionSettings {
   const char* title;  // banner line, without its line feeds
@@ -18,3 +20,5 @@ struct CorrectionSettings {
 // The whole command after its argument checks; returns the exit status.
 int runCorrection(const std::string& inputFile, const std::string& outputFile, char method,
                   const CorrectionSettings& settings);
+
+}  // namespace tavix

@@ -17,6 +17,8 @@
 #include "util/fmtnum.h"
 #include "util/testutil.h"
 
+namespace tavix {
+
 // The correction tests' scratch folder.
 using CorrectionFiles = ScratchDir;
 
@@ -63,3 +65,5 @@ inline std::string randomTable(std::mt19937_64& rng, size_t rows) {
   if (rng() % 2) t += '\n';
   return t;
 }
+
+}  // namespace tavix

@@ -19,6 +19,8 @@
 #include "util/outfile.h"
 #include "util/pvaluefield.h"
 
+namespace tavix {
+
 namespace {
 
 constexpr const char* kTitle = "\nIDENTIFYING eGENES AND SIGNIFICANT PAIRS\n";
@@ -204,3 +206,5 @@ int run(const EGeneSettings& s) {
 int eGenes(const EGeneSettings& s) {
   return run(s);
 }
+
+}  // namespace tavix

@@ -8,6 +8,8 @@
 #include "correction/qvalue.h"
 #include "util/setting.h"
 
+namespace tavix {
+
 struct EGeneSettings {
   std::string geneFile;          // per-gene table of ciseqtl -pout, .res
   std::string pairFile;          // nominal table of ciseqtl -out, .res
@@ -22,3 +24,5 @@ inline constexpr const char* kFdrWants = "a false discovery rate above 0 and bel
 
 // Returns 0 on success, 1 after a reported error (no output is left then).
 int eGenes(const EGeneSettings& s);
+
+}  // namespace tavix

@@ -6,6 +6,8 @@
 #include "util/console.h"
 #include "util/fmtnum.h"
 
+namespace tavix {
+
 std::vector<double> storeyQValues(const std::vector<double>& p, Pi0Method method,
                                   Pi0Estimate* pi0) {
   LambdaCounts counts;
@@ -29,3 +31,5 @@ void printPi0(const Pi0Estimate& e, Pi0Method method) {
   appendDouble(line, e.pi0);
   consoleLine(line);
 }
+
+}  // namespace tavix

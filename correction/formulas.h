@@ -7,6 +7,8 @@
 
 #include "correction/qvalue.h"
 
+namespace tavix {
+
 // Bonferroni value over `tests` tests, capped at 1.
 inline double bonferroniValue(double p, double tests) {
   const double c = p * tests;
@@ -41,3 +43,5 @@ std::vector<double> storeyQValues(const std::vector<double>& p, Pi0Method method
 
 // "pi0 (METHOD): X", and the line that says why it is 1 when it could not be estimated.
 void printPi0(const Pi0Estimate& e, Pi0Method method);
+
+}  // namespace tavix

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+namespace tavix {
+
 TEST(CorrectionFormulas, Bonferroni) {
   EXPECT_EQ(bonferroniValue(0.001, 4), 0.004);
   EXPECT_EQ(bonferroniValue(0.25, 4), 1);
@@ -59,3 +61,5 @@ TEST(CorrectionFormulas, FdrIsBenjaminiHochbergOnRandomTables) {
     }
   }
 }
+
+}  // namespace tavix

@@ -12,6 +12,8 @@
 #include "util/pvaluefield.h"
 #include "util/strictnum.h"
 
+namespace tavix {
+
 namespace {
 
 // An error line after the open step line.
@@ -85,3 +87,4 @@ bool readGeneTable(const std::string& file, std::string& header, std::vector<Gen
   return !reportReadFailure(in);
 }
 
+}  // namespace tavix

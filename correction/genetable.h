@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace tavix {
+
 // One gene: what the table says, then what egenes finds.
 struct GeneRow {
   std::string line;  // as read, without line end
@@ -34,3 +36,5 @@ using GeneIndex = std::unordered_map<std::string, size_t, StringHash, std::equal
 // empty file, another header, a row with another field count, shapes that are not two
 // positive numbers or both NA, a GenePval above 1, a repeated gene.
 bool readGeneTable(const std::string& file, std::string& header, std::vector<GeneRow>& genes);
+
+}  // namespace tavix

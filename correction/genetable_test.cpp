@@ -7,6 +7,8 @@
 
 #include "util/testutil.h"
 
+namespace tavix {
+
 namespace {
 
 constexpr const char* kHeader =
@@ -68,3 +70,5 @@ TEST_F(GeneTable, RefusesWhatItCannotUse) {
 }
 
 }  // namespace
+
+}  // namespace tavix

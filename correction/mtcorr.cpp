@@ -8,6 +8,8 @@
 #include "util/ntests.h"
 #include "util/outfile.h"
 
+namespace tavix {
+
 int mTCorr(const MultipleTestingSettings& s) {
   return mTCorr(s.inputFile, s.outputFile, s.method, s.ntests.value, s.pi0.value);
 }
@@ -21,3 +23,5 @@ int mTCorr(std::string inputFile, std::string outputFile, char method, long long
                                     std::numeric_limits<double>::infinity(), true, tests, pi0};
   return runCorrection(inputFile, outputFile, method, settings);
 }
+
+}  // namespace tavix

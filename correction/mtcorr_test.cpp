@@ -15,6 +15,8 @@
 #include "util/fields.h"
 #include "util/pvaluefield.h"
 
+namespace tavix {
+
 using MtcorrFiles = CorrectionFiles;
 
 TEST_F(MtcorrFiles, MatchesPlainReferenceOnRandomTables) {
@@ -121,3 +123,5 @@ TEST_F(MtcorrFiles, OutputThatIsTheInputIsRefused) {
   EXPECT_EQ(console().find("APPLYING"), std::string::npos);
   EXPECT_EQ(read("in.res"), table);
 }
+
+}  // namespace tavix

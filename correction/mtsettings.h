@@ -6,6 +6,8 @@
 #include "correction/qvalue.h"
 #include "util/setting.h"
 
+namespace tavix {
+
 struct MultipleTestingSettings {
   std::string inputFile;
   std::string outputFile = "default.cres";
@@ -14,3 +16,5 @@ struct MultipleTestingSettings {
   double pcutoff = 0.05;  // amtcorr only: rows kept up to this p-value
   Setting<long long> ntests{-1, ""};  // tests behind the table; -1 (not given): its p-values
 };
+
+}  // namespace tavix

@@ -3,6 +3,8 @@
 #include "util/fastnum.h"
 #include "util/fields.h"
 
+namespace tavix {
+
 Pvalue::Pvalue(const double& pValue, const std::string& tagAlong, const double& pValueCorr)
     : pValue(pValue), tagAlong(tagAlong), pValueCorr(pValueCorr) {}
 
@@ -11,3 +13,5 @@ Pvalue::Pvalue(const std::string& line) {
   pValue = fastToDouble(parts.field);
   tagAlong = parts.tag;
 }
+
+}  // namespace tavix

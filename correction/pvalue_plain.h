@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace tavix {
+
 class Pvalue {
  public:
   Pvalue() = default;
@@ -34,3 +36,5 @@ class Pvalue {
   std::string tagAlong;
   double pValueCorr = 0;
 };
+
+}  // namespace tavix

@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace tavix {
+
 TEST(Pvalue, LineConstructor) {
   struct Case { std::string line; double p; std::string tag; };
   const Case cases[] = {
@@ -57,3 +59,5 @@ TEST(Pvalue, ComparesRawValueOnly) {
   EXPECT_EQ(v[0].returnPValue(), 0.001);
   EXPECT_EQ(v[2].returnPValue(), 0.5);
 }
+
+}  // namespace tavix

@@ -8,6 +8,8 @@
 #include "stats/smoothspline.h"
 #include "util/console.h"
 
+namespace tavix {
+
 namespace {
 
 constexpr double kLambdaStep = 0.05, kLambdaTop = 0.95;
@@ -109,3 +111,5 @@ Pi0Estimate estimatePi0(const LambdaCounts& counts, double tests, Pi0Method meth
   e.pi0 = estimate;
   return e;
 }
+
+}  // namespace tavix

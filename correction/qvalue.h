@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+namespace tavix {
+
 enum class Pi0Method { kSmoother, kBootstrap, kOne };
 
 // -pi0: its words, what it takes, and a method's name in messages.
@@ -46,3 +48,5 @@ Pi0Estimate estimatePi0(const LambdaCounts& counts, double tests, Pi0Method meth
 
 // The pi0 estimates at each lambda: tests at or above it over tests (1 - lambda).
 void pi0AtLambdas(const LambdaCounts& counts, double* pi0);
+
+}  // namespace tavix

@@ -11,6 +11,8 @@
 #include "stats/smoothspline.h"
 #include "util/linereader.h"
 
+namespace tavix {
+
 namespace {
 
 const std::string kData = std::string(TAVIX_SOURCE_DIR) + "/tests/qvalue/";
@@ -139,3 +141,5 @@ TEST(SmoothSpline, StraightLineIsKept) {
 }
 
 }  // namespace
+
+}  // namespace tavix

@@ -2,6 +2,8 @@
 
 #include "util/fmtnum.h"
 
+namespace tavix {
+
 void appendCorrectedRow(std::string& out, std::string_view tag, double p, double q) {
   out += '\n';
   out.append(tag);
@@ -18,3 +20,5 @@ void appendUntestedRow(std::string& out, std::string_view tag, std::string_view 
   out.append(field);
   out.append("\tNA");
 }
+
+}  // namespace tavix

@@ -5,8 +5,12 @@
 #include <string>
 #include <string_view>
 
+namespace tavix {
+
 // "\n" tag "\t" p "\t" q.
 void appendCorrectedRow(std::string& out, std::string_view tag, double p, double q);
 
 // "\n" tag "\t" field "\tNA": a row whose last field is no test.
 void appendUntestedRow(std::string& out, std::string_view tag, std::string_view field);
+
+}  // namespace tavix

@@ -7,6 +7,8 @@
 #include <sys/mman.h>
 #endif
 
+namespace tavix {
+
 void adviseHugePages(const void* data, size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   constexpr uintptr_t kHuge = uintptr_t{2} << 20;
@@ -32,3 +34,5 @@ char* TextArena::allocate(size_t bytes, uint64_t& handle) {
   used_ += bytes;
   return at;
 }
+
+}  // namespace tavix

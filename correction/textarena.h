@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavix {
+
 // Asks for huge pages over a large buffer that is visited at random (with small
 // pages nearly every visit is a page walk). Only a hint; no-op elsewhere.
 void adviseHugePages(const void* data, size_t bytes);
@@ -41,3 +43,5 @@ class TextArena {
   std::vector<std::unique_ptr<char[]>> blocks_;
   size_t used_ = 0, capacity_ = 0;
 };
+
+}  // namespace tavix

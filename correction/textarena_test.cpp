@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+namespace tavix {
+
 // Tiny blocks put texts across every kind of boundary: exact fits, texts longer
 // than a block, and empty texts.
 TEST(TextArena, TextsSurviveBlockBoundariesInOrder) {
@@ -31,3 +33,5 @@ TEST(TextArena, TextsSurviveBlockBoundariesInOrder) {
     for (size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(arena.text(handles[i]), texts[i]) << i;
   }
 }
+
+}  // namespace tavix

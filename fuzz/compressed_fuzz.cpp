@@ -9,6 +9,8 @@
 #include "util/compressed.h"
 #include "util/linereader.h"
 
+namespace tavix {
+
 namespace {
 
 // The lines of a file joined by line feeds; false when the reader failed.
@@ -25,7 +27,10 @@ bool readBack(const char* name, size_t block, std::string& joined) {
 
 }  // namespace
 
+}  // namespace tavix
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tavix;
   fuzzSetUp();
   if (size < 4) return 0;
   // Byte 0: block size; bytes 1-2: where to damage the stream (0 keeps it whole);

@@ -6,6 +6,7 @@
 #include "util/failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tavix;
   fuzzSetUp();
   if (size == 0) return 0;
   const unsigned pick = data[0];

@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace tavix {
+
 namespace {
 
 std::filesystem::path gFolder;
@@ -58,3 +60,5 @@ void fuzzFail(const char* what) {
   std::fprintf(stderr, "fuzz check failed: %s\n", what);
   std::abort();
 }
+
+}  // namespace tavix

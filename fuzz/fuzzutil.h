@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavix {
+
 // Enters a fresh folder of its own (removed at exit) and sends standard output to
 // /dev/null; later calls do nothing. TAVIX_FUZZ_VERBOSE=1 keeps the console.
 void fuzzSetUp();
@@ -24,3 +26,5 @@ inline std::string_view fuzzText(const uint8_t* data, size_t size) {
 
 // Stops the process loudly: a property the driver checks does not hold.
 [[noreturn]] void fuzzFail(const char* what);
+
+}  // namespace tavix

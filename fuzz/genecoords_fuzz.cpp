@@ -7,6 +7,7 @@
 #include "model/mapinput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tavix;
   fuzzSetUp();
   fuzzWriteFile("in.gen", fuzzText(data, size));
   std::map<std::string, std::string> coords;

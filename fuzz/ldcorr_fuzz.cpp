@@ -4,6 +4,7 @@
 #include "util/failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tavix;
   fuzzSetUp();
   fuzzWriteFile("in.res", fuzzText(data, size));
   // Commands run inside the runner's boundary, as here.

@@ -6,6 +6,7 @@
 #include "util/linereader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tavix;
   fuzzSetUp();
   if (size == 0) return 0;
   // The first byte picks a block size, small enough to make lines outgrow it.

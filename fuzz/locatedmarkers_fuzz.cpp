@@ -5,6 +5,7 @@
 #include "model/mapinput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tavix;
   fuzzSetUp();
   fuzzWriteFile("in.lmar", fuzzText(data, size));
   std::vector<Marker2> markers;

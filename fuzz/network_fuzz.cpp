@@ -6,6 +6,7 @@
 #include "mapping/network.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tavix;
   fuzzSetUp();
   fuzzWriteFile("in.gra", fuzzText(data, size));
   InteractionNetwork net;

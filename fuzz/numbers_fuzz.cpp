@@ -13,6 +13,7 @@
 #include "util/strictnum.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tavix;
   fuzzSetUp();
   const std::string text(fuzzText(data, size));
 

@@ -15,6 +15,8 @@
 #include "fuzz/fuzzutil.h"
 #include "util/linereader.h"
 
+namespace tavix {
+
 namespace {
 
 void readAll(const std::string& name) {
@@ -93,7 +95,10 @@ void callWidths(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+}  // namespace tavix
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tavix;
   fuzzSetUp();
   if (size < 2) return 0;
   const std::string_view rest = fuzzText(data + 2, size - 2);

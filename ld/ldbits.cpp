@@ -5,6 +5,8 @@
 #include "model/marker.h"
 #include "stats/ldestimate.h"
 
+namespace tavix {
+
 LDBits::LDBits(const Marker& m)
     : size_(m.returnGenotypes().size()),
       words_((size_ + 63) / 64),
@@ -41,3 +43,5 @@ double computeLDBits(const LDBits& a, const LDBits& b, char measure) {
   }
   return estimateFromTable(a.majorProb(), b.majorProb(), counts, measure);
 }
+
+}  // namespace tavix

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tavix {
+
 class Marker;
 
 class LDBits {
@@ -31,3 +33,5 @@ class LDBits {
 
 // computeLD(first, second, measure) on the bit form of both markers.
 double computeLDBits(const LDBits& a, const LDBits& b, char measure);
+
+}  // namespace tavix

@@ -8,6 +8,8 @@
 #include "model/marker.h"
 #include "stats/ldestimate.h"
 
+namespace tavix {
+
 // The bit-mask table must give exactly what computeLD gives.
 TEST(LDBits, IdenticalToComputeLD) {
   std::mt19937 rng(99);
@@ -37,3 +39,5 @@ TEST(LDBits, IdenticalToComputeLD) {
     }
   }
 }
+
+}  // namespace tavix

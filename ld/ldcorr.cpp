@@ -17,6 +17,8 @@
 #include "util/pvaluefield.h"
 #include "util/skippedrows.h"
 
+namespace tavix {
+
 namespace {
 
 constexpr int kResultFields = 7;
@@ -154,3 +156,5 @@ int leqtlProcess(const LDCorrSettings& s) { return leqtlProcess(s.inputFile, s.o
 int leqtlProcess(std::string inputFile, std::string outputFile) {
   return run(inputFile, outputFile);
 }
+
+}  // namespace tavix

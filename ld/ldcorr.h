@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+namespace tavix {
+
 // Median of the first n values (the lower middle one when lowerOnly is set or n < 2;
 // the mean of both middle ones for an even n otherwise). Works on its own copy,
 // reordered by Hoare's selection with a median-of-three pivot.
@@ -56,3 +58,5 @@ struct LDCorrSettings {
 // Returns 0 on success, 1 after a reported error.
 int leqtlProcess(const LDCorrSettings& s);
 int leqtlProcess(std::string inputFile, std::string outputFile);
+
+}  // namespace tavix

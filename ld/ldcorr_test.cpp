@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+namespace tavix {
+
 namespace {
 
 // The reference: full sort.
@@ -68,3 +70,5 @@ TEST(QuickSelectMedian, WorkedRepresentativePvalues) {
   EXPECT_NEAR(representative({0.1, 0.01, 0.001, 0.0001}), std::sqrt(0.01 * 0.001), 1e-17);
   EXPECT_EQ(representative({0.0, 0.0, 0.3}), 0.0);  // median -ln 0 = inf
 }
+
+}  // namespace tavix

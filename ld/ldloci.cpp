@@ -18,6 +18,8 @@
 #include "util/outfile.h"
 #include "util/skippedrows.h"
 
+namespace tavix {
+
 bool isMissingMark(std::string_view g) {
   if (g == "NA") return true;
   for (char c : g)
@@ -231,3 +233,5 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
 int locateLDLoci(const LDLociSettings& s) {
   return run(s.inputFile, s.outputFile, s);
 }
+
+}  // namespace tavix

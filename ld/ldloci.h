@@ -8,6 +8,8 @@
 
 #include "model/marker.h"
 
+namespace tavix {
+
 class ProgressBar;
 
 // Settings of ldloci; the initial values are the defaults.
@@ -23,7 +25,6 @@ struct LDLociSettings {
 // Returns 0 on success, 1 after a reported error.
 int locateLDLoci(const LDLociSettings& s);
 
-
 // True for the texts that mark a missing genotype on purpose: an empty field, "NA", or
 // a text of '-', '.', '0', 'N' and '?' alone (`--`, `00`, `NN`, `..`).
 bool isMissingMark(std::string_view text);
@@ -38,3 +39,5 @@ long long locateGroup(std::vector<Marker>& group, double cutoff, char measure, i
 // which estimates on bit masks.
 long long locateGroupPlain(std::vector<Marker>& group, double cutoff, char measure, int bplim,
                            int& locus, ProgressBar* bar);
+
+}  // namespace tavix

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace tavix {
+
 // Deliberate missing marks pass silently; other texts coded 0 are the ones warned about.
 TEST(GenotypeCode, MissingMarks) {
   for (const char* t : {"", "--", "00", "NN", "..", "NA", "?", "-", "0"})
@@ -46,3 +48,5 @@ TEST(LocateGroup, MatchesPlainReference) {
     }
   }
 }
+
+}  // namespace tavix

@@ -1,5 +1,7 @@
 #include "ld/locusgroups.h"
 
+namespace tavix {
+
 LeQTLSupport::LeQTLSupport() : leQTLPos(0), leQTLPval(0) {}
 
 LeQTLSupport::LeQTLSupport(const std::string& id, const std::string& chr, const int& pos,
@@ -12,3 +14,5 @@ void LeQTL::addLeQTL(const std::string& gene, const std::string& geneChr,
   leQTLMap[gene][locus].emplace_back(marker, markerChr, pos, pval);
   geneChrMap[gene] = geneChr;
 }
+
+}  // namespace tavix

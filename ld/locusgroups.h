@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tavix {
+
 // One supporting association: a result row without its gene.
 class LeQTLSupport {
  public:
@@ -52,3 +54,5 @@ class LeQTL {
   std::map<std::string, std::string> geneChrMap;
   std::map<std::string, LocusMap> leQTLMap;
 };
+
+}  // namespace tavix

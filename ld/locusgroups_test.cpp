@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tavix {
+
 TEST(LeQTL, GroupsByGeneBytesThenLocusKeepingInputOrder) {
   LeQTL q;
   q.addLeQTL("g2", "1", "m1", "1", 100, 7, 0.5);
@@ -46,3 +48,5 @@ TEST(LeQTL, IsAValue) {
   EXPECT_EQ(d.returnLeQTLPos(), 0);
   EXPECT_EQ(d.returnLeQTLPval(), 0);
 }
+
+}  // namespace tavix

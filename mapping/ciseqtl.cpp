@@ -11,6 +11,8 @@
 #include "util/console.h"
 #include "util/error.h"
 
+namespace tavix {
+
 namespace {
 
 // Largest -permute: the minima of one gene are kept in memory.
@@ -134,3 +136,5 @@ int ciseqtlProcess(std::string markerFile, std::string expressionFile, std::stri
   s.hwchi2max = hwchi2max;
   return ciseqtlProcess(s);
 }
+
+}  // namespace tavix

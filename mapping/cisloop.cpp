@@ -2,6 +2,8 @@
 
 #include "stats/kwfast.h"
 
+namespace tavix {
+
 void cisCandidates(const Gene& g, const std::vector<Marker2>& markers,
                    const StartMarkerIndex& index, const std::vector<char>& passes, int window,
                    std::vector<uint32_t>& out) {
@@ -45,3 +47,5 @@ long long cisAnalyze(const MappingData& data, const StartMarkerIndex& index,
              out, bar)
       .rows;
 }
+
+}  // namespace tavix

@@ -15,6 +15,8 @@
 #include "util/console.h"
 #include "util/outfile.h"
 
+namespace tavix {
+
 // The markers gene g is tested against, in table order: from the start marker until the
 // first marker beyond the window or on another chromosome, skipping filtered ones.
 void cisCandidates(const Gene& g, const std::vector<Marker2>& markers,
@@ -40,3 +42,5 @@ void cisGeneRows(const Gene& g, const std::vector<Marker2>& markers,
 // returns the number of rows.
 long long cisAnalyze(const MappingData& data, const StartMarkerIndex& index,
                      const std::vector<char>& passes, int window, OutFile& out, ProgressBar* bar);
+
+}  // namespace tavix

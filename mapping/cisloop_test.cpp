@@ -9,6 +9,8 @@
 #include "mapping/markerindex_plain.h"
 #include "stats/kwfun.h"
 
+namespace tavix {
+
 namespace {
 
 std::string name(char prefix, int i) {
@@ -98,3 +100,5 @@ TEST(CisLoop, SameRowsAsReferenceLoop) {
   EXPECT_GT(total, 500);
   std::remove(path.c_str());
 }
+
+}  // namespace tavix

@@ -6,6 +6,8 @@
 #include "stats/betafit.h"
 #include "stats/specfun.h"
 
+namespace tavix {
+
 namespace {
 
 // Permutations per product: small first, since the adaptive stop ends most genes early.
@@ -134,3 +136,5 @@ GenePermutation GenePermuter::run(const KwRankedGene& ranked,
   }
   return r;
 }
+
+}  // namespace tavix

@@ -13,6 +13,8 @@
 #include "stats/kwmatrix.h"
 #include "stats/permrng.h"
 
+namespace tavix {
+
 struct PermutationSettings {
   long long permutations = 0;  // at most this many per gene
   uint64_t seed = 1;
@@ -71,3 +73,5 @@ class GenePermuter {
   std::vector<double> H_;
   std::vector<double> batch_;
 };
+
+}  // namespace tavix

@@ -10,6 +10,8 @@
 
 #include "stats/kwfun.h"
 
+namespace tavix {
+
 namespace {
 
 struct GeneCase {
@@ -221,3 +223,5 @@ TEST(CisPermute, MatrixMinimaAreBitIdenticalToThePlainTests) {
   }
   EXPECT_GT(compared, 3000);
 }
+
+}  // namespace tavix

@@ -18,6 +18,8 @@
 #include "mapping/scanoptions.h"
 #include "tests/support/simdata.h"
 
+namespace tavix {
+
 namespace {
 
 std::string slurp(const std::string& path) {
@@ -162,3 +164,5 @@ TEST_F(CisStudy, PerGeneTableDependsOnTheSeedOnly) {
 }
 
 }  // namespace
+
+}  // namespace tavix

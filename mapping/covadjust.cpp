@@ -9,6 +9,8 @@
 #include "util/error.h"
 #include "util/filecheck.h"
 
+namespace tavix {
+
 namespace {
 
 // Fewer residual degrees of freedom than this leave every gene's residuals nearly alike.
@@ -78,3 +80,5 @@ bool regressOutCovariates(const std::string& covariateFile, const std::string& e
                 ", the residuals of every gene are nearly alike.");
   return true;
 }
+
+}  // namespace tavix

@@ -8,6 +8,8 @@
 
 #include "model/gene.h"
 
+namespace tavix {
+
 // Genes residualised per call, in blocks from the first gene of the list (one block of
 // values in memory at a time): a gene's residuals are those of its block.
 constexpr size_t kCovariateGeneBlock = 1024;
@@ -29,3 +31,5 @@ bool checkCovariateFile(const std::string& covariateFile);
 
 // Pointers to every gene of a vector, in order.
 std::vector<Gene*> genePointers(std::vector<Gene>& genes);
+
+}  // namespace tavix

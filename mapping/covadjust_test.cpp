@@ -12,6 +12,8 @@
 #include "mapping/transeqtl.h"
 #include "tests/support/simdata.h"
 
+namespace tavix {
+
 namespace {
 
 std::string readFile(const std::string& path) {
@@ -73,3 +75,5 @@ TEST(CovAdjust, MappingWithCovEqualsMappingTheResidualizedTable) {
   }
   testing::internal::GetCapturedStdout();
 }
+
+}  // namespace tavix

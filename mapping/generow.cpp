@@ -4,6 +4,8 @@
 #include "util/console.h"
 #include "util/fmtnum.h"
 
+namespace tavix {
+
 void appendGeneRow(std::string& buf, const Gene& g, size_t markers, const Marker2& best,
                    const GenePermutation& r) {
   buf += '\n';
@@ -38,3 +40,5 @@ void printGeneResultsStored(const std::string& geneResultFile, long long fitFail
                 " genes: their GenePval is their EmpPval.");
   consoleLine("Per-gene results were stored in " + geneResultFile + "\n");
 }
+
+}  // namespace tavix

@@ -8,6 +8,8 @@
 #include "model/gene.h"
 #include "model/marker.h"
 
+namespace tavix {
+
 // Header of the per-gene table (no line feed follows it).
 constexpr const char* kGeneResultHeader =
     "Gene\tGChr\tMarkers\tBestMarker\tMChr\tPosition\tLocus\tPval\tPermutations\tEmpPval\t"
@@ -19,3 +21,5 @@ void printGeneResultsStored(const std::string& geneResultFile, long long fitFail
 // Appends "\n" and the row of gene g with `markers` tested markers, best the best marker.
 void appendGeneRow(std::string& buf, const Gene& g, size_t markers, const Marker2& best,
                    const GenePermutation& r);
+
+}  // namespace tavix

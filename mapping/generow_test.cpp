@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+namespace tavix {
+
 TEST(GeneRow, FieldsOfTheHeaderWithAndWithoutABetaFit) {
   const Gene gene({1, 2, 3}, "G7", "chr2", 100, 200);
   const Marker2 best({1, 2, 2}, "rs9", "chr2", 150, 3);
@@ -26,3 +28,5 @@ TEST(GeneRow, FieldsOfTheHeaderWithAndWithoutABetaFit) {
   appendGeneRow(row, gene, 4, best, r);
   EXPECT_EQ(row, "\nG7\tchr2\t4\trs9\tchr2\t150\t3\t0.001\t1000\t0.002\t1.5\t250\t0.0015");
 }
+
+}  // namespace tavix

@@ -6,6 +6,8 @@
 #include "stats/kwfun.h"
 #include "util/orderedwriter.h"
 
+namespace tavix {
+
 MapCounts runGeneBlocks(size_t genes, size_t blockGenes, int threads, const GeneBlockWork& work,
                         OutFile& out, ProgressBar* bar, OutFile* geneOut) {
   if (blockGenes == 0) blockGenes = 1;
@@ -52,3 +54,5 @@ void printMapCounts(const MapCounts& counts) {
   consoleLine("Failed tests: " + std::to_string(counts.failed));
   consoleLine("Rows written: " + std::to_string(counts.rows));
 }
+
+}  // namespace tavix

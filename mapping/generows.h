@@ -14,6 +14,8 @@
 #include "util/console.h"
 #include "util/outfile.h"
 
+namespace tavix {
+
 // Tests with a p-value, failed tests (written -1), rows written; genes of the gene table
 // whose beta fit was due but did not converge.
 struct MapCounts {
@@ -61,3 +63,5 @@ MapCounts runGeneBlocks(size_t genes, size_t blockGenes, int threads, const Gene
 
 // With an output threshold: "Tests: N", "Failed tests: F" and "Rows written: R" lines.
 void printMapCounts(const MapCounts& counts);
+
+}  // namespace tavix

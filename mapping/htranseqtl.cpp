@@ -10,6 +10,8 @@
 #include "mapping/network.h"
 #include "util/console.h"
 
+namespace tavix {
+
 namespace {
 
 class HTransKernel : public MappingKernel {
@@ -114,3 +116,5 @@ int transeqtlProcessH(std::string markerFile, std::string expressionFile,
   s.hwchi2max = hwchi2max;
   return transeqtlProcessH(s);
 }
+
+}  // namespace tavix

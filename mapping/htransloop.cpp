@@ -8,6 +8,8 @@
 #include "util/fmtnum.h"
 #include "util/orderedwriter.h"
 
+namespace tavix {
+
 namespace {
 
 void appendHRow(std::string& buf, const Gene& partner, const Gene& w, const Marker2& m,
@@ -99,3 +101,5 @@ void htransGeneRows(uint32_t w, const HTransIndex& x, const RankedGenes& ranked,
     }
   }
 }
+
+}  // namespace tavix

@@ -15,6 +15,8 @@
 #include "mapping/pvaluerule.h"
 #include "stats/kwfast.h"
 
+namespace tavix {
+
 // Header of the hypothesis-driven result table (no line feed follows it).
 constexpr const char* kHResultHeader =
     "IGene\tIGChr\tOGene\tOGChr\tMarker\tMChr\tPosition\tLocus\tOPval\tIPval";
@@ -59,3 +61,5 @@ struct HTransScratch {
 void htransGeneRows(uint32_t w, const HTransIndex& x, const RankedGenes& ranked,
                     const PvalueRule& rule, HTransScratch& scratch, GeneBlockRows& rows,
                     size_t local);
+
+}  // namespace tavix

@@ -6,6 +6,8 @@
 #include "util/error.h"
 #include "util/repeatednames.h"
 
+namespace tavix {
+
 namespace {
 
 // Genes named in a warning.
@@ -97,3 +99,5 @@ void warnAbsentChromosomes(const std::vector<Gene>& genes, const std::vector<Mar
   warnAbsentChromosomes(genes, markerChrs, markers.front().markerChrRef(), coordinateFile,
                         markerFile);
 }
+
+}  // namespace tavix

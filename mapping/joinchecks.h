@@ -10,6 +10,8 @@
 #include "model/gene.h"
 #include "model/marker.h"
 
+namespace tavix {
+
 // An error when no gene of the expression table found coordinates, a warning when fewer
 // than half did; false after the error.
 bool checkCoordinatesFound(const std::vector<Gene>& genes, const std::string& expressionFile,
@@ -33,3 +35,5 @@ void warnAbsentChromosomes(const std::vector<Gene>& genes,
 // The same over the markers held.
 void warnAbsentChromosomes(const std::vector<Gene>& genes, const std::vector<Marker2>& markers,
                            const std::string& coordinateFile, const std::string& markerFile);
+
+}  // namespace tavix

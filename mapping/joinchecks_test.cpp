@@ -4,6 +4,8 @@
 
 #include "util/capture_testutil.h"
 
+namespace tavix {
+
 namespace {
 
 // Genes G1, G2, ... on the given chromosomes; "" for a gene without coordinates.
@@ -91,3 +93,5 @@ TEST(JoinChecks, RepeatedMarkerNames) {
 }
 
 }  // namespace
+
+}  // namespace tavix

@@ -13,6 +13,8 @@
 #include "util/outfile.h"
 #include "util/repeatednames.h"
 
+namespace tavix {
+
 bool checkMappingFiles(const std::string& markerFile, const std::string& expressionFile,
                        const std::string& coordinateFile, const std::string& resultFile) {
   if (!FileCheck()
@@ -164,3 +166,5 @@ void printResultsStored(const std::string& resultFile) {
   consoleText(resultFile);
   consoleLine("\n");
 }
+
+}  // namespace tavix

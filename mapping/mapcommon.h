@@ -8,6 +8,8 @@
 #include "model/gene.h"
 #include "model/marker.h"
 
+namespace tavix {
+
 struct MappingData {
   std::vector<Gene> genes;      // expression table order
   std::vector<Marker2> markers;  // located marker table order
@@ -87,3 +89,5 @@ void printAnalysisHeading();
 
 // "Results were stored in NAME\n\n".
 void printResultsStored(const std::string& resultFile);
+
+}  // namespace tavix

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace tavix {
+
 TEST(MapCommon, SampleCountCheckNamesFirstDifference) {
   const std::vector<Gene> genes = {Gene({1, 2, 3}, "G1"), Gene({1, 2, 3}, "G2")};
   std::vector<Marker2> markers = {Marker2(std::vector<short>{1, 2, 2}, "M1", "1", 1, 0),
@@ -67,3 +69,5 @@ TEST(MapCommon, ResultRowLayout) {
             "\nG1\t7\trs9\t7\t123456789\t42\t-1"
             "\nG1\t7\trs9\t7\t123456789\t42\t0.121304");
 }
+
+}  // namespace tavix

@@ -7,6 +7,8 @@
 #include "chunk/chunkrun.h"
 #include "util/setting.h"
 
+namespace tavix {
+
 struct MappingSettings {
   std::string markerFile;                  // located marker table, .lmar
   std::string expressionFile;              // .exp
@@ -30,3 +32,5 @@ struct MappingSettings {
   Setting<uint64_t> seed{1, "1"};          // of the permutations
   int stopHits = 0;                        // adaptive stop; 0 runs every permutation
 };
+
+}  // namespace tavix

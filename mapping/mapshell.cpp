@@ -17,6 +17,8 @@
 #include "util/filecheck.h"
 #include "util/outfile.h"
 
+namespace tavix {
+
 namespace {
 
 bool checkFiles(const MappingSettings& s, const std::vector<MappingKernel::Input>& inputs,
@@ -209,3 +211,5 @@ int runMapping(const MappingSettings& s, MappingKernel& kernel) {
   kernel.report(s, counts);
   return kExitOk;
 }
+
+}  // namespace tavix

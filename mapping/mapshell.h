@@ -13,6 +13,8 @@
 #include "mapping/mapsettings.h"
 #include "mapping/pvaluerule.h"
 
+namespace tavix {
+
 // Tests blocks of genes with scratch of its own; a gene's rows depend on nothing but the
 // gene, so that blocks of genes go to several workers and are written in gene order.
 class GeneTester {
@@ -86,3 +88,5 @@ class MappingKernel {
 // is then removed). With -cov, every gene's expression is replaced by its covariate
 // residuals once all data is in.
 int runMapping(const MappingSettings& s, MappingKernel& kernel);
+
+}  // namespace tavix

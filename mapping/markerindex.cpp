@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tavix {
+
 StartMarkerIndex::StartMarkerIndex(const std::vector<Marker2>& markers) : size_(markers.size()) {
   markerChr_.resize(markers.size());
   for (size_t i = 0; i < markers.size(); ++i) {
@@ -29,3 +31,5 @@ size_t StartMarkerIndex::find(const std::string& chr, long long lo) const {
   if (it == c.runningMax.end()) return size_;
   return c.marker[static_cast<size_t>(it - c.runningMax.begin())];
 }
+
+}  // namespace tavix

@@ -12,6 +12,8 @@
 
 #include "model/marker.h"
 
+namespace tavix {
+
 class StartMarkerIndex {
  public:
   explicit StartMarkerIndex(const std::vector<Marker2>& markers);
@@ -38,3 +40,5 @@ class StartMarkerIndex {
   std::vector<int> markerChr_;
   size_t size_;
 };
+
+}  // namespace tavix

@@ -1,5 +1,7 @@
 #include "mapping/markerindex_plain.h"
 
+namespace tavix {
+
 size_t findStartMarkerPlain(const std::vector<Marker2>& markers, const std::string& chr,
                             long long lo) {
   for (size_t i = 0; i < markers.size(); ++i) {
@@ -7,3 +9,5 @@ size_t findStartMarkerPlain(const std::vector<Marker2>& markers, const std::stri
   }
   return markers.size();
 }
+
+}  // namespace tavix

@@ -7,6 +7,10 @@
 
 #include "model/marker.h"
 
+namespace tavix {
+
 // Walks the table from its first marker; markers.size() when there is none.
 size_t findStartMarkerPlain(const std::vector<Marker2>& markers, const std::string& chr,
                             long long lo);
+
+}  // namespace tavix

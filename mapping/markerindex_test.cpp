@@ -6,6 +6,8 @@
 
 #include "mapping/markerindex_plain.h"
 
+namespace tavix {
+
 namespace {
 std::vector<Marker2> table(std::mt19937& rng, int n, bool sorted) {
   const char* chrs[] = {"1", "2", "10", "X", ""};
@@ -48,3 +50,5 @@ TEST(StartMarkerIndex, ExtremeBoundsAndChromosomeNumbers) {
   EXPECT_NE(index.chrOf(0), index.chrOf(1));
   EXPECT_EQ(index.chrId("3"), -1);
 }
+
+}  // namespace tavix

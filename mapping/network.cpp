@@ -4,6 +4,8 @@
 #include "util/inputerror.h"
 #include "util/linereader.h"
 
+namespace tavix {
+
 namespace {
 const std::vector<std::string> kNoPartners;
 }
@@ -54,3 +56,5 @@ bool readNetwork(const std::string& path, InteractionNetwork& net, SkippedRows* 
   }
   return !reportReadFailure(in);
 }
+
+}  // namespace tavix

@@ -11,6 +11,8 @@
 
 #include "util/skippedrows.h"
 
+namespace tavix {
+
 class InteractionNetwork {
  public:
   // Makes a and b partners of each other; equal identifiers and known pairs add nothing.
@@ -39,3 +41,5 @@ class InteractionNetwork {
 // cannot be opened or read prints "\nERROR: ..." and gives false.
 bool readNetwork(const std::string& path, InteractionNetwork& net,
                  SkippedRows* skipped = nullptr);
+
+}  // namespace tavix

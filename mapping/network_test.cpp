@@ -9,6 +9,8 @@
 
 #include "util/fieldcopies.h"
 
+namespace tavix {
+
 using Ids = std::vector<std::string>;
 
 namespace {
@@ -112,3 +114,5 @@ TEST(ReadNetwork, HeaderOnlyEmptyAndMissingFiles) {
   InteractionNetwork net;
   EXPECT_FALSE(readNetwork(tempPath("network_test_absent.gra"), net));
 }
+
+}  // namespace tavix

@@ -8,6 +8,8 @@
 #include "util/fmtnum.h"
 #include "util/pvaluefield.h"
 
+namespace tavix {
+
 namespace {
 
 // Six significant digits move a written value by less than 5e-6 of itself: p-values
@@ -53,3 +55,5 @@ bool PvalueRule::keeps(double p) const {
   return readTestPValue(std::string_view(text, static_cast<size_t>(end - text)), written) &&
          written <= pmax_;
 }
+
+}  // namespace tavix

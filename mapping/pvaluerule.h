@@ -6,6 +6,8 @@
 
 #include "stats/kwfun.h"
 
+namespace tavix {
+
 class PvalueRule {
  public:
   // The series tail, every row written.
@@ -48,3 +50,5 @@ struct ScanOptions {
   PvalueRule rule;
   int threads = 1;  // workers; 1 runs everything on the calling thread
 };
+
+}  // namespace tavix

@@ -10,6 +10,8 @@
 #include "util/fmtnum.h"
 #include "util/pvaluefield.h"
 
+namespace tavix {
+
 namespace {
 
 // What amtcorr at cutoff pmax keeps: the written text read back.
@@ -74,3 +76,5 @@ TEST(PvalueRule, PvalueOfATest) {
   EXPECT_EQ(approx.pvalue({}), -1);
   EXPECT_GT(exact.pvalue({900, 2, true}), 0);
 }
+
+}  // namespace tavix

@@ -11,6 +11,8 @@
 #include "util/linereader.h"
 #include "util/outfile.h"
 
+namespace tavix {
+
 namespace {
 
 // The expression table's first line as it stands (a carriage return dropped).
@@ -63,3 +65,5 @@ int residualizeProcess(const ResidualizeSettings& s) {
   printResultsStored(s.outputFile);
   return kExitOk;
 }
+
+}  // namespace tavix

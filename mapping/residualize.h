@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace tavix {
+
 struct ResidualizeSettings {
   std::string expressionFile;           // .exp
   std::string covariateFile;
@@ -13,3 +15,5 @@ struct ResidualizeSettings {
 // Writes the residual table; values in the shortest text that reads back as the same
 // double, so mapping the written table equals mapping with -cov. Returns 0 or 1.
 int residualizeProcess(const ResidualizeSettings& s);
+
+}  // namespace tavix

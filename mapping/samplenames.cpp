@@ -7,6 +7,8 @@
 #include "util/console.h"
 #include "util/error.h"
 
+namespace tavix {
+
 namespace {
 
 std::string quotedOrNone(const std::vector<std::string>& names, size_t k) {
@@ -67,3 +69,5 @@ bool checkSampleNames(const std::string& markerFile, const std::string& expressi
          readExpressionSamples(expressionFile, expressionSamples) &&
          checkSampleNames(markerSamples, expressionSamples, markerFile, expressionFile);
 }
+
+}  // namespace tavix

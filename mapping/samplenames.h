@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tavix {
+
 // Compares the sample names of both headers. The same names in the same order pass
 // silently; the same names in another order print an error and give false; other names
 // print one warning naming the first column that differs. A name twice in one header
@@ -15,3 +17,5 @@ bool checkSampleNames(const std::vector<std::string>& markerSamples,
 
 // The same, reading both headers; false after a printed error.
 bool checkSampleNames(const std::string& markerFile, const std::string& expressionFile);
+
+}  // namespace tavix

@@ -4,6 +4,8 @@
 
 #include "util/capture_testutil.h"
 
+namespace tavix {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -57,3 +59,5 @@ TEST(SampleNames, ComparesHeaders) {
 }
 
 }  // namespace
+
+}  // namespace tavix

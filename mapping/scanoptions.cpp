@@ -2,6 +2,8 @@
 
 #include "util/orderedwriter.h"
 
+namespace tavix {
+
 std::string effectivePvalue(const MappingSettings& s) {
   if (!s.pvalue.text.empty()) return s.pvalue.text;
   return s.permutations != 0 ? "exact" : "approx";
@@ -13,3 +15,5 @@ ScanOptions scanOptionsOf(const MappingSettings& s) {
   out.threads = resolveThreads(static_cast<int>(s.threads.value));
   return out;
 }
+
+}  // namespace tavix

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+namespace tavix {
+
 // What -threads and -pvalue take (the option table checks them).
 // More threads than this is a typing error rather than a machine.
 inline constexpr long long kMaxThreads = 4096;
@@ -25,3 +27,5 @@ std::string effectivePvalue(const MappingSettings& s);
 // The scan's rule and threads from checked settings: -pmax given thresholds the rows,
 // -threads 0 means every core.
 ScanOptions scanOptionsOf(const MappingSettings& s);
+
+}  // namespace tavix

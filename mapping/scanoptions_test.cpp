@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tavix {
+
 namespace {
 
 TEST(ScanOptions, PvalueDefaultsToExactWithPermutations) {
@@ -19,3 +21,5 @@ TEST(ScanOptions, PvalueDefaultsToExactWithPermutations) {
 TEST(ScanOptions, EveryPermutationRunsByDefault) { EXPECT_EQ(MappingSettings{}.stopHits, 0); }
 
 }  // namespace
+
+}  // namespace tavix

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tavix {
+
 void SmallestPvalue::clear() {
   for (int df = 0; df < maxDf_; ++df) small_[df].clear();
   maxDf_ = 0;
@@ -49,3 +51,5 @@ double smallestPvalue(const KwRankedGene& g, const std::vector<uint32_t>& candid
   }
   return best > 1 ? 1 : best;
 }
+
+}  // namespace tavix

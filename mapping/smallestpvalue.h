@@ -8,6 +8,8 @@
 #include "model/marker.h"
 #include "stats/kwfast.h"
 
+namespace tavix {
+
 // Smallest p-value under rule of the candidates against ranking g; failed tests are left
 // out, and a permutation whose every test fails counts as 1. One ranked test per marker.
 double smallestPvalue(const KwRankedGene& g, const std::vector<uint32_t>& candidates,
@@ -34,3 +36,5 @@ class SmallestPvalue {
   std::vector<double> small_[kMaxDf];  // while maxH_ is below kFallingFrom
   std::vector<KwStat> other_;          // degrees of freedom beyond kMaxDf - 1
 };
+
+}  // namespace tavix

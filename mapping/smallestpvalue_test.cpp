@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+namespace tavix {
+
 // The few tails computed give the smallest p-value of every test, under both tails.
 TEST(SmallestPvalue, EqualsTheSmallestOfEveryTest) {
   std::mt19937_64 rng(20251217);
@@ -37,3 +39,5 @@ TEST(SmallestPvalue, OneWhenEveryTestFailed) {
   smallest.add(KwStat{3.5, 2, false});
   EXPECT_EQ(smallest.get(PvalueRule()), 1);
 }
+
+}  // namespace tavix

@@ -16,6 +16,8 @@
 #include "mapping/transeqtl.h"
 #include "tests/support/simdata.h"
 
+namespace tavix {
+
 namespace {
 
 std::string slurp(const std::string& path) {
@@ -71,3 +73,5 @@ TEST(ThresholdWorkflow, ThresholdedTableCorrectsLikeTheFullOne) {
     testing::internal::GetCapturedStdout();
   }
 }
+
+}  // namespace tavix

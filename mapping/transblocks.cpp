@@ -134,7 +134,7 @@ void warnChromosomesOfScan(const MappingSettings& s, const std::vector<Gene>& ge
     chrs.insert(chr);
     if (id == 0) firstChr = chr;
   }
-  ::warnAbsentChromosomes(genes, chrs, firstChr, s.coordinateFile, s.markerFile);
+  warnAbsentChromosomes(genes, chrs, firstChr, s.coordinateFile, s.markerFile);
 }
 
 }  // namespace

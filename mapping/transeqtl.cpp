@@ -9,6 +9,8 @@
 #include "mapping/transloop.h"
 #include "mapping/transmatrix.h"
 
+namespace tavix {
+
 namespace {
 
 class TransKernel : public MappingKernel {
@@ -77,3 +79,5 @@ int transeqtlProcess(std::string markerFile, std::string expressionFile, std::st
   s.hwchi2max = hwchi2max;
   return transeqtlProcess(s);
 }
+
+}  // namespace tavix

@@ -5,6 +5,8 @@
 
 #include "util/wholenumber.h"
 
+namespace tavix {
+
 namespace {
 
 constexpr const char* kWholeChromosome = "chromosome";
@@ -28,3 +30,5 @@ int transWindow(const MappingSettings& s) {
   if (!readDistance(s.exclude, distance)) return s.window;
   return std::max(s.window, static_cast<int>(distance));
 }
+
+}  // namespace tavix

@@ -5,6 +5,8 @@
 
 #include "mapping/mapsettings.h"
 
+namespace tavix {
+
 // What -exclude takes, and its check (empty: the cis window alone).
 inline constexpr const char* kExcludeWants =
     "a whole number of base pairs, or chromosome for the gene's whole chromosome";
@@ -13,3 +15,5 @@ bool validExclude(const std::string& text);
 // The half-width of the span left out around each gene: the larger of -window and the
 // -exclude distance; with -exclude chromosome a span no chromosome position leaves.
 int transWindow(const MappingSettings& s);
+
+}  // namespace tavix

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace tavix {
+
 namespace {
 
 TEST(TransExclusion, ValuesAccepted) {
@@ -41,3 +43,5 @@ TEST(TransExclusion, WindowInForce) {
 }
 
 }  // namespace
+
+}  // namespace tavix

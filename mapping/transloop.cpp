@@ -2,6 +2,8 @@
 
 #include "stats/kwfast.h"
 
+namespace tavix {
+
 PassingMarkers passingMarkers(const std::vector<Marker2>& markers, const StartMarkerIndex& chrs,
                               const std::vector<char>& passes) {
   PassingMarkers p;
@@ -55,3 +57,5 @@ MapCounts transAnalyze(const MappingData& data, const StartMarkerIndex& chrs,
       },
       out, bar);
 }
+
+}  // namespace tavix

@@ -16,6 +16,8 @@
 #include "util/console.h"
 #include "util/outfile.h"
 
+namespace tavix {
+
 // Title lines of transeqtl.
 constexpr const char* kTransTitle =
     "\nRUNNING TRANS-eQTL ANALYSIS USING\nKRUSKAL-WALLIS ONE-WAY ANALYSIS OF VARIANCE\n";
@@ -62,3 +64,5 @@ inline long long transAnalyze(const MappingData& data, const StartMarkerIndex& c
                               ProgressBar* bar) {
   return transAnalyze(data, chrs, passing, window, ScanOptions{}, out, bar).rows;
 }
+
+}  // namespace tavix

@@ -5,6 +5,8 @@
 #include "stats/kwfun.h"
 #include "util/fmtnum.h"
 
+namespace tavix {
+
 namespace {
 
 // Appends "\n" and the fields joined by tabs (the last field is added by the caller).
@@ -76,3 +78,5 @@ std::string htransRowsPlain(const Transcriptome& genes, const InteractionNetwork
   }
   return rows;
 }
+
+}  // namespace tavix

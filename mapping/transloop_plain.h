@@ -9,6 +9,8 @@
 #include "model/gene.h"
 #include "model/marker.h"
 
+namespace tavix {
+
 // Rows of the trans result table (each "\n" + seven fields): every gene against every
 // marker outside its cis window that passes the filters.
 std::string transRowsPlain(const std::vector<Gene>& genes, const std::vector<Marker2>& markers,
@@ -19,3 +21,5 @@ std::string transRowsPlain(const std::vector<Gene>& genes, const std::vector<Mar
 std::string htransRowsPlain(const Transcriptome& genes, const InteractionNetwork& network,
                             const std::vector<Marker2>& markers, int window, float crmin,
                             float mafmin, float hwchi2max);
+
+}  // namespace tavix

@@ -14,6 +14,8 @@
 #include "mapping/transeqtl.h"
 #include "util/testutil.h"
 
+namespace tavix {
+
 namespace {
 
 const char* const kChrs[] = {"1", "2", "10", ""};
@@ -178,3 +180,5 @@ TEST_F(TransEngines, MatchPlainReferenceOnRandomData) {
   EXPECT_GT(hRows, 200u);
   EXPECT_GT(failures, 20u);
 }
+
+}  // namespace tavix

@@ -9,6 +9,8 @@
 #include "stats/kwmatrix.h"
 #include "util/orderedwriter.h"
 
+namespace tavix {
+
 namespace {
 
 // Markers per product block: large enough for an efficient product, small enough that a
@@ -159,3 +161,5 @@ MapCounts transAnalyzeMatrix(const MappingData& data, const StartMarkerIndex& ch
       [&](size_t from, size_t to, GeneBlockRows& rows) { plan.testGenes(from, to, rows); }, out,
       bar);
 }
+
+}  // namespace tavix

@@ -14,6 +14,8 @@
 #include "mapping/transloop.h"
 #include "stats/kwmatrix.h"
 
+namespace tavix {
+
 // The passing markers prepared once, in blocks, for every block of genes.
 class TransMatrixPlan {
  public:
@@ -49,3 +51,5 @@ class TransMatrixPlan {
 MapCounts transAnalyzeMatrix(const MappingData& data, const StartMarkerIndex& chrs,
                              const PassingMarkers& passing, int window, const ScanOptions& opt,
                              OutFile& out, ProgressBar* bar);
+
+}  // namespace tavix

@@ -12,6 +12,8 @@
 
 #include "mapping/cisloop.h"
 
+namespace tavix {
+
 namespace {
 
 std::string slurp(const std::string& path) {
@@ -159,3 +161,5 @@ TEST(TransMatrix, ByteIdenticalAtTheExactnessBound) {
     expectSameAsLinear(d, 1000, "bound", false);
   }
 }
+
+}  // namespace tavix

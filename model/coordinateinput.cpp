@@ -9,6 +9,8 @@
 #include "util/linereader.h"
 #include "util/strictnum.h"
 
+namespace tavix {
+
 bool readCoordinateTable(const std::string& path, std::map<std::string, std::string>& coords,
                          SkippedRows* skipped, RepeatedNames* repeated) {
   LineReader in(path);
@@ -52,3 +54,5 @@ void attachCoordinates(std::vector<Gene>& genes, const std::map<std::string, std
       g.setGenePosition(std::string(chr), start, end);
   }
 }
+
+}  // namespace tavix

@@ -12,6 +12,8 @@
 #include "util/repeatednames.h"
 #include "util/skippedrows.h"
 
+namespace tavix {
+
 // Identifier -> the rest of its line (a later line for the same identifier wins; such
 // identifiers are counted in `repeated` when given).
 bool readCoordinateTable(const std::string& path, std::map<std::string, std::string>& coords,
@@ -20,3 +22,5 @@ bool readCoordinateTable(const std::string& path, std::map<std::string, std::str
 // Sets the coordinates of every gene whose coordinate text splits into exactly three
 // fields (chromosome, start, end); the others keep none.
 void attachCoordinates(std::vector<Gene>& genes, const std::map<std::string, std::string>& coords);
+
+}  // namespace tavix

@@ -12,6 +12,8 @@
 #include "util/linereader.h"
 #include "util/strictnum.h"
 
+namespace tavix {
+
 namespace {
 
 void fail(const std::string& text) { consoleBreakLine(errorText(text)); }
@@ -107,3 +109,5 @@ bool readCovariateTable(const std::string& path, const std::vector<std::string>&
   }
   return true;
 }
+
+}  // namespace tavix

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace tavix {
+
 struct CovariateTable {
   std::vector<std::string> names;            // covariate names, table order
   std::vector<std::vector<double>> values;   // per covariate, one value per sample
@@ -17,3 +19,5 @@ struct CovariateTable {
 // no covariate at all) and returns false.
 bool readCovariateTable(const std::string& path, const std::vector<std::string>& expressionSamples,
                         const std::string& expressionPath, CovariateTable& table);
+
+}  // namespace tavix

@@ -6,6 +6,8 @@
 
 #include "model/mapinput.h"
 
+namespace tavix {
+
 namespace {
 
 std::string writeFile(const std::string& name, const std::string& text) {
@@ -77,3 +79,5 @@ TEST(Covariates, BadTablesNameTheSampleOrValue) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR: Cannot open input file"),
             std::string::npos);
 }
+
+}  // namespace tavix

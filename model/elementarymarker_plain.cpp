@@ -2,6 +2,8 @@
 
 #include "util/chromorder.h"
 
+namespace tavix {
+
 ElementaryMarker::ElementaryMarker() : elementaryMarkerPosition(0), elementaryMarkerGenotype("--") {}
 
 ElementaryMarker::ElementaryMarker(const std::string& id, const std::string& chr,
@@ -43,3 +45,5 @@ bool ElementaryMarker::operator==(const ElementaryMarker& b) const {
 }
 
 bool ElementaryMarker::operator!=(const ElementaryMarker& b) const { return !(*this == b); }
+
+}  // namespace tavix

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace tavix {
+
 class ElementaryMarker {
  public:
   // Empty identifier and chromosome, position 0, genotype "--".
@@ -35,3 +37,5 @@ class ElementaryMarker {
   int elementaryMarkerPosition;
   std::string elementaryMarkerGenotype;
 };
+
+}  // namespace tavix

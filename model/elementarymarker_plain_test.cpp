@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace tavix {
+
 namespace {
 
 ElementaryMarker at(const std::string& chr, int pos, const std::string& id = "m",
@@ -88,3 +90,5 @@ TEST(ElementaryMarker, OperatorsConsistentOnRandomKeys) {
     EXPECT_EQ(a >= b, b < a || a == b);
   }
 }
+
+}  // namespace tavix

@@ -9,6 +9,8 @@
 #include "util/linereader.h"
 #include "util/strictnum.h"
 
+namespace tavix {
+
 namespace {
 
 void notANumber(const LineReader& in, size_t column, std::string_view text) {
@@ -93,3 +95,5 @@ bool fillExpressionValues(const std::string& path, std::vector<Gene>& genes,
     ++i;
   });
 }
+
+}  // namespace tavix

@@ -13,6 +13,8 @@
 #include "model/gene.h"
 #include "util/skippedrows.h"
 
+namespace tavix {
+
 // Calls fn(identifier, values) for each gene line in file order; values is a scratch
 // buffer the callee may take over.
 bool forEachExpressionLine(const std::string& path,
@@ -32,3 +34,5 @@ bool readExpressionTable(const std::string& path, std::vector<Gene>& genes,
 // readExpressionTable read from the same table.
 bool fillExpressionValues(const std::string& path, std::vector<Gene>& genes,
                           const std::vector<char>& want);
+
+}  // namespace tavix

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace tavix {
+
 Gene::Gene(const std::vector<double>& expression, const std::string& id)
     : geneExp(expression), geneID(id) {}
 
@@ -34,3 +36,5 @@ void Transcriptome::setGeneParameters(const std::vector<double>& expression,
                                       const std::string& id) {
   transcriptomeMap[id] = Gene(expression, id);
 }
+
+}  // namespace tavix

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace tavix {
+
 class Gene {
  public:
   Gene() = default;
@@ -68,3 +70,5 @@ class Transcriptome {
  private:
   std::map<std::string, Gene> transcriptomeMap;
 };
+
+}  // namespace tavix

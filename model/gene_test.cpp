@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tavix {
+
 TEST(Gene, Constructors) {
   Gene d;
   EXPECT_TRUE(d.returnGeneExp().empty());
@@ -56,3 +58,5 @@ TEST(Transcriptome, OrderAndIndependentCopies) {
   EXPECT_EQ(copy.returnTranscriptomeMap().at("G1").returnGeneChr(), "");
   EXPECT_EQ(t.returnTranscriptomeMap().at("G1").returnGeneChr(), "3");
 }
+
+}  // namespace tavix

@@ -6,7 +6,11 @@
 
 #include <string_view>
 
+namespace tavix {
+
 // Cuts the text after a gene's identifier (without '\r') into chromosome, start and
 // end; false when it holds another number of fields.
 bool cutGeneCoordinates(std::string_view rest, std::string_view& chr, std::string_view& start,
                         std::string_view& end);
+
+}  // namespace tavix

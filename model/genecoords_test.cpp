@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tavix {
+
 TEST(GeneCoordinates, ExactlyThreeFields) {
   const struct { const char* rest; bool located; const char *chr, *start, *end; } cases[] = {
       {"1\t100\t200", true, "1", "100", "200"},
@@ -21,3 +23,5 @@ TEST(GeneCoordinates, ExactlyThreeFields) {
     EXPECT_EQ(end, c.end) << c.rest;
   }
 }
+
+}  // namespace tavix

@@ -7,6 +7,8 @@
 #include "util/fieldcopies.h"
 #include "util/testutil.h"
 
+namespace tavix {
+
 // Scratch files, and the console of the reader as one text.
 class MapInput : public ScratchDir {
  protected:
@@ -238,3 +240,5 @@ TEST_F(MapInput, RowsWithoutIdentifierAreCountedNotRead) {
   EXPECT_EQ(markers.size(), 1u);
   EXPECT_EQ(skipped.noIdentifier, 2);
 }
+
+}  // namespace tavix

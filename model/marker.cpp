@@ -6,6 +6,8 @@
 
 #include "util/genotypecode.h"
 
+namespace tavix {
+
 Marker::Marker() = default;
 
 Marker::Marker(const std::vector<std::string>& genotypes, char coding, const std::string& id,
@@ -127,3 +129,5 @@ void Marker2::setParameters() {
   hwChi2 = static_cast<float>((o1 - e1) * (o1 - e1) / e1 + (o2 - e2) * (o2 - e2) / e2 +
                               (h - e3) * (h - e3) / e3);
 }
+
+}  // namespace tavix

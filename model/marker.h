@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tavix {
+
 class Marker {
  public:
   Marker();
@@ -93,3 +95,5 @@ class Marker2 : public Marker {
   float callRate = 0;
   float hwChi2 = 0;
 };
+
+}  // namespace tavix

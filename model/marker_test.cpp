@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace tavix {
+
 using Codes = std::vector<short>;
 
 TEST(Marker, Defaults) {
@@ -103,3 +105,5 @@ TEST(Marker, LocusSetterAndCopies) {
   EXPECT_EQ(v[0].returnMarkerLocus(), 12);
   EXPECT_EQ(v[1].returnGenotypes(), m.returnGenotypes());
 }
+
+}  // namespace tavix

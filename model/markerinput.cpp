@@ -13,6 +13,8 @@
 #include "util/linereader.h"
 #include "util/orderedwriter.h"
 
+namespace tavix {
+
 namespace {
 
 // Lines of the located marker table handed to a worker: their text end to end, where
@@ -177,3 +179,5 @@ bool forEachLocatedMarker(const std::string& path, const std::function<bool(Mark
   }
   return !reportReadFailure(in);
 }
+
+}  // namespace tavix

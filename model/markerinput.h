@@ -13,6 +13,8 @@
 #include "model/marker.h"
 #include "util/skippedrows.h"
 
+namespace tavix {
+
 // The sample names of the located marker table: its header's fields after the fourth.
 bool readLocatedMarkerSamples(const std::string& path, std::vector<std::string>& samples);
 
@@ -29,3 +31,5 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, 
 // marker at a time; fn returns false to stop the reading (the reader then returns false).
 bool forEachLocatedMarker(const std::string& path, const std::function<bool(Marker2&&)>& fn,
                           SkippedRows* skipped = nullptr);
+
+}  // namespace tavix

@@ -6,6 +6,8 @@
 #include "util/fields.h"
 #include "util/strictnum.h"
 
+namespace tavix {
+
 bool isBlankLine(std::string_view line) { return dropCR(line).empty(); }
 
 MarkerLineStatus splitMarkerLine(std::string_view line, MarkerLine& out) {
@@ -51,3 +53,5 @@ void parseCodes(std::string_view rest, std::vector<short>& codes) {
     ++p;
   }
 }
+
+}  // namespace tavix

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavix {
+
 // What splitMarkerLine found.
 enum class MarkerLineStatus {
   kOk,
@@ -29,3 +31,5 @@ void parseCodes(std::string_view rest, std::vector<short>& codes);
 
 // A line holding nothing but an optional carriage return.
 bool isBlankLine(std::string_view line);
+
+}  // namespace tavix

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tavix {
+
 namespace {
 
 struct SplitCase {
@@ -44,3 +46,5 @@ TEST(MarkerLine, SplitChecksTheLeadingFieldsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace tavix

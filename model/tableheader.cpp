@@ -6,6 +6,8 @@
 #include "util/inputerror.h"
 #include "util/linereader.h"
 
+namespace tavix {
+
 bool readHeaderSamples(const std::string& path, int leading, std::vector<std::string>& samples) {
   samples.clear();
   LineReader in(path);
@@ -19,3 +21,5 @@ bool readHeaderSamples(const std::string& path, int leading, std::vector<std::st
   }
   return !reportReadFailure(in);
 }
+
+}  // namespace tavix

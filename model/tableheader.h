@@ -4,5 +4,9 @@
 #include <string>
 #include <vector>
 
+namespace tavix {
+
 // The header's fields after the first `leading` ones; false after a printed error.
 bool readHeaderSamples(const std::string& path, int leading, std::vector<std::string>& samples);
+
+}  // namespace tavix

@@ -13,6 +13,8 @@
 #include "plot/plotpass.h"
 #include "plot/testcount.h"
 
+namespace tavix {
+
 namespace {
 
 const PlotArea kArea{80, 70, 540, 540};
@@ -160,3 +162,5 @@ bool drawCisTrans(const ResultTable& table, const PlotSettings& s, RowTally& tal
                 " (not drawn): " + std::to_string(noGene));
   return true;
 }
+
+}  // namespace tavix

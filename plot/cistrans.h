@@ -8,6 +8,8 @@
 #include "plot/rowtally.h"
 #include "plot/svg.h"
 
+namespace tavix {
+
 // Side of the square cells that hold one point each, in pixels.
 constexpr int kCisTransCell = 3;
 
@@ -16,3 +18,5 @@ constexpr long long kCisTransMaxBytes = 8 << 20;
 
 // Draws the plot into svg; false after an error (printed).
 bool drawCisTrans(const ResultTable& table, const PlotSettings& s, RowTally& tally, Svg& svg);
+
+}  // namespace tavix

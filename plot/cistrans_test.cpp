@@ -9,6 +9,8 @@
 #include "plot/plotcommand.h"
 #include "util/capture_testutil.h"
 
+namespace tavix {
+
 TEST(CisTrans, FileSizeIsBoundedWhateverTheContigs) {
   // 200,000 marker contigs and as many gene contigs, every row drawn: every cell may
   // hold a pair of chromosomes of its own, and no contig may add a grid line of its own.
@@ -37,3 +39,5 @@ TEST(CisTrans, FileSizeIsBoundedWhateverTheContigs) {
   std::ifstream in(s.out, std::ios::binary | std::ios::ate);
   EXPECT_LE(static_cast<long long>(in.tellg()), kCisTransMaxBytes);
 }
+
+}  // namespace tavix

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tavix {
+
 ColumnBins::ColumnBins(int columns, int rows, int keep)
     : columns_(columns),
       rows_(rows),
@@ -64,3 +66,5 @@ std::vector<std::pair<int, int>> ColumnBins::runs(int col, int minGap, int maxRu
   }
   return out;
 }
+
+}  // namespace tavix

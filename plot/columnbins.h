@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace tavix {
+
 // A point that may be drawn: its height, where it sits, and a tag (e.g. a locus).
 struct BinPoint {
   double y = 0;       // -log10 p
@@ -42,3 +44,5 @@ class ColumnBins {
   std::vector<int> count_;
   std::vector<std::uint64_t> ink_;
 };
+
+}  // namespace tavix

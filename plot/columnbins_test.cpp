@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+namespace tavix {
+
 TEST(ColumnBins, KeepsTheStrongestAndInksTheRest) {
   // Against a plain reference: all points of a column sorted by height, then arrival.
   std::mt19937 rng(5);
@@ -62,3 +64,5 @@ TEST(ColumnBins, RunsCloseSmallGapsAndStayFew) {
     EXPECT_EQ(bins.runs(0, c.minGap, c.maxRuns), c.runs);
   }
 }
+
+}  // namespace tavix

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace tavix {
+
 std::vector<double> niceTicks(double lo, double hi, int wanted) {
   std::vector<double> ticks;
   if (!(hi > lo) || wanted < 1) {
@@ -78,3 +80,5 @@ void drawLegend(Svg& svg, const PlotArea& a, const std::string& header,
     x += 26 + kCharWidth * static_cast<double>(e.label.size());
   }
 }
+
+}  // namespace tavix

@@ -8,6 +8,8 @@
 
 #include "plot/svg.h"
 
+namespace tavix {
+
 // The rectangle the marks are drawn in, in pixels.
 struct PlotArea {
   double left, top, width, height;
@@ -50,3 +52,5 @@ struct LegendEntry {
 // A legend at the left end above the area: the header, then one row of swatches.
 void drawLegend(Svg& svg, const PlotArea& a, const std::string& header,
                 const std::vector<LegendEntry>& entries);
+
+}  // namespace tavix

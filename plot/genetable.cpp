@@ -7,6 +7,8 @@
 #include "util/inputerror.h"
 #include "util/linereader.h"
 
+namespace tavix {
+
 bool readGeneTable(const std::string& path, std::unordered_map<std::string, GeneLocation>& genes,
                    std::string_view only) {
   LineReader in(path);
@@ -42,3 +44,5 @@ bool readGeneTable(const std::string& path, std::unordered_map<std::string, Gene
   }
   return true;
 }
+
+}  // namespace tavix

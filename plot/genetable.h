@@ -5,6 +5,8 @@
 #include <string_view>
 #include <unordered_map>
 
+namespace tavix {
+
 struct GeneLocation {
   std::string chr;
   long long start = 0, end = 0;
@@ -16,3 +18,5 @@ struct GeneLocation {
 // is no whole number. With `only` set, keeps just that gene.
 bool readGeneTable(const std::string& path, std::unordered_map<std::string, GeneLocation>& genes,
                    std::string_view only = {});
+
+}  // namespace tavix

@@ -6,6 +6,8 @@
 
 #include "util/testutil.h"
 
+namespace tavix {
+
 using PlotGeneTable = ScratchDir;
 
 // The lines of one table: which genes are located, and where.
@@ -49,3 +51,5 @@ TEST_F(PlotGeneTable, RefusesABadNumber) {
             std::string::npos)
       << console();
 }
+
+}  // namespace tavix

@@ -4,6 +4,8 @@
 
 #include "util/chromorder.h"
 
+namespace tavix {
+
 int ChromIndex::find(std::string_view name) const {
   auto it = ids_.find(name);
   return it == ids_.end() ? -1 : it->second;
@@ -48,3 +50,5 @@ GenomeLayout::GenomeLayout(const ChromIndex& index, const std::vector<ChromSpan>
     }
   }
 }
+
+}  // namespace tavix

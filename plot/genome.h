@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace tavix {
+
 // Chromosome names to small integers, in order of first appearance.
 class ChromIndex {
  public:
@@ -66,3 +68,5 @@ class GenomeLayout {
   std::vector<double> origin_;  // pixel of position 0 of each chromosome
   double scale_ = 0;
 };
+
+}  // namespace tavix

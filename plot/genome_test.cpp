@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tavix {
+
 TEST(GenomeLayout, OrdersNumbersFirstThenBytes) {
   ChromIndex index;
   std::vector<ChromSpan> spans;
@@ -45,3 +47,5 @@ TEST(GenomeLayout, UnseenAndSinglePositionChromosomes) {
   EXPECT_NEAR(layout.pixel(0, 500), 47.5, 1e-9);
   EXPECT_NEAR(layout.pixel(2, 700), 152.5, 1e-9);
 }
+
+}  // namespace tavix

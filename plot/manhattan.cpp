@@ -12,6 +12,8 @@
 #include "plot/plotsettings.h"
 #include "plot/testcount.h"
 
+namespace tavix {
+
 namespace {
 
 const PlotArea kArea{70, 70, 1000, 330};
@@ -149,3 +151,5 @@ bool drawManhattan(const ResultTable& table, const PlotSettings& s, RowTally& ta
              "class=\"zt\"");
   return true;
 }
+
+}  // namespace tavix

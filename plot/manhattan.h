@@ -7,6 +7,8 @@
 #include "plot/rowtally.h"
 #include "plot/svg.h"
 
+namespace tavix {
+
 // Points kept per pixel column; the others ink their pixel rows.
 constexpr int kManhattanKeep = 3;
 // Ink runs per pixel column at most.
@@ -20,3 +22,5 @@ constexpr long long kManhattanMaxBytesContigs = 800 * 1024;
 
 // Draws the plot into svg; false after an error (printed).
 bool drawManhattan(const ResultTable& table, const PlotSettings& s, RowTally& tally, Svg& svg);
+
+}  // namespace tavix

@@ -11,6 +11,8 @@
 #include "plot/plotcommand.h"
 #include "util/capture_testutil.h"
 
+namespace tavix {
+
 namespace {
 
 // Size of the SVG that plot writes for a table, or -1 on failure.
@@ -66,3 +68,5 @@ TEST(Manhattan, FileSizeIsBoundedWhateverTheTable) {
   ASSERT_GT(size, 0);
   EXPECT_LE(size, kManhattanMaxBytesContigs);
 }
+
+}  // namespace tavix

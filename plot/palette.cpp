@@ -1,5 +1,7 @@
 #include "plot/palette.h"
 
+namespace tavix {
+
 const std::string& plotStyleSheet() {
   static const std::string css = [] {
     const char* locus[kLocusColourCount] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#9467bd",
@@ -29,3 +31,5 @@ const std::string& plotStyleSheet() {
   }();
   return css;
 }
+
+}  // namespace tavix

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace tavix {
+
 // Looks: alternating chromosome colours a0/a1 (ink i0/i1), LD locus colours l0..l7 and
 // lg for loci beyond them, r² bins r0..r5 (r5: no genotypes), grey ink ig, p = 0 marks z.
 constexpr int kLocusColourCount = 8;
@@ -17,3 +19,5 @@ inline std::string r2Look(int k) { return "r" + std::to_string(k); }
 
 // The <style> element every plot carries.
 const std::string& plotStyleSheet();
+
+}  // namespace tavix

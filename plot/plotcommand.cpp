@@ -15,6 +15,8 @@
 #include "util/filename.h"
 #include "util/outfile.h"
 
+namespace tavix {
+
 namespace {
 
 struct PlotKind {
@@ -92,3 +94,5 @@ int plotResults(const PlotSettings& s) {
   consoleLine("");
   return kExitOk;
 }
+
+}  // namespace tavix

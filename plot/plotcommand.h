@@ -4,5 +4,9 @@
 
 #include "plot/plotsettings.h"
 
+namespace tavix {
+
 // Runs the command; returns the exit status.
 int plotResults(const PlotSettings& s);
+
+}  // namespace tavix

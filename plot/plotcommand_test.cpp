@@ -10,6 +10,8 @@
 
 #include "util/capture_testutil.h"
 
+namespace tavix {
+
 namespace {
 
 std::string writeTable(int rows) {
@@ -52,3 +54,5 @@ TEST(PlotCommand, EveryTypeShowsOneFullProgressBar) {
     EXPECT_NE(console.find("Plot was stored in " + s.out), std::string::npos) << type;
   }
 }
+
+}  // namespace tavix

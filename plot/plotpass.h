@@ -8,6 +8,8 @@
 #include "plot/rowtally.h"
 #include "util/console.h"
 
+namespace tavix {
+
 // Pass one under the "Reading results" step line; false after an error.
 template <typename F>
 bool scanPass(const ResultTable& table, F&& f) {
@@ -29,3 +31,5 @@ bool placePass(const ResultTable& table, long long rows, F&& f) {
   if (ok) progress.finish();
   return ok;
 }
+
+}  // namespace tavix

@@ -5,6 +5,8 @@
 
 #include "util/setting.h"
 
+namespace tavix {
+
 constexpr double kManhattanCut = 1e-3;  // rows below are points, the rest is binned
 constexpr double kCisTransLevel = 0.05;  // cistrans draws rows below this over the tests
 constexpr double kDefaultSig = 5e-8;    // the genome-wide line
@@ -21,3 +23,5 @@ struct PlotSettings {
 inline double cutFor(const PlotSettings& s, double typeDefault) {
   return s.cut > 0 ? s.cut : typeDefault;
 }
+
+}  // namespace tavix

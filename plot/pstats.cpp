@@ -5,6 +5,8 @@
 
 #include "stats/specfun.h"
 
+namespace tavix {
+
 double normalQuantile(double p) {
   // Acklam's rational approximation, then one Halley step on the exact tail.
   static const double a[] = {-3.969683028665376e+01, 2.209460984245205e+02,  -2.759285104469687e+02,
@@ -52,3 +54,5 @@ double chisq1Median() {
   static const double m = chisq1FromP(0.5);
   return m;
 }
+
+}  // namespace tavix

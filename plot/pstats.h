@@ -2,6 +2,8 @@
 // the inflation factor (the order-statistic band takes stats/betaquantile.h).
 #pragma once
 
+namespace tavix {
+
 // Lower-tail standard normal quantile: z with P(Z <= z) = p, for 0 < p < 1.
 double normalQuantile(double p);
 
@@ -10,3 +12,5 @@ double chisq1FromP(double p);
 
 // Median of the 1-df chi-square distribution, the denominator of lambda.
 double chisq1Median();
+
+}  // namespace tavix

@@ -10,6 +10,8 @@
 
 #include "plot/qqplot.h"
 
+namespace tavix {
+
 TEST(PStats, NormalQuantileKnownValues) {
   const struct {
     double p, z;
@@ -84,3 +86,5 @@ TEST(PStats, DenormalPValuesStayFinite) {
   }
   EXPECT_TRUE(std::isfinite(lambdaFromMiddle(1e-320, 1e-320)));
 }
+
+}  // namespace tavix

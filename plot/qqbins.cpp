@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tavix {
+
 QuantileBins::QuantileBins() : yHist_(kYBins, 0), pHist_(kPBins, 0) {}
 
 int QuantileBins::pBin(double p) {
@@ -77,3 +79,5 @@ double RankFinder::value(size_t i) const {
   }
   return values.empty() ? 0 : values.rbegin()->first;
 }
+
+}  // namespace tavix

@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+namespace tavix {
+
 class QuantileBins {
  public:
   static constexpr int kYPerUnit = 256;           // histogram bins per unit of -log10 p
@@ -77,3 +79,5 @@ void QuantileBins::forEachBin(long long skip, F&& f) const {
     f(first, last, (b + 0.5) / kYPerUnit);
   }
 }
+
+}  // namespace tavix

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+namespace tavix {
+
 namespace {
 
 // P-values of every awkward kind: uniform, tiny, repeated, on linear bin edges, 1.
@@ -71,3 +73,5 @@ TEST(QuantileBins, RanksMatchASortedCopy) {
     EXPECT_EQ(next, n + 1);
   }
 }
+
+}  // namespace tavix

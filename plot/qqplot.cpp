@@ -12,6 +12,8 @@
 #include "plot/testcount.h"
 #include "stats/betaquantile.h"
 
+namespace tavix {
+
 double lambdaFromMiddle(double pLow, double pHigh) {
   return (chisq1FromP(pLow) + chisq1FromP(pHigh)) / 2 / chisq1Median();
 }
@@ -193,3 +195,5 @@ bool drawQQ(const ResultTable& table, const PlotSettings& s, RowTally& tally, Sv
              "class=\"zt\"");
   return true;
 }
+
+}  // namespace tavix

@@ -9,6 +9,8 @@
 #include "util/console.h"
 #include "util/error.h"
 
+namespace tavix {
+
 int r2Bin(double r2) {
   if (std::isnan(r2)) return kNoGenotypes;
   for (int k = 0; k < kR2Bins - 1; ++k)
@@ -61,3 +63,5 @@ int LeadLD::bin(std::string_view marker) const {
   auto it = r2_.find(key_);
   return it == r2_.end() ? kNoGenotypes : r2Bin(it->second);
 }
+
+}  // namespace tavix

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
+namespace tavix {
+
 // r² bins from the top: 0 holds 0.8 to 1, then 0.6, 0.4, 0.2, and 4 below 0.2.
 constexpr int kR2Bins = 5;
 constexpr int kNoGenotypes = kR2Bins;  // the bin of markers without genotypes
@@ -37,3 +39,5 @@ class LeadLD {
   std::unordered_map<std::string, double> r2_;
   mutable std::string key_;  // lookups without an allocation per row
 };
+
+}  // namespace tavix

@@ -12,6 +12,8 @@
 #include "stats/ldestimate.h"
 #include "util/capture_testutil.h"
 
+namespace tavix {
+
 namespace {
 
 // Marker names built by appending (GCC 12 warns wrongly on "m" + std::to_string).
@@ -71,3 +73,5 @@ TEST(LeadLD, TheEstimateOfLdloci) {
   const std::string console = captureCout([&] { EXPECT_FALSE(noLead.estimate(path, "gone")); });
   EXPECT_EQ(console, "\nERROR: The lead marker gone has no genotypes in " + path + ".\n");
 }
+
+}  // namespace tavix

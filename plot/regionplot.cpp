@@ -16,6 +16,8 @@
 #include "plot/regionld.h"
 #include "util/error.h"
 
+namespace tavix {
+
 namespace {
 
 const PlotArea kArea{70, 70, 720, 330};
@@ -299,3 +301,5 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
                 " (not drawn): " + std::to_string(elsewhere));
   return true;
 }
+
+}  // namespace tavix

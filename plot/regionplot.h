@@ -7,8 +7,12 @@
 #include "plot/rowtally.h"
 #include "plot/svg.h"
 
+namespace tavix {
+
 // Points kept per pixel column; the others ink their pixel rows.
 constexpr int kRegionKeep = 8;
 
 // Draws the plot into svg; false after an error (printed).
 bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally, Svg& svg);
+
+}  // namespace tavix

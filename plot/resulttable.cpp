@@ -10,6 +10,8 @@
 #include "util/pvaluefield.h"
 #include "util/strictnum.h"
 
+namespace tavix {
+
 PKind classifyP(std::string_view field, double& p) {
   switch (readPField(field, p)) {
     case PField::kTest:
@@ -197,3 +199,5 @@ bool ResultTable::readAll(void (*call)(void*, const ResultRow&), void* ctx) cons
   }
   return true;
 }
+
+}  // namespace tavix

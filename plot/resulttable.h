@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace tavix {
+
 // What a row's p-value field holds.
 enum class PKind { kValid, kZero, kFailed, kNA, kOther };
 
@@ -94,3 +96,5 @@ bool forEachPosition(std::string_view positions, F&& f) {
     positions.remove_prefix(slash + 1);
   }
 }
+
+}  // namespace tavix

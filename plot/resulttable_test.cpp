@@ -8,6 +8,8 @@
 
 #include "util/capture_testutil.h"
 
+namespace tavix {
+
 namespace {
 
 std::string writeTable(const std::string& name, const std::string& text) {
@@ -143,3 +145,5 @@ TEST(ResultTable, RefusesRowsItCannotPlace) {
   EXPECT_FALSE(ok);
   EXPECT_NE(console.find("has no GChr column"), std::string::npos) << console;
 }
+
+}  // namespace tavix

@@ -1,5 +1,7 @@
 #include "plot/rowtally.h"
 
+namespace tavix {
+
 void RowTally::add(PKind k) {
   switch (k) {
     case PKind::kValid:
@@ -38,3 +40,5 @@ void RowProgress::finish() {
   // Tables smaller than a block, or the remainder of the last one, still fill the bar.
   ProgressBar::finish();
 }
+
+}  // namespace tavix

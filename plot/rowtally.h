@@ -7,6 +7,8 @@
 #include "plot/resulttable.h"
 #include "util/console.h"
 
+namespace tavix {
+
 struct RowTally {
   long long valid = 0, zero = 0, failed = 0, na = 0, other = 0;
   void add(PKind k);
@@ -36,3 +38,5 @@ class RowProgress {
   long long inBlock_ = 0;
   ProgressBar bar_;
 };
+
+}  // namespace tavix

@@ -5,6 +5,8 @@
 
 #include "plot/palette.h"
 
+namespace tavix {
+
 void appendFixed(std::string& out, double v, int decimals) {
   char buf[64];
   int len = std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
@@ -178,3 +180,5 @@ void MarkPath::writeTo(Svg& svg, std::string_view attrs) {
   b += "\"/>\n";
   d_.clear();
 }
+
+}  // namespace tavix

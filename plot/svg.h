@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavix {
+
 // Appends v with at most `decimals` decimals, trailing zeros dropped ("-0" as "0").
 void appendFixed(std::string& out, double v, int decimals);
 
@@ -68,3 +70,5 @@ class MarkPath {
   std::string cls_;
   std::string d_;
 };
+
+}  // namespace tavix

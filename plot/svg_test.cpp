@@ -6,6 +6,8 @@
 
 #include "plot/frame.h"
 
+namespace tavix {
+
 TEST(Svg, FixedNumbers) {
   const struct {
     double v;
@@ -57,3 +59,5 @@ TEST(Frame, RoundTicksAndCeilings) {
                {3, 5},   {7.3, 10}, {10.2, 11}, {323.3, 324}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(niceCeiling(c.v), c.ceiling) << c.v;
 }
+
+}  // namespace tavix

@@ -7,6 +7,8 @@
 #include "util/error.h"
 #include "util/ntests.h"
 
+namespace tavix {
+
 bool testsBehind(const PlotSettings& s, long long pvalues, const std::string& path,
                  long long& tests) {
   tests = s.ntests.value;
@@ -38,3 +40,5 @@ std::string thresholdText(double p) {
   }
   return text;
 }
+
+}  // namespace tavix

@@ -4,6 +4,8 @@
 
 #include "util/capture_testutil.h"
 
+namespace tavix {
+
 TEST(ThresholdText, AsAReaderWritesIt) {
   const struct {
     double p;
@@ -27,3 +29,5 @@ TEST(TestsBehind, GivenOrTheTablesOwn) {
   const std::string console = captureCout([&] { EXPECT_FALSE(testsBehind(s, 12, "t.res", tests)); });
   EXPECT_EQ(console, "ERROR: -ntests 11 is smaller than the 12 p-values in t.res.\n");
 }
+
+}  // namespace tavix

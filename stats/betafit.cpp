@@ -5,6 +5,8 @@
 
 #include "stats/specfun.h"
 
+namespace tavix {
+
 namespace {
 
 constexpr double kLow = 1e-300;
@@ -82,3 +84,5 @@ BetaFit fitBeta(const double* x, size_t n) {
   }
   return fit;
 }
+
+}  // namespace tavix

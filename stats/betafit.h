@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace tavix {
+
 struct BetaFit {
   double a = 1, b = 1;
   bool converged = false;
@@ -16,3 +18,5 @@ struct BetaFit {
 // converged is false after 200 steps without a relative step below 1e-10, or when the
 // values do not vary.
 BetaFit fitBeta(const double* x, size_t n);
+
+}  // namespace tavix

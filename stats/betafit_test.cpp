@@ -8,6 +8,8 @@
 #include "stats/permrng.h"
 #include "stats/specfun.h"
 
+namespace tavix {
+
 namespace {
 
 // A beta(a, b) draw by bisection on the distribution function.
@@ -54,3 +56,5 @@ TEST(BetaFit, DegenerateInputsReportNoFit) {
   const BetaFit f = fitBeta(edges.data(), edges.size());
   EXPECT_TRUE(std::isfinite(f.a) && std::isfinite(f.b) && f.a > 0 && f.b > 0);
 }
+
+}  // namespace tavix

@@ -4,6 +4,8 @@
 
 #include "stats/specfun.h"
 
+namespace tavix {
+
 double betaQuantile(double q, double a, double b) {
   // Bisection on log x keeps relative precision for the tiny quantiles of rank 1.
   double lo = -745, hi = 0;  // log of the smallest positive double, log 1
@@ -16,3 +18,5 @@ double betaQuantile(double q, double a, double b) {
   }
   return std::exp((lo + hi) / 2);
 }
+
+}  // namespace tavix

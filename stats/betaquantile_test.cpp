@@ -6,6 +6,8 @@
 
 #include "stats/specfun.h"
 
+namespace tavix {
+
 TEST(BetaQuantile, RoundTrip) {
   // The first order statistic of n uniforms has a closed form.
   for (double n : {5.0, 1e3, 1e7})
@@ -19,3 +21,5 @@ TEST(BetaQuantile, RoundTrip) {
       EXPECT_NEAR(betaCDF(betaQuantile(q, s.a, s.b), s.a, s.b), q, 1e-6)
           << s.a << " " << s.b;
 }
+
+}  // namespace tavix

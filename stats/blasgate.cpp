@@ -6,6 +6,8 @@
 
 #include <sys/mman.h>
 
+namespace tavix {
+
 namespace {
 
 std::mutex mu;
@@ -52,3 +54,5 @@ size_t blasBuffersKept() {
   std::lock_guard<std::mutex> lock(mu);
   return kept;
 }
+
+}  // namespace tavix

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+namespace tavix {
+
 // Address space of one OpenBLAS work buffer (BUFFER_SIZE of Debian's x86-64 build)
 // and the room left beside it for the allocations of the other threads.
 constexpr size_t kBlasBufferBytes = size_t{128} << 20;
@@ -23,3 +25,5 @@ class BlasCall {
 
 // Buffers the library holds so far, for tests.
 size_t blasBuffersKept();
+
+}  // namespace tavix

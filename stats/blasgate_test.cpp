@@ -14,6 +14,8 @@
 
 extern "C" int openblas_get_parallel(void);
 
+namespace tavix {
+
 TEST(BlasGate, TheLinkedOpenBlasIsTheSingleThreadedBuild) {
   // 0: sequential build; a threaded one starts its own threads when loaded.
   EXPECT_EQ(openblas_get_parallel(), 0);
@@ -62,3 +64,5 @@ TEST(BlasGate, NoRoomForABufferIsBadAlloc) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 #endif
 }
+
+}  // namespace tavix

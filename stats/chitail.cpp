@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+namespace tavix {
+
 namespace {
 
 constexpr int kMaxIterations = 100000;
@@ -59,3 +61,5 @@ double chisqUpperExact(double x, double df) {
   if (df == 2) return std::exp(-x / 2);
   return gammaUpperRegularized(df / 2, x / 2);
 }
+
+}  // namespace tavix

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace tavix {
+
 namespace {
 
 // Closed forms of the chi-square upper tail at 1, 2 and 3 degrees of freedom.
@@ -61,3 +63,5 @@ TEST(ChiTail, DegenerateArguments) {
     last = p;
   }
 }
+
+}  // namespace tavix

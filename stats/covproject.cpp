@@ -7,6 +7,8 @@
 #include "stats/blasgate.h"
 #include "stats/lapack.h"
 
+namespace tavix {
+
 namespace {
 
 // Genes per LAPACK call: bounds the workspace, amortises the blocked reflectors.
@@ -115,3 +117,5 @@ std::string covariateProblem(const CovariateProjector& p, const std::vector<std:
   }
   return {};
 }
+
+}  // namespace tavix

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace tavix {
+
 // Relative tolerance of the rank check. A covariate is constant when the norm of its
 // deviations from its mean is at most this times the norm of its values; collinear when
 // the part of its deviations that the covariates above it do not explain has a norm at
@@ -37,3 +39,5 @@ class CovariateProjector {
 // The error text for a status other than kOk (no "ERROR: " prefix): names the covariate.
 std::string covariateProblem(const CovariateProjector& p, const std::vector<std::string>& names,
                              const std::string& path);
+
+}  // namespace tavix

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+namespace tavix {
+
 namespace {
 
 using Columns = std::vector<std::vector<double>>;
@@ -161,3 +163,5 @@ TEST(CovProject, HugeAndTinyCovariatesGiveTheResidualsOfTheRescaledOnes) {
     }
   }
 }
+
+}  // namespace tavix

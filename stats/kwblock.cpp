@@ -9,6 +9,8 @@
 
 #include "stats/kwfun.h"
 
+namespace tavix {
+
 namespace {
 
 // Tie sums t^3 - t stay exact integers (and T exact in double) below this many samples,
@@ -206,3 +208,5 @@ void KwMarkerBlock::assign(const short* const* codes, size_t count, size_t n) {
     }
   }
 }
+
+}  // namespace tavix

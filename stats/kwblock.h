@@ -7,6 +7,8 @@
 
 #include "stats/kwbound.h"
 
+namespace tavix {
+
 // Largest sample count whose rank sums, at most n(n + 1), stay exact in single precision.
 constexpr size_t kKwFloatExactSamples = 4095;
 // Genotype codes the matrix path takes: 0 (missing) and the codes of both codings.
@@ -83,3 +85,5 @@ class KwMarkerBlock {
   std::vector<uint32_t> missing_;
   std::vector<uint64_t> classBits_;  // row * words: the members of each product row's class
 };
+
+}  // namespace tavix

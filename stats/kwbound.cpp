@@ -10,6 +10,8 @@
 #define KW_BOUND_AVX2 0
 #endif
 
+namespace tavix {
+
 KwBound::KwBound(int classCount, const uint32_t* count, size_t missing, const KwScale& scale,
                  double line)
     : classes(classCount), threshold(line) {
@@ -203,3 +205,5 @@ __attribute__((target("avx2"))) void KwBoundBatch::reachesAvx2(const float* prod
   }
 }
 #endif  // KW_BOUND_AVX2
+
+}  // namespace tavix

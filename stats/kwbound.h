@@ -9,6 +9,8 @@
 
 #include "stats/kwfun.h"
 
+namespace tavix {
+
 // Classes a bound takes (the genotype codes of the matrix path).
 constexpr int kKwBoundClasses = 5;
 
@@ -159,3 +161,5 @@ class KwBoundBatch {
   // Per entry, padded to a multiple of four: the fields of the bound, one array each.
   std::vector<double> q0_, q1_, q2_, w0_, w1_, total_, twelve_, offset_, inverseCube_, threshold_;
 };
+
+}  // namespace tavix

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+namespace tavix {
+
 namespace {
 
 // H as the exact path forms it from twice-rank sums (the last class the total less the
@@ -128,3 +130,5 @@ TEST(KwBound, BatchDecidesLikeThePlainBound) {
     }
   }
 }
+
+}  // namespace tavix

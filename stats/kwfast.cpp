@@ -8,6 +8,8 @@
 #include "stats/kwfun.h"
 #include "stats/statfun.h"
 
+namespace tavix {
+
 void kwRankGene(const std::vector<double>& values, KwRankedGene& g) {
   const size_t n = values.size();
   g.values = values;
@@ -143,3 +145,5 @@ KwStat kwStatRanked(const KwRankedGene& g, const short* codes, size_t n) {
   }
   return kwStatFromSums(S, T, static_cast<long long>(b[n]), k);
 }
+
+}  // namespace tavix

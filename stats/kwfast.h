@@ -9,6 +9,8 @@
 
 #include "stats/kwfun.h"
 
+namespace tavix {
+
 // One gene's expression values in ascending order, reusable across genes.
 struct KwRankedGene {
   std::vector<double> values;     // as given, for the reference fallback
@@ -35,3 +37,5 @@ inline double kwTestRanked(const KwRankedGene& g, const std::vector<short>& code
                            bool report = true) {
   return kwTestRanked(g, codes.data(), codes.size(), report);
 }
+
+}  // namespace tavix

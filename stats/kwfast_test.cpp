@@ -7,6 +7,8 @@
 
 #include "stats/kwfun.h"
 
+namespace tavix {
+
 namespace {
 
 // Random vectors shaped like real data: few distinct values (ties), missing codes,
@@ -121,3 +123,5 @@ TEST(KwFast, VeryManySamplesUseWideSums) {
   kwRankGene(values, g);
   EXPECT_EQ(kwTestRanked(g, codes), kwPvalue(S, 0, N, 2));
 }
+
+}  // namespace tavix

@@ -8,6 +8,8 @@
 #include "util/console.h"
 #include "util/error.h"
 
+namespace tavix {
+
 void kwPrintFailure() {
   consoleText("\n");
   consoleText(errorText("Function error in Kruskal-Wallis one-way analysis of variance\n"));
@@ -94,3 +96,5 @@ double kruskalwallis(const std::vector<double>& values, const std::vector<short>
   }
   return kwPvalue(S, T, N, k, report);
 }
+
+}  // namespace tavix

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace tavix {
+
 // Tie-corrected test by counting ranks (quadratic in the samples; the reference).
 // Returns the p-value, or -1 after printing the error text (when report is true) when
 // fewer than two groups take part, every participating value is equal, or the vectors
@@ -51,3 +53,5 @@ KwStat kwStatFromSums(double S, double T, long long N, int k);
 
 // Prints "\nERROR: Function error in Kruskal-Wallis one-way analysis of variance\n".
 void kwPrintFailure();
+
+}  // namespace tavix

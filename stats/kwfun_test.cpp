@@ -6,6 +6,8 @@
 
 #include "stats/statfun.h"
 
+namespace tavix {
+
 namespace {
 const char* kFailure = "\nERROR: Function error in Kruskal-Wallis one-way analysis of variance\n";
 
@@ -50,3 +52,5 @@ TEST(KruskalWallis, FailuresPrintAndReturnMinusOne) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   }
 }
+
+}  // namespace tavix

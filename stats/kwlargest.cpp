@@ -11,8 +11,9 @@
 #include "stats/kwbound.h"
 #include "stats/kwmissing.h"
 
-using kwmissing::missingBox;
+namespace tavix {
 
+using kwmissing::missingBox;
 
 void KwMatrix::largestStatistics(const KwMarkerBlock& markers, const KwRankBlock& genes, double* H,
                                  double from) {
@@ -188,3 +189,5 @@ KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers,
       line[df] = h;
   }
 }
+
+}  // namespace tavix

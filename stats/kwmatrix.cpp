@@ -15,6 +15,8 @@
 #include "stats/kwfun.h"
 #include "stats/kwmissing.h"
 
+namespace tavix {
+
 using kwmissing::missingBox;
 
 namespace {
@@ -53,7 +55,6 @@ class LineFetcher {
   const char* at_ = nullptr;
   size_t count_, region_ = 0, total_ = 0;
 };
-
 
 // The eight 0/1 values of each byte of a bitset, lowest bit first.
 template <class Real>
@@ -221,3 +222,5 @@ KW_POPCNT_CLONES void KwMatrix::vectorStatistics(
     ahead.fetch(ahead.lines());  // what few markers were left to compute did not fetch
   }
 }
+
+}  // namespace tavix

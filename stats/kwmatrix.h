@@ -18,6 +18,8 @@
 #include "stats/kwbound.h"
 #include "stats/kwfun.h"
 
+namespace tavix {
+
 // The product and the statistics, with scratch space reused across calls.
 class KwMatrix {
  public:
@@ -100,3 +102,5 @@ class KwMatrix {
   std::vector<double> estimate_;                   // the same
   std::vector<std::pair<double, uint32_t>> left_;  // estimate and bounded marker left
 };
+
+}  // namespace tavix

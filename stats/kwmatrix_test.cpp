@@ -12,6 +12,8 @@
 #include "stats/kwfast.h"
 #include "stats/statfun.h"
 
+namespace tavix {
+
 namespace {
 
 struct Table {
@@ -423,3 +425,5 @@ TEST(KwMatrix, LargestStatisticsKeepEveryLargest) {
   }
   EXPECT_GT(skipped, 20000u);
 }
+
+}  // namespace tavix

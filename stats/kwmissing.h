@@ -11,6 +11,8 @@
 #include "stats/kwfun.h"
 #include "stats/kwmatrix.h"
 
+namespace tavix {
+
 namespace kwmissing {
 
 // loss[c] = the twice-rank class c loses to the missing samples, whose runs are
@@ -170,3 +172,5 @@ inline __attribute__((always_inline)) double KwMatrix::correctedStatistic(
 #else
 #define KW_POPCNT_CLONES __attribute__((target_clones("popcnt", "default")))
 #endif
+
+}  // namespace tavix

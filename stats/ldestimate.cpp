@@ -6,6 +6,8 @@
 #include "model/marker.h"
 #include "stats/optimize.h"
 
+namespace tavix {
+
 namespace {
 
 // n[i][j] with i, j the copies of the major allele (row and column 2 come first).
@@ -74,3 +76,5 @@ double computeLD(const Marker& m1, const Marker& m2, char measure) {
                         m2.returnBiAllelic()},
                        measure);
 }
+
+}  // namespace tavix

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace tavix {
+
 class Marker;
 
 // Allele frequencies held fixed and the 3 x 3 genotype-pair table of the likelihood.
@@ -40,3 +42,5 @@ double computeLDView(const LDMarkerView& a, const LDMarkerView& b, char measure)
 // Steps after the table: the estimate with frequencies pA, pB held fixed, turned into
 // the measure. counts is the genotype-pair table in the order of logLParams.
 double estimateFromTable(double pA, double pB, const unsigned counts[9], char measure);
+
+}  // namespace tavix

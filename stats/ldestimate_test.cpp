@@ -9,6 +9,8 @@
 
 #include "model/marker.h"
 
+namespace tavix {
+
 namespace {
 
 using Codes = std::vector<short>;
@@ -148,3 +150,5 @@ TEST(ComputeLD, MatchesClosedFormWhenPhaseIsKnown) {
     EXPECT_NEAR(computeLD(m1, m2, 'R'), r2, 1e-6) << "round " << round;
   }
 }
+
+}  // namespace tavix

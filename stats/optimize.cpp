@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace tavix {
+
 double Brent_fmin(double a, double b, double (*f)(double, const logLParams&),
                   const logLParams& P, double tol) {
   const double c = (3.0 - std::sqrt(5.0)) * 0.5;
@@ -78,3 +80,5 @@ double Brent_fmin(double a, double b, double (*f)(double, const logLParams&),
   }
   return x;
 }
+
+}  // namespace tavix

@@ -3,6 +3,8 @@
 
 #include <limits>
 
+namespace tavix {
+
 struct logLParams;
 
 // The gap between 1 and the next double, 2^-52: the relative precision the LD
@@ -13,3 +15,5 @@ constexpr double kDoubleEpsilon = std::numeric_limits<double>::epsilon();
 // parabolic interpolation, to within tol (plus a relative 2^-26).
 double Brent_fmin(double a, double b, double (*f)(double, const logLParams&),
                   const logLParams& P, double tol);
+
+}  // namespace tavix

@@ -6,6 +6,8 @@
 
 #include "stats/ldestimate.h"
 
+namespace tavix {
+
 namespace {
 
 // Minimum at the point held in majorProb1.
@@ -44,3 +46,5 @@ TEST(BrentFmin, ParabolaNeedsFewEvaluations) {
   Brent_fmin(0, 1, countedParabola, P, 1e-10);
   EXPECT_LT(calls, 12);
 }
+
+}  // namespace tavix

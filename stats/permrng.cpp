@@ -1,5 +1,7 @@
 #include "stats/permrng.h"
 
+namespace tavix {
+
 namespace {
 
 constexpr uint64_t kGolden = 0x9E3779B97F4A7C15ull;
@@ -22,3 +24,5 @@ Xoshiro256ss::Xoshiro256ss(uint64_t state) {
 Xoshiro256ss geneStream(uint64_t seed, uint64_t geneIndex) {
   return Xoshiro256ss(splitMix64Mix(seed) ^ (geneIndex * kGolden));
 }
+
+}  // namespace tavix

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace tavix {
+
 // SplitMix64 output function: a bijective 64-bit mixer.
 uint64_t splitMix64Mix(uint64_t z);
 
@@ -62,3 +64,5 @@ void fisherYates(T* a, size_t n, Xoshiro256ss& rng) {
     a[j] = t;
   }
 }
+
+}  // namespace tavix

@@ -8,6 +8,8 @@
 #include <numeric>
 #include <vector>
 
+namespace tavix {
+
 TEST(PermRng, SplitMixAndStreamsAreTheDocumentedOnes) {
   // First SplitMix64 output from state 0, as published with the generator.
   EXPECT_EQ(splitMix64Mix(0x9E3779B97F4A7C15ull), 0xE220A8397B1DCDAFull);
@@ -56,3 +58,5 @@ TEST(PermRng, ShuffleGivesEveryOrderEquallyOften) {
   fisherYates(&one, 0, r);
   EXPECT_EQ(one, 5);
 }
+
+}  // namespace tavix

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace tavix {
+
 namespace {
 
 constexpr int kOrder = 4;
@@ -233,3 +235,5 @@ std::vector<double> smoothSplineDf(const std::vector<double>& x, const std::vect
   }
   return fit.fitted();
 }
+
+}  // namespace tavix

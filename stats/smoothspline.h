@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace tavix {
+
 // Fitted values at x (at least four strictly increasing values, unit weights) of the
 // spline whose trace of the smoother matrix is nearest df. The smoothing parameter is
 // searched as R searches it (golden section and parabolas over spar from -1.5 to 1.5,
@@ -12,3 +14,5 @@
 // std::runtime_error when a fit breaks down (R stops there as well).
 std::vector<double> smoothSplineDf(const std::vector<double>& x, const std::vector<double>& y,
                                    double df);
+
+}  // namespace tavix

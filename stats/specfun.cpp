@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace tavix {
+
 namespace {
 
 // Below this the recurrences shift the argument up before the asymptotic series.
@@ -80,3 +82,5 @@ double betaCDF(double x, double a, double b) {
   if (x < (a + 1) / (a + b + 2)) return std::exp(logFront) * betaContinuedFraction(x, a, b) / a;
   return 1 - std::exp(logFront) * betaContinuedFraction(1 - x, b, a) / b;
 }
+
+}  // namespace tavix

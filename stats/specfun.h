@@ -2,6 +2,8 @@
 // beta function and the regularised incomplete beta function.
 #pragma once
 
+namespace tavix {
+
 // psi(x) = d/dx ln Gamma(x), for x > 0.
 double digamma(double x);
 
@@ -14,3 +16,5 @@ double logBeta(double a, double b);
 // I_x(a, b), the beta(a, b) distribution function at x; 0 for x <= 0, 1 for x >= 1.
 // Accurate in relative terms for small results (continued fraction on the smaller tail).
 double betaCDF(double x, double a, double b);
+
+}  // namespace tavix

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace tavix {
+
 namespace {
 
 constexpr double kEuler = 0.57721566490153286061;
@@ -79,3 +81,5 @@ TEST(SpecFun, BetaCdfAgainstClosedFormsAndIntegration) {
   EXPECT_EQ(betaCDF(1, 2, 2), 1);
   EXPECT_NEAR(betaCDF(0.5, 7.5, 7.5), 0.5, 4e-15);
 }
+
+}  // namespace tavix

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace tavix {
+
 namespace {
 constexpr double kLogSqrtPi = 0.5723649429247001;
 constexpr double kInvSqrtPi = 0.5641895835477563;
@@ -47,3 +49,5 @@ double normCDF(double x) {
   const double d = std::sqrt(1 - q);
   return x > 0 ? 0.5 + 0.5 * d : 0.5 - 0.5 * d;
 }
+
+}  // namespace tavix

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace tavix {
+
 TEST(StatFun, ChisqCDFWorkedValues) {
   EXPECT_NEAR(chisqCDF(2.4, 2), std::exp(-1.2), 1e-15);
   EXPECT_NEAR(chisqCDF(2.4, 2), 0.301194, 1e-6);
@@ -39,3 +41,5 @@ TEST(StatFun, NormCDF) {
     EXPECT_NEAR(normCDF(-x), 1 - normCDF(x), 1e-15) << x;
   }
 }
+
+}  // namespace tavix

@@ -52,6 +52,8 @@
 #include "stats/permrng.h"
 #include "util/console.h"
 
+namespace tavix {
+
 namespace {
 
 constexpr int kSamples = 100;
@@ -201,7 +203,6 @@ bool writeFile(const std::string& path, const std::string& text) {
   }
   return true;
 }
-
 
 // Samples: S001 ... S100 in expression order.
 std::vector<std::string> sampleNames() {
@@ -600,7 +601,10 @@ std::string bedText(const std::vector<Gene>& genes, const std::vector<std::strin
 
 }  // namespace
 
+}  // namespace tavix
+
 int main(int argc, char** argv) {
+  using namespace tavix;
   if (argc < 2 || argc > 3) {
     consoleText("usage: simulate_example OUTDIR [SEED]\n");
     return 1;

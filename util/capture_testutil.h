@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+namespace tavix {
+
 template <typename F>
 std::string captureCout(F f) {
   std::ostringstream out;
@@ -13,3 +15,5 @@ std::string captureCout(F f) {
   std::cout.rdbuf(old);
   return out.str();
 }
+
+}  // namespace tavix

@@ -2,6 +2,8 @@
 
 #include "util/fastnum.h"
 
+namespace tavix {
+
 bool isInteger(const std::string& s) { return std::to_string(fastToInt(s)) == s; }
 
 int compareString(const std::string& a, const std::string& b) {
@@ -20,3 +22,5 @@ int compareString(const std::string& a, const std::string& b) {
   }
   return static_cast<int>(a.size()) - static_cast<int>(b.size());
 }
+
+}  // namespace tavix

@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+namespace tavix {
+
 TEST(ChromOrder, IntegersAndComparison) {
   for (const char* yes : {"7", "12", "0", "-7", "2147483647"}) EXPECT_TRUE(isInteger(yes)) << yes;
   for (const char* no : {"07", "+5", " 5", "5 ", "1.0", "-0", "", "2147483648"})
@@ -16,3 +18,5 @@ TEST(ChromOrder, IntegersAndComparison) {
   EXPECT_EQ(compareString("X", "X"), 0);
   EXPECT_EQ(compareString("007", "007"), 0);
 }
+
+}  // namespace tavix

@@ -12,6 +12,8 @@
 #include <htslib/bgzf.h>
 #include <unistd.h>
 
+namespace tavix {
+
 // One gzip member (not BGZF) holding text.
 inline std::string gzipBytes(const std::string& text) {
   z_stream z{};
@@ -53,3 +55,5 @@ inline std::string bgzfBytes(const std::string& text) {
   std::remove(path.c_str());
   return bytes;
 }
+
+}  // namespace tavix

@@ -9,6 +9,8 @@
 #include <htslib/hfile.h>
 #include <htslib/hts_log.h>
 
+namespace tavix {
+
 namespace {
 
 bool startsWith(std::string_view s, std::string_view prefix) {
@@ -133,3 +135,5 @@ std::string bgzfReadProblem(BGZF* f, long long lastRead) {
   if (lastRead >= 0 && f->errcode == 0) return "";
   return "corrupt or truncated compressed data";
 }
+
+}  // namespace tavix

@@ -7,6 +7,8 @@
 
 typedef struct BGZF BGZF;
 
+namespace tavix {
+
 enum class Compression { kNone, kGzip, kOther };
 
 // What the first bytes of a file say; kOther names formats this program does not read
@@ -68,3 +70,5 @@ constexpr const char* kMissingEofBlock =
 
 // After a BGZF read ended or failed: the reason it is not a clean end, or empty.
 std::string bgzfReadProblem(BGZF* f, long long lastRead);
+
+}  // namespace tavix

@@ -10,6 +10,8 @@
 #include "util/compress_testutil.h"
 #include "util/linereader.h"
 
+namespace tavix {
+
 TEST(Compressed, FirstBytesTellTheFormat) {
   EXPECT_EQ(detectCompression(std::string("\x1f\x8b\x08", 3)), Compression::kGzip);
   EXPECT_EQ(detectCompression("plain text"), Compression::kNone);
@@ -57,3 +59,5 @@ TEST(Compressed, WriterRoundTripsAndIsDeterministic) {
   EXPECT_EQ(images[0], images[1]);
   EXPECT_EQ(images[0].substr(images[0].size() - 28), bgzfBytes("").substr(0, 28));
 }
+
+}  // namespace tavix

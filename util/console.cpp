@@ -6,6 +6,8 @@
 #include "util/error.h"
 #include "util/failure.h"
 
+namespace tavix {
+
 namespace {
 
 std::ostream* target = &std::cout;
@@ -90,3 +92,5 @@ void ProgressBar::advance() {
 }
 
 void ProgressBar::finish() { consoleText("*  [Done]\n"); }
+
+}  // namespace tavix

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavix {
+
 class Error;
 
 // Exit statuses of engines, parsers and the program.
@@ -73,3 +75,5 @@ class ProgressBar {
   float total_;
   float shown_ = 0;
 };
+
+}  // namespace tavix

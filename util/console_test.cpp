@@ -8,6 +8,8 @@
 
 #include "util/capture_testutil.h"
 
+namespace tavix {
+
 TEST(Console, StepLinesPadTo54Characters) {
   const std::pair<const char*, const char*> cases[] = {
       {"Reading genomic data", "\nReading genomic data ..............................  "},
@@ -67,3 +69,5 @@ TEST(Console, OwnLineBreaksOnlyAnOpenLine) {
             }),
             "0%...100%\n" + std::string(25, '*') + "\nERROR: a\nERROR: b\n");
 }
+
+}  // namespace tavix

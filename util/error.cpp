@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace tavix {
+
 std::string errorText(std::string_view message) {
   std::string s(kErrorPrefix);
   s += message;
@@ -18,3 +20,5 @@ Error::Error(const std::string& message, std::string file, long long line)
     : std::runtime_error(message), file_(std::move(file)), line_(line) {}
 
 std::string Error::text() const { return errorText(what()); }
+
+}  // namespace tavix

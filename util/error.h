@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavix {
+
 // What every error line of the console starts with.
 inline constexpr std::string_view kErrorPrefix = "ERROR: ";
 
@@ -45,3 +47,5 @@ class Error : public std::runtime_error {
   std::string file_;
   long long line_;
 };
+
+}  // namespace tavix

@@ -11,6 +11,8 @@
 #include "util/capture_testutil.h"
 #include "util/failure.h"
 
+namespace tavix {
+
 TEST(Error, CarriesFileLineAndMessage) {
   const Error plain("No parameters found.");
   EXPECT_EQ(plain.file(), "");
@@ -61,3 +63,5 @@ TEST(Error, BoundaryPrintsEachFailureOnce) {
     EXPECT_EQ(status, c.status) << c.before;
   }
 }
+
+}  // namespace tavix

@@ -8,6 +8,8 @@
 #include "util/console.h"
 #include "util/error.h"
 
+namespace tavix {
+
 // A failure whose text is already on the console: a boundary ends the command without
 // printing more.
 class ReportedFailure : public std::runtime_error {
@@ -31,3 +33,5 @@ int failureBoundary(Body body) {
     return kExitError;
   }
 }
+
+}  // namespace tavix

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+namespace tavix {
+
 namespace {
 
 // The white space a classic-locale stream skips before a number.
@@ -106,3 +108,5 @@ bool scanDouble(std::string_view s, double& out) {
   out = v;
   return true;
 }
+
+}  // namespace tavix

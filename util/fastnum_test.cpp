@@ -11,6 +11,8 @@
 
 #include "util/streamconv_plain.h"
 
+namespace tavix {
+
 namespace {
 
 // Random strings over the characters that matter to number extraction.
@@ -165,3 +167,5 @@ TEST(FastNumbers, FailureGivesZero) {
   EXPECT_EQ(fastToShort("-32768"), -32768);
   EXPECT_EQ(fastToDouble(" 1e2xyz"), 100);
 }
+
+}  // namespace tavix

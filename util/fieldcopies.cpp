@@ -5,6 +5,8 @@
 #include "util/fastnum.h"
 #include "util/fields.h"
 
+namespace tavix {
+
 void removeNL(std::string& s) {
   if (!s.empty() && s.back() == '\n') s.pop_back();
   s.resize(dropCR(s).size());
@@ -58,3 +60,5 @@ std::vector<std::string> parsestrinterval(std::string s, char delim, int n, int 
   else out.emplace_back(s, from, end - from);
   return out;
 }
+
+}  // namespace tavix

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tavix {
+
 // Drops one trailing '\n', then one trailing '\r'.
 void removeNL(std::string& s);
 
@@ -18,3 +20,5 @@ std::vector<short> parsesint(std::string s, char delim);
 
 // Columns 1..n separately, then the block of b columns starting at column a as one text.
 std::vector<std::string> parsestrinterval(std::string s, char delim, int n, int a, int b);
+
+}  // namespace tavix

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace tavix {
+
 using Fields = std::vector<std::string>;
 
 TEST(FieldRule, Parsestr) {
@@ -47,3 +49,5 @@ TEST(FieldRule, Parsestrinterval) {
   EXPECT_EQ(parsestrinterval("a\tb", '\t', 3, 6, 1), (Fields{"a", "b"}));
   EXPECT_EQ(parsestrinterval("a\tb\tc\td", '\t', 0, 2, 2), (Fields{"b\tc"}));
 }
+
+}  // namespace tavix

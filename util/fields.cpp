@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tavix {
+
 std::string_view cutFields(std::string_view& rest, int n) {
   size_t end = 0;
   for (int k = 0; k < n; ++k) {
@@ -43,3 +45,5 @@ RowParts splitAtLastTab(std::string_view line) {
   if (tab == std::string_view::npos) return {{}, line};
   return {line.substr(0, tab), line.substr(tab + 1)};
 }
+
+}  // namespace tavix

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace tavix {
+
 // The line without one trailing '\r'.
 inline std::string_view dropCR(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -79,3 +81,5 @@ struct RowParts {
 };
 
 RowParts splitAtLastTab(std::string_view line);
+
+}  // namespace tavix

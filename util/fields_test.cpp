@@ -9,6 +9,8 @@
 #include "util/fieldcopies.h"
 #include "util/inputerror.h"
 
+namespace tavix {
+
 namespace {
 
 std::vector<std::string> cursorFields(std::string_view line) {
@@ -104,3 +106,5 @@ TEST(Fields, Messages) {
             "ERROR: Line 3 of a.lmar has fewer than five tab-separated fields.");
   EXPECT_EQ(shortLineError("a", 1, 12), "ERROR: Line 1 of a has fewer than 12 tab-separated fields.");
 }
+
+}  // namespace tavix

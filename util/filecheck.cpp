@@ -7,6 +7,8 @@
 #include "util/filename.h"
 #include "util/fmtnum.h"
 
+namespace tavix {
+
 void FileCheck::fail(const std::string& name, const std::string& reason) {
   if (failure_.empty()) failure_ = "  " + (name.empty() ? "''" : name) + ": " + reason;
 }
@@ -72,3 +74,5 @@ bool FileCheck::passed() const {
   consoleLine(failure_);
   return false;
 }
+
+}  // namespace tavix

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+namespace tavix {
+
 class FileCheck {
  public:
   // An input that must exist and, when extensions are given, carry one of them.
@@ -30,3 +32,5 @@ class FileCheck {
 
   std::string failure_;  // the line naming the first failure; empty while all pass
 };
+
+}  // namespace tavix

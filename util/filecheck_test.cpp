@@ -4,6 +4,8 @@
 
 #include "util/testutil.h"
 
+namespace tavix {
+
 namespace {
 
 constexpr const char* kMessage =
@@ -46,3 +48,5 @@ TEST_F(FileCheckTest, NamesTheFirstFailure) {
 }
 
 }  // namespace
+
+}  // namespace tavix

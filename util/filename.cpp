@@ -3,6 +3,8 @@
 #include <fstream>
 #include <string_view>
 
+namespace tavix {
+
 bool fextch(const std::string& name, const std::string& ext) {
   std::string_view v(name);
   // A compressed file keeps the extension of its contents in front of ".gz".
@@ -16,3 +18,5 @@ bool fileExists(const std::string& name) {
   std::ifstream in(name.c_str());
   return in.is_open();
 }
+
+}  // namespace tavix

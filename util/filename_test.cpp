@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 
+namespace tavix {
+
 TEST(FileName, Extensions) {
   const struct { const char* name; const char* ext; bool carries; } cases[] = {
       {"data.lmar", "lmar", true},         {"data.lmar", "mar", false},
@@ -30,3 +32,5 @@ TEST(FileName, Existence) {
   EXPECT_TRUE(fileExists(present));
   std::remove(present.c_str());
 }
+
+}  // namespace tavix

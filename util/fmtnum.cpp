@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace tavix {
+
 char* formatDouble(double v, char* buf) {
   if (!std::isfinite(v)) {
     // Rare: let printf spell inf/nan exactly as the stream does.
@@ -25,3 +27,5 @@ void appendInt(std::string& out, long long v) {
   auto res = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, static_cast<size_t>(res.ptr - buf));
 }
+
+}  // namespace tavix

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace tavix {
+
 // Longest text formatDouble can produce, terminator included.
 constexpr int kDoubleTextMax = 32;
 
@@ -15,3 +17,5 @@ void appendDouble(std::string& out, double v);
 
 // Appends a decimal integer.
 void appendInt(std::string& out, long long v);
+
+}  // namespace tavix

@@ -10,6 +10,8 @@
 
 #include "util/streamconv_plain.h"
 
+namespace tavix {
+
 namespace {
 
 std::string fast(double v) {
@@ -75,3 +77,5 @@ TEST(FormatInt, Decimal) {
   appendInt(s, 170001);
   EXPECT_EQ(s, "-2147483648 0 170001");
 }
+
+}  // namespace tavix

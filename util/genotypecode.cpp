@@ -1,5 +1,7 @@
 #include "util/genotypecode.h"
 
+namespace tavix {
+
 short genotypeCode(std::string_view g, char coding) {
   if (g.size() != 2) return 0;
   const char a = g[0], b = g[1];
@@ -29,3 +31,5 @@ std::vector<short> strtointvect(const std::vector<std::string>& texts, char codi
   for (const auto& t : texts) out.push_back(genotypeCode(t, coding));
   return out;
 }
+
+}  // namespace tavix

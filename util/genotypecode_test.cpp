@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tavix {
+
 TEST(GenotypeCode, Codings) {
   const struct { const char* text; char coding; short code; } cases[] = {
       {"AG", 'G', 1}, {"GA", 'G', 1}, {"CT", 'G', 1}, {"AA", 'G', 2}, {"TT", 'G', 3},
@@ -34,3 +36,5 @@ TEST(GenotypeCode, ListsCodeTextByText) {
       EXPECT_EQ(got[i], genotypeCode(texts[i], coding)) << coding << " '" << texts[i] << "'";
   }
 }
+
+}  // namespace tavix

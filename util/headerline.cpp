@@ -4,6 +4,8 @@
 #include "util/fields.h"
 #include "util/inputerror.h"
 
+namespace tavix {
+
 bool readHeaderLine(LineReader& in, std::string_view& header) {
   if (reportOpenFailure(in)) return false;
   if (!in.next(header)) {
@@ -13,3 +15,5 @@ bool readHeaderLine(LineReader& in, std::string_view& header) {
   header = dropCR(header);
   return true;
 }
+
+}  // namespace tavix

@@ -6,6 +6,8 @@
 
 #include "util/testutil.h"
 
+namespace tavix {
+
 using HeaderLine = ScratchDir;
 
 TEST_F(HeaderLine, ReadsTheFirstLineOrSaysWhyNot) {
@@ -35,3 +37,5 @@ TEST_F(HeaderLine, ReadsTheFirstLineOrSaysWhyNot) {
   EXPECT_NE(console().find("ERROR: Cannot open input file " + path("none.res") + "."),
             std::string::npos);
 }
+
+}  // namespace tavix

@@ -4,6 +4,8 @@
 #include "util/error.h"
 #include "util/strictnum.h"
 
+namespace tavix {
+
 std::string openInputError(const std::string& path) {
   return errorText("Cannot open input file " + path + ".");
 }
@@ -64,3 +66,5 @@ bool readWholeField(const LineReader& in, int column, std::string_view text, int
   consoleBreakLine(wholeNumberError(in.path(), in.lineNumber(), column, text));
   return false;
 }
+
+}  // namespace tavix

@@ -7,6 +7,8 @@
 
 #include "util/linereader.h"
 
+namespace tavix {
+
 // "ERROR: Cannot open input file PATH."
 std::string openInputError(const std::string& path);
 
@@ -42,3 +44,5 @@ bool reportReadFailure(const LineReader& in);
 
 // Prints "\n" + shortLineError for the line last read.
 void reportShortLine(const LineReader& in, int fields);
+
+}  // namespace tavix

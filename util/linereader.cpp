@@ -9,6 +9,8 @@
 
 #include "util/compressed.h"
 
+namespace tavix {
+
 LineReader::LineReader(const std::string& path, size_t blockSize)
     : path_(path), buf_(blockSize < 16 ? 16 : blockSize) {
   eof_ = true;
@@ -110,3 +112,5 @@ bool LineReader::next(std::string_view& line) {
     scanFrom = begin_ + scanned;
   }
 }
+
+}  // namespace tavix

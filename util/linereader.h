@@ -10,6 +10,8 @@
 
 typedef struct BGZF BGZF;
 
+namespace tavix {
+
 class LineReader {
  public:
   explicit LineReader(const std::string& path, size_t blockSize = 1 << 20);
@@ -50,3 +52,5 @@ class LineReader {
   std::string reason_;
   long long lineNumber_ = 0;
 };
+
+}  // namespace tavix

@@ -7,6 +7,8 @@
 
 #include "util/compress_testutil.h"
 
+namespace tavix {
+
 namespace {
 
 std::string writeTemp(const std::string& name, const std::string& content) {
@@ -123,3 +125,5 @@ TEST(LineReader, DamagedCompressedFilesFail) {
     EXPECT_FALSE(r.failureReason().empty()) << what;
   }
 }
+
+}  // namespace tavix

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace tavix {
+
 // Worker threads for a -threads value: 0 means every core, never fewer than 1.
 int resolveThreads(int requested);
 
@@ -94,3 +96,5 @@ void runOrdered(size_t blocks, int threads, size_t maxInFlight, Work work, Emit 
   for (std::thread& t : pool) t.join();
   if (failure) std::rethrow_exception(failure);
 }
+
+}  // namespace tavix

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace tavix {
+
 TEST(OrderedWriter, EveryThreadCountEmitsInBlockOrder) {
   for (int threads : {1, 2, 3, 8}) {
     for (size_t inFlight : {1, 2, 5}) {
@@ -82,3 +84,5 @@ TEST(OrderedWriter, ResolveThreads) {
   EXPECT_EQ(resolveThreads(3), 3);
   EXPECT_GE(resolveThreads(0), 1);
 }
+
+}  // namespace tavix

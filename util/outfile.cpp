@@ -14,6 +14,8 @@
 #include "util/console.h"
 #include "util/ownedfiles.h"
 
+namespace tavix {
+
 bool outputClobbersInput(const std::string& output, std::initializer_list<std::string> inputs) {
   struct stat out;
   if (output.empty() || stat(output.c_str(), &out) != 0) return false;
@@ -199,3 +201,5 @@ void OutFile::discard() {
   tempPath_.clear();
   exclusive_ = false;
 }
+
+}  // namespace tavix

@@ -12,6 +12,8 @@
 
 #include "util/compressed.h"
 
+namespace tavix {
+
 // True (after printing "ERROR: Output file OUT is the same file as input file IN.") when
 // `output` already exists as one of the named inputs, which writing it would destroy.
 bool outputClobbersInput(const std::string& output, std::initializer_list<std::string> inputs);
@@ -91,3 +93,5 @@ class OutFile {
   bool failed_ = false;
   BgzfWriter gz_;  // open when the output is compressed
 };
+
+}  // namespace tavix

@@ -18,6 +18,8 @@
 #include "util/filename.h"
 #include "util/linereader.h"
 
+namespace tavix {
+
 namespace {
 
 std::string slurp(const std::string& path) {
@@ -208,3 +210,5 @@ TEST(OutFile, LinksAndPermissionsAreKept) {
   EXPECT_TRUE(strayFiles(dir, {"real.res", "link.res"}).empty());
   std::filesystem::remove_all(dir);
 }
+
+}  // namespace tavix

@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace tavix {
+
 namespace {
 
 std::mutex& lock() {
@@ -89,3 +91,5 @@ void removeAllOwnedFilesForExit() {
   for (const std::string& p : owned()) ::unlink(p.c_str());
   owned().clear();
 }
+
+}  // namespace tavix

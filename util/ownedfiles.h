@@ -10,6 +10,8 @@
 
 #include <sys/types.h>
 
+namespace tavix {
+
 // Creates `path` exclusively (never following a link or truncating an existing file)
 // and records it; returns the descriptor, or -1 with errno set.
 int createOwnedFile(const std::string& path, int flags = 0, mode_t mode = 0666);
@@ -38,3 +40,5 @@ void releaseOwnedFile(const std::string& path);
 // Removes every recorded file and keeps the lock for good, so that no file is made
 // after it: only for the signal thread, just before the process ends.
 void removeAllOwnedFilesForExit();
+
+}  // namespace tavix

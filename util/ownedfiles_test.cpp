@@ -10,6 +10,8 @@
 #include "util/outfile.h"
 #include "util/testutil.h"
 
+namespace tavix {
+
 namespace {
 
 class OwnedFiles : public ScratchDir {};
@@ -86,3 +88,5 @@ TEST_F(OwnedFiles, WorkingFilesAreExclusiveAndStayUntilRemoved) {
 }
 
 }  // namespace
+
+}  // namespace tavix

@@ -7,6 +7,8 @@
 
 #include "util/fastnum.h"
 
+namespace tavix {
+
 // What a p-value field holds.
 enum class PField {
   kTest,      // a p-value of a test: neither negative nor NaN (it may exceed 1)
@@ -25,3 +27,5 @@ inline PField readPField(std::string_view field, double& p) {
 inline bool readTestPValue(std::string_view field, double& p) {
   return readPField(field, p) == PField::kTest;
 }
+
+}  // namespace tavix

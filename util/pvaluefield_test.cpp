@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tavix {
+
 TEST(PValueField, WhichFieldsAreTests) {
   constexpr PField T = PField::kTest, N = PField::kNegative, X = PField::kNoNumber;
   struct Case { const char* field; PField kind; double p; };
@@ -21,3 +23,5 @@ TEST(PValueField, WhichFieldsAreTests) {
     EXPECT_EQ(readTestPValue(c.field, p), c.kind == T) << c.field;
   }
 }
+
+}  // namespace tavix

@@ -5,6 +5,8 @@
 
 #include "util/console.h"
 
+namespace tavix {
+
 namespace {
 
 // Names shown in the warning.
@@ -43,3 +45,5 @@ std::vector<uint64_t> repeatedHashes(std::vector<uint64_t> hashes) {
       repeated.push_back(hashes[i]);
   return repeated;
 }
+
+}  // namespace tavix

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace tavix {
+
 class RepeatedNames {
  public:
   // Counts one occurrence; a name met for the second time is remembered in that order.
@@ -50,3 +52,5 @@ RepeatedNames findRepeated(size_t n, NameAt name) {
       repeated.add(name(i));
   return repeated;
 }
+
+}  // namespace tavix

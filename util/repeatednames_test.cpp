@@ -6,6 +6,8 @@
 
 #include "util/capture_testutil.h"
 
+namespace tavix {
+
 namespace {
 
 TEST(RepeatedNames, NamesTheFirstInOrderOfRepetition) {
@@ -42,3 +44,5 @@ TEST(RepeatedNames, HashesOfRepeatedNamesAgreeWithAnExactCount) {
 }
 
 }  // namespace
+
+}  // namespace tavix

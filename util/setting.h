@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace tavix {
+
 // The value its engine uses and the text it came from, which the help and a run's
 // description show as given. Its initial value is the default; an empty text, where
 // the option's kind allows it, means "not given".
@@ -11,3 +13,5 @@ struct Setting {
   T value;
   std::string text;
 };
+
+}  // namespace tavix

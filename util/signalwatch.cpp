@@ -12,6 +12,8 @@
 #include "util/error.h"
 #include "util/ownedfiles.h"
 
+namespace tavix {
+
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
@@ -82,3 +84,5 @@ const char* signalStopLine(int sig) {
     default: return kOther.text;
   }
 }
+
+}  // namespace tavix

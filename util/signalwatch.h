@@ -4,6 +4,8 @@
 // 128 + the signal's number.
 #pragma once
 
+namespace tavix {
+
 // Starts the thread that does the above and hands the signals to it. Call first thing
 // in main. When the thread cannot be started the signals keep their default action; a
 // signal ignored when the program starts (nohup) stays ignored.
@@ -11,3 +13,5 @@ void watchTerminationSignals();
 
 // The console line for a signal: "ERROR: Stopped by signal SIGTERM (15)."
 const char* signalStopLine(int sig);
+
+}  // namespace tavix

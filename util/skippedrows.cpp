@@ -3,6 +3,8 @@
 #include "util/console.h"
 #include "util/fields.h"
 
+namespace tavix {
+
 namespace {
 
 void reportKind(long long count, const std::string& what, const std::string& file) {
@@ -25,3 +27,5 @@ void SkippedRows::report(const std::string& file) const {
   reportKind(tooFew, "with fewer than " + std::to_string(fields) + " fields", file);
   reportKind(tooMany, "with more than " + std::to_string(fields) + " fields", file);
 }
+
+}  // namespace tavix

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavix {
+
 struct SkippedRows {
   long long noIdentifier = 0;
   long long tooFew = 0;   // fewer fields than `fields`
@@ -18,3 +20,5 @@ struct SkippedRows {
   // "2 rows without an identifier were skipped in FILE".
   void report(const std::string& file) const;
 };
+
+}  // namespace tavix

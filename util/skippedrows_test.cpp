@@ -4,6 +4,8 @@
 
 #include "util/capture_testutil.h"
 
+namespace tavix {
+
 // One line per kind that occurred, in singular or plural; nothing when none did.
 TEST(SkippedRows, ReportsEachKindOnce) {
   SkippedRows none;
@@ -22,3 +24,5 @@ TEST(SkippedRows, ReportsEachKindOnce) {
             "3 rows with fewer than 7 fields were skipped in y.res\n"
             "1 row with more than 7 fields was skipped in y.res\n");
 }
+
+}  // namespace tavix

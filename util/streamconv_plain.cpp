@@ -3,6 +3,8 @@
 #include <locale>
 #include <sstream>
 
+namespace tavix {
+
 namespace {
 
 template <typename T>
@@ -28,3 +30,5 @@ std::string streamFormatDouble(double v) {
   os << v;
   return os.str();
 }
+
+}  // namespace tavix

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace tavix {
+
 // Extraction of one value; returns false (and 0) when the extraction fails.
 bool streamToShort(const std::string& s, short& out);
 bool streamToInt(const std::string& s, int& out);
@@ -11,3 +13,5 @@ bool streamToDouble(const std::string& s, double& out);
 
 // Default ostream formatting of a double (6 significant digits).
 std::string streamFormatDouble(double v);
+
+}  // namespace tavix

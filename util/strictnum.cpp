@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+namespace tavix {
+
 namespace {
 
 inline bool isSpace(char c) {
@@ -189,3 +191,5 @@ bool strictFloat(std::string_view s, float& out) {
   out = static_cast<float>(v);
   return true;
 }
+
+}  // namespace tavix

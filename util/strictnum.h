@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+namespace tavix {
+
 // Integer kinds: sign and digits only (no point, no exponent). `out` is 0 on failure.
 bool strictInt(std::string_view s, int& out);
 bool strictInt64(std::string_view s, long long& out);
@@ -24,3 +26,5 @@ bool isWholeText(std::string_view s);
 bool strictDouble(std::string_view s, double& out);
 // Read as a double, then narrowed: the same rounding as atof followed by a cast.
 bool strictFloat(std::string_view s, float& out);
+
+}  // namespace tavix

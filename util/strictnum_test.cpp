@@ -11,6 +11,8 @@
 
 #include "util/streamconv_plain.h"
 
+namespace tavix {
+
 namespace {
 
 struct IntCase {
@@ -181,3 +183,5 @@ TEST(StrictNum, AgreesWithStreamRuleOnAcceptedTexts) {
 }
 
 }  // namespace
+
+}  // namespace tavix

@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+namespace tavix {
+
 class ScratchDir : public testing::Test {
  protected:
   void SetUp() override {
@@ -63,3 +65,5 @@ class ScratchDir : public testing::Test {
   std::stringstream console_;
   std::streambuf* saved_ = nullptr;
 };
+
+}  // namespace tavix

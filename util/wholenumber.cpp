@@ -3,6 +3,8 @@
 #include <charconv>
 #include <system_error>
 
+namespace tavix {
+
 bool readWholeNumber(const std::string& text, long long& value) {
   if (text.empty()) return false;
   for (char c : text)
@@ -10,3 +12,5 @@ bool readWholeNumber(const std::string& text, long long& value) {
   const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
   return r.ec == std::errc() && r.ptr == text.data() + text.size();
 }
+
+}  // namespace tavix

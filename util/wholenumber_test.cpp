@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tavix {
+
 TEST(WholeNumber, ReadsExactly) {
   long long v = -1;
   EXPECT_TRUE(readWholeNumber("0", v));
@@ -16,3 +18,5 @@ TEST(WholeNumber, ReadsExactly) {
                           "9223372036854775808", "0x10"})
     EXPECT_FALSE(readWholeNumber(bad, v)) << bad;
 }
+
+}  // namespace tavix

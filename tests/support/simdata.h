@@ -14,6 +14,8 @@
 #include "stats/permrng.h"
 #include "util/fmtnum.h"
 
+namespace tavix {
+
 struct SimSizes {
   int samples = 500;
   int markers = 200000;
@@ -249,3 +251,5 @@ inline bool simulateMappingData(const std::string& dir, const SimSizes& sizes) {
   }
   return planted.close();
 }
+
+}  // namespace tavix
