@@ -15,7 +15,8 @@ std::vector<Option> longToWideOptions(LongToWideSettings& s) {
       intOption("-header", s.header, "leading header lines to skip"),
       intOption("-a1", s.a1, "column of the first allele"),
       intOption("-a2", s.a2, "column of the second allele"),
-      textOption("-samples", s.samplesFile, "optional list of sample identifiers to keep, in this order"),
+      textOption("-samples", s.samplesFile,
+                 "optional list of sample identifiers to keep, in this order"),
       textOption("-markers", s.markersFile, "optional list of marker identifiers to keep"),
       intOption("-sid", s.sid, "column of the sample identifier"),
       intOption("-mid", s.mid, "column of the marker identifier"),
@@ -68,10 +69,11 @@ Command bedToExpCommand() {
 }
 
 Command longToWideCommand() {
-  return {"longtowide",
-          "Convert a long genotype table (one line per sample and marker) into a wide marker table.",
-          "long to wide dataset conversion", "Supply long dataset filename.",
-          bindCommand(longToWideOptions, runLongToWide)};
+  return {
+      "longtowide",
+      "Convert a long genotype table (one line per sample and marker) into a wide marker table.",
+      "long to wide dataset conversion", "Supply long dataset filename.",
+      bindCommand(longToWideOptions, runLongToWide)};
 }
 
 }  // namespace tavix

@@ -16,12 +16,11 @@ std::vector<Option> correctionOptions(MultipleTestingSettings& s) {
   return {
       required(textOption("-in", s.inputFile, "result table, .res or .lres")),
       textOption("-out", s.outputFile, "corrected result table to write, .cres"),
-      letterOption("-method", s.method,
-                   "B Bonferroni, F false discovery rate, Q Storey's q-value"),
+      letterOption("-method", s.method, "B Bonferroni, F false discovery rate, Q Storey's q-value"),
       choiceOption<Pi0Method>("-pi0", s.pi0, kPi0Words, kPi0Wants,
                               "pi0 of -method Q: smoother, bootstrap or 1"),
-      countOption("-ntests", s.ntests, 0, std::numeric_limits<long long>::max(), true,
-                  kNtestsWants, "tests behind a thresholded table (default: its p-values)"),
+      countOption("-ntests", s.ntests, 0, std::numeric_limits<long long>::max(), true, kNtestsWants,
+                  "tests behind a thresholded table (default: its p-values)"),
   };
 }
 

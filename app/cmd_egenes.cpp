@@ -28,8 +28,7 @@ Command eGenesCommand() {
   return {"egenes",
           "eGenes by q-value across genes, and each eGene's significant pairs by its own "
           "nominal threshold.",
-          "eGene identification", "Supply input filenames.",
-          bindCommand(eGeneOptions, runEGenes)};
+          "eGene identification", "Supply input filenames.", bindCommand(eGeneOptions, runEGenes)};
 }
 
 }  // namespace tavix

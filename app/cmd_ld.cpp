@@ -32,9 +32,9 @@ int runLDCorr(const LDCorrSettings& s) { return leqtlProcess(s); }
 }  // namespace
 
 Command ldLociCommand() {
-  return {"ldloci", "Group the markers of each chromosome into loci of high linkage disequilibrium.",
-          "LD loci analysis", "Supply input filename.",
-          bindCommand(ldLociOptions, runLDLoci)};
+  return {"ldloci",
+          "Group the markers of each chromosome into loci of high linkage disequilibrium.",
+          "LD loci analysis", "Supply input filename.", bindCommand(ldLociOptions, runLDLoci)};
 }
 
 Command ldCorrCommand() {

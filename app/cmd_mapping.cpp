@@ -22,39 +22,40 @@ std::vector<Option> mappingOptions(MappingSettings& s, const char* windowHelp, b
   if (network)
     options.push_back(
         required(textOption("-graph", s.graphFile, "interaction network table, .gra")));
-  options.insert(options.end(),
-                 {
-                     textOption("-out", s.resultFile, "result table to write, .res"),
-                     intOption("-window", s.window, windowHelp),
-                     floatOption("-crmin", s.crmin, "smallest marker call rate"),
-                     floatOption("-mafmin", s.mafmin, "smallest minor-allele frequency"),
-                     floatOption("-hwchi2max", s.hwchi2max, "largest Hardy-Weinberg chi-square"),
-                     intOption("-chunk", s.chunking.chunk,
-                               "chunk to run, 1 to -nchunks; 0: the whole run"),
-                     intOption("-nchunks", s.chunking.nchunks,
-                               "number of chunks (genes split by tests); 0: no chunks"),
-                     probabilityOption("-pmax", s.pmax,
-                                       "write only rows with p-value at most X (0 < X <= 1); all without"),
-                     countOption("-threads", s.threads, 0, kMaxThreads, false, kThreadsWants,
-                                 "worker threads, 0 for every core"),
-                     choiceOption<bool>("-pvalue", s.pvalue, kPvalueWords, kPvalueWants,
-                                  "chi-square tail: exact, or approx (the series); default "
-                                  "approx, exact with -permute"),
-                     textOption("-cov", s.covariateFile,
-                                "covariate table: expression is replaced by its residuals"),
-                 });
+  options.insert(
+      options.end(),
+      {
+          textOption("-out", s.resultFile, "result table to write, .res"),
+          intOption("-window", s.window, windowHelp),
+          floatOption("-crmin", s.crmin, "smallest marker call rate"),
+          floatOption("-mafmin", s.mafmin, "smallest minor-allele frequency"),
+          floatOption("-hwchi2max", s.hwchi2max, "largest Hardy-Weinberg chi-square"),
+          intOption("-chunk", s.chunking.chunk, "chunk to run, 1 to -nchunks; 0: the whole run"),
+          intOption("-nchunks", s.chunking.nchunks,
+                    "number of chunks (genes split by tests); 0: no chunks"),
+          probabilityOption("-pmax", s.pmax,
+                            "write only rows with p-value at most X (0 < X <= 1); all without"),
+          countOption("-threads", s.threads, 0, kMaxThreads, false, kThreadsWants,
+                      "worker threads, 0 for every core"),
+          choiceOption<bool>("-pvalue", s.pvalue, kPvalueWords, kPvalueWants,
+                             "chi-square tail: exact, or approx (the series); default "
+                             "approx, exact with -permute"),
+          textOption("-cov", s.covariateFile,
+                     "covariate table: expression is replaced by its residuals"),
+      });
   return options;
 }
 
 // Options that never change a result table's rows (the permutation options shape the
 // per-gene table only; -exclude is folded into -window before the fingerprint).
 // (No allocation before main: a failure there would escape every boundary.)
-constexpr const char* kNotInFingerprint[] = {"-out",     "-chunk", "-nchunks", "-mblock",
-                                             "-threads", "-pout",  "-permute", "-seed",
+constexpr const char* kNotInFingerprint[] = {"-out",      "-chunk",  "-nchunks", "-mblock",
+                                             "-threads",  "-pout",   "-permute", "-seed",
                                              "-stophits", "-exclude"};
 
 // The settings with what a chunk's fingerprint covers, read off the command's table.
-MappingSettings described(const MappingSettings& s, std::vector<Option> (*table)(MappingSettings&)) {
+MappingSettings described(const MappingSettings& s,
+                          std::vector<Option> (*table)(MappingSettings&)) {
   MappingSettings d = s;
   // The fingerprint names the tail in force, whatever gave it.
   d.pvalue.text = effectivePvalue(s);
@@ -65,8 +66,8 @@ MappingSettings described(const MappingSettings& s, std::vector<Option> (*table)
 }
 
 std::vector<Option> cisOptions(MappingSettings& s) {
-  std::vector<Option> options =
-      mappingOptions(s, "cis window in base pairs on both sides of the gene", false);
+  std::vector<Option> options = mappingOptions(
+      s, "cis window in base pairs on both sides of the gene", false);
   options.insert(options.end(),
                  {
                      intOption("-permute", s.permutations,

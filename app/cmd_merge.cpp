@@ -9,7 +9,8 @@ namespace {
 std::vector<Option> mergeOptions(tavix::MergeSettings& s) {
   return {
       required(textOption("-list", s.listFile, "chunk tables to join, one name a line")),
-      textOption("-out", s.resultFile, "merged result table to write, .res (its test count: FILE.ntests)"),
+      textOption("-out", s.resultFile,
+                 "merged result table to write, .res (its test count: FILE.ntests)"),
   };
 }
 

@@ -42,8 +42,8 @@ std::vector<Option> plotOptions(PlotSettings& s) {
       named(
           textOption("-pcol", s.pcol, "p-value column (default Pval, or IPval in a network table)"),
           "NAME"),
-      countOption("-ntests", s.ntests, 0, std::numeric_limits<long long>::max(), true,
-                  kNtestsWants, "qq and cistrans: tests behind a thresholded table (default: its p-values)"),
+      countOption("-ntests", s.ntests, 0, std::numeric_limits<long long>::max(), true, kNtestsWants,
+                  "qq and cistrans: tests behind a thresholded table (default: its p-values)"),
       noShownDefault(doubleOption("-cut", s.cut, cutHelp.c_str()), "X"),
       textOption("-min", s.min,
                  "region: located marker table, .lmar: colour by r2 with the lead marker"),

@@ -36,8 +36,8 @@ std::string commandOptionHelp(const Command& command) {
 }
 
 std::string commandHelp(const Command& command) {
-  return std::string("Usage: Tavix ") + command.word + " [-option value ...]\n" +
-         command.summary + "\n\n" + commandOptionHelp(command);
+  return std::string("Usage: Tavix ") + command.word + " [-option value ...]\n" + command.summary +
+         "\n\n" + commandOptionHelp(command);
 }
 
 }  // namespace tavix

@@ -19,9 +19,9 @@ struct Invocation {
 
 struct Command {
   const char* word;
-  const char* summary;   // one line for the usage text
-  const char* task;      // "ERROR: Insufficient parameters to execute TASK."
-  const char* missing;   // the error when a must-be-set option is empty
+  const char* summary;  // one line for the usage text
+  const char* task;     // "ERROR: Insufficient parameters to execute TASK."
+  const char* missing;  // the error when a must-be-set option is empty
   // Settings at their defaults, bound to the option table and the engine.
   std::function<Invocation()> start;
 };

@@ -4,9 +4,9 @@ namespace tavix {
 
 const std::vector<Command>& allCommands() {
   static const std::vector<Command> commands = {
-      longToWideCommand(), vcfToWideCommand(), bedToExpCommand(), ldLociCommand(),
-      residualizeCommand(), cisEQTLCommand(),  htransEQTLCommand(), transEQTLCommand(),
-      ldCorrCommand(),      mtCorrCommand(),   amtCorrCommand(),    eGenesCommand(),
+      longToWideCommand(),  vcfToWideCommand(), bedToExpCommand(),   ldLociCommand(),
+      residualizeCommand(), cisEQTLCommand(),   htransEQTLCommand(), transEQTLCommand(),
+      ldCorrCommand(),      mtCorrCommand(),    amtCorrCommand(),    eGenesCommand(),
       mergeCommand(),       plotCommand(),
   };
   return commands;

@@ -24,7 +24,11 @@ std::string shortest(T v) {
 }  // namespace
 
 Option textOption(const char* name, std::string& value, const char* help) {
-  return {name, "FILE", help, [&value](const char* t) { value = t; return true; },
+  return {name, "FILE", help,
+          [&value](const char* t) {
+            value = t;
+            return true;
+          },
           [&value] { return value; }};
 }
 
@@ -80,7 +84,11 @@ Option streamOption(const char* name, double& value, const char* help) {
 }
 
 Option letterOption(const char* name, char& value, const char* help) {
-  return {name, "C", help, [&value](const char* t) { value = t[0]; return true; },
+  return {name, "C", help,
+          [&value](const char* t) {
+            value = t[0];
+            return true;
+          },
           [&value] { return value ? std::string(1, value) : std::string(); }};
 }
 
@@ -88,8 +96,8 @@ namespace {
 
 // An option of a checked kind: read(text, value) converts and checks the text.
 template <typename T, typename Read>
-Option kindOption(const char* name, const char* placeholder, Setting<T>& value,
-                  bool emptyIsDefault, const char* wants, const char* help, Read read) {
+Option kindOption(const char* name, const char* placeholder, Setting<T>& value, bool emptyIsDefault,
+                  const char* wants, const char* help, Read read) {
   Option o{name, placeholder, help,
            [&value, initial = value, emptyIsDefault, read](const char* t) {
              const std::string_view text(t);
@@ -118,8 +126,9 @@ bool wholeText(std::string_view text, T& v) {
 }  // namespace
 
 Option probabilityOption(const char* name, Setting<double>& value, const char* help) {
-  return kindOption(name, "X", value, true, "a p-value above 0 and at most 1", help,
-                    [](std::string_view t, double& v) { return wholeText(t, v) && v > 0 && v <= 1; });
+  return kindOption(
+      name, "X", value, true, "a p-value above 0 and at most 1", help,
+      [](std::string_view t, double& v) { return wholeText(t, v) && v > 0 && v <= 1; });
 }
 
 Option rateOption(const char* name, Setting<double>& value, const char* wants, const char* help) {
@@ -137,8 +146,8 @@ Option countOption(const char* name, Setting<long long>& value, long long min, l
 }
 
 Option seedOption(const char* name, Setting<uint64_t>& value, const char* help) {
-  return kindOption(name, "N", value, false, "a whole number from 0 to 18446744073709551615",
-                    help, [](std::string_view t, uint64_t& v) { return wholeText(t, v); });
+  return kindOption(name, "N", value, false, "a whole number from 0 to 18446744073709551615", help,
+                    [](std::string_view t, uint64_t& v) { return wholeText(t, v); });
 }
 
 Option required(Option o) {

@@ -85,8 +85,7 @@ struct RunDescription {
   std::vector<std::string> inputs;
   std::string settings;
 };
-RunDescription describeRun(const std::vector<Option>& options,
-                           std::span<const char* const> ignore);
+RunDescription describeRun(const std::vector<Option>& options, std::span<const char* const> ignore);
 
 // One help line per option: "  -name PLACEHOLDER" padded to 18 columns, the help, then
 // " (required)" or " (default VALUE)".

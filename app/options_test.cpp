@@ -25,9 +25,12 @@ struct Fixture {
   std::string w;
   static bool even(const std::string& t) { return t.size() % 2 == 0; }
   std::vector<Option> options() {
-    return {required(textOption("-t", text, "t")), intOption("-n", n, "n"),
-            floatOption("-f", f, "f"), doubleOption("-d", d, "d"),
-            streamOption("-s", st, "s"), letterOption("-c", c, "c"),
+    return {required(textOption("-t", text, "t")),
+            intOption("-n", n, "n"),
+            floatOption("-f", f, "f"),
+            doubleOption("-d", d, "d"),
+            streamOption("-s", st, "s"),
+            letterOption("-c", c, "c"),
             checkedOption("-w", "WORD", w, even, "a word of even length", "w")};
   }
 };
@@ -49,8 +52,8 @@ bool scan(Fixture& x, std::vector<std::string> words, std::string* error = nullp
 
 TEST(Options, ConvertersKeepTheirRules) {
   Fixture x;
-  ASSERT_TRUE(scan(x, {"-t", "a b", "-n", " 12 ", "-f", "0.1", "-d", "0.1", "-s", "0.1", "-c",
-                       "false"}));
+  ASSERT_TRUE(
+      scan(x, {"-t", "a b", "-n", " 12 ", "-f", "0.1", "-d", "0.1", "-s", "0.1", "-c", "false"}));
   EXPECT_EQ(x.text, "a b");
   EXPECT_EQ(x.n, 12);
   EXPECT_EQ(x.f, static_cast<float>(0.1));  // a double narrowed, as atof and a cast did
@@ -85,7 +88,7 @@ TEST(Options, NumbersMustBeWhole) {
       {{"-s", "0.05x"}, "Option -s takes a number, not '0.05x'."},
       {{"-n", "-f"}, "Option -n takes a whole number, not '-f'."},
       {{"-n", "2", "-d", "x", "-zz", "1"}, "Option -d takes a number, not 'x'."},  // first wins
-      {{"-w", "abc"}, "Option -w takes a word of even length, not 'abc'."},  // its own check
+      {{"-w", "abc"}, "Option -w takes a word of even length, not 'abc'."},        // its own check
   };
   for (const Case& c : cases) {
     Fixture x;
@@ -228,9 +231,7 @@ TEST(Options, CheckedKinds) {
     std::string error;
     try {
       scanOptions(static_cast<int>(argv.size()), argv.data(), 2, k.options());
-    } catch (const Error& e) {
-      error = e.what();
-    }
+    } catch (const Error& e) { error = e.what(); }
     const std::string where = std::string(c.option) + " '" + c.text + "'";
     if (c.error) {
       EXPECT_EQ(error, c.error) << where;
@@ -248,7 +249,8 @@ TEST(Options, CheckedKinds) {
     if (option == "-p") got = k.p.value, text = k.p.text;
     if (option == "-r") got = k.rate.value, text = k.rate.text;
     if (option == "-k") got = static_cast<double>(k.count.value), text = k.count.text;
-    if (option == "-o") got = static_cast<double>(k.optionalCount.value), text = k.optionalCount.text;
+    if (option == "-o")
+      got = static_cast<double>(k.optionalCount.value), text = k.optionalCount.text;
     if (option == "-seed") got = static_cast<double>(k.seed.value), text = k.seed.text;
     if (option == "-c") got = k.choice.value, text = k.choice.text;
     EXPECT_EQ(got, c.value) << where;

@@ -16,9 +16,9 @@ void printBanner() {
   const std::string name = kVersionText;
   const std::string left(22, '*'), right(24, '*');
   const std::string full(left.size() + name.size() + 2 + right.size(), '*');
-  consoleText(full + "\n" + left + std::string(name.size() + 2, ' ') + right + "\n" + left +
-              " " + name + " " + right + "\n" + left + std::string(name.size() + 2, ' ') +
-              right + "\n" + full + "\n\n");
+  consoleText(full + "\n" + left + std::string(name.size() + 2, ' ') + right + "\n" + left + " " +
+              name + " " + right + "\n" + left + std::string(name.size() + 2, ' ') + right + "\n" +
+              full + "\n\n");
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ void printUsage() {
   for (const Command& c : allCommands())
     text += std::string("  ") + c.word + "\n      " + c.summary + "\n";
   text += "\nOptions:\n";
-  for (const Command& c : allCommands()) text += std::string("\n") + c.word + "\n" + commandOptionHelp(c);
+  for (const Command& c : allCommands())
+    text += std::string("\n") + c.word + "\n" + commandOptionHelp(c);
   text += "\nExit status: 0 on success, 1 on any reported error.";
   consoleLine(text);
 }

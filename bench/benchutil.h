@@ -1,11 +1,11 @@
 // Small helpers shared by the benchmark programs.
 #pragma once
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <ostream>
 #include <streambuf>
 #include <string>
-#include <sys/stat.h>
 
 #include "util/console.h"
 

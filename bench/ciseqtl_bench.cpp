@@ -66,7 +66,8 @@ void BM_CisEngine(benchmark::State& state) {
   }
   const double rows = static_cast<double>(countRows(res));
   state.counters["tests"] = rows;
-  state.counters["tests_per_s"] = benchmark::Counter(rows * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["tests_per_s"] = benchmark::Counter(rows * state.iterations(),
+                                                     benchmark::Counter::kIsRate);
   std::remove(res.c_str());
 }
 BENCHMARK(BM_CisEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
@@ -83,8 +84,8 @@ void BM_CisAnalysis(benchmark::State& state) {
     out.close();
   }
   state.counters["tests"] = static_cast<double>(rows);
-  state.counters["tests_per_s"] =
-      benchmark::Counter(static_cast<double>(rows) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["tests_per_s"] = benchmark::Counter(static_cast<double>(rows) * state.iterations(),
+                                                     benchmark::Counter::kIsRate);
   std::remove(res.c_str());
 }
 BENCHMARK(BM_CisAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -123,7 +124,8 @@ void pairsBench(benchmark::State& state, bool fast) {
     }
   }
   benchmark::DoNotOptimize(sink);
-  state.counters["pairs_per_s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
+  state.counters["pairs_per_s"] = benchmark::Counter(static_cast<double>(n),
+                                                     benchmark::Counter::kIsRate);
 }
 void BM_PairsPlain(benchmark::State& state) { pairsBench(state, false); }
 void BM_PairsFast(benchmark::State& state) { pairsBench(state, true); }

@@ -107,8 +107,8 @@ void BM_PermuteGenes(benchmark::State& state) {
   const double genes = static_cast<double>((sizes().genes + geneStep() - 1) / geneStep());
   state.counters["genes"] = genes;
   state.counters["perms_per_gene"] = permutationsPerGene(s.geneResultFile);
-  state.counters["genes_per_s"] =
-      benchmark::Counter(genes * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["genes_per_s"] = benchmark::Counter(genes * state.iterations(),
+                                                     benchmark::Counter::kIsRate);
   std::remove(s.resultFile.c_str());
   std::remove(s.geneResultFile.c_str());
 }
@@ -135,13 +135,17 @@ void BM_PermuteEngine(benchmark::State& state) {
     Quiet q;
     ciseqtlProcess(s);
   }
-  state.counters["genes_per_s"] =
-      benchmark::Counter(static_cast<double>(sizes().genes) * state.iterations(),
-                         benchmark::Counter::kIsRate);
+  state.counters["genes_per_s"] = benchmark::Counter(
+      static_cast<double>(sizes().genes) * state.iterations(), benchmark::Counter::kIsRate);
   std::remove(s.resultFile.c_str());
   std::remove(s.geneResultFile.c_str());
 }
-BENCHMARK(BM_PermuteEngine)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PermuteEngine)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 

@@ -75,14 +75,14 @@ void BM_ClassSumProduct(benchmark::State& state) {
   for (float& x : b) x = static_cast<float>(rng() % 1000);
   openblas_set_num_threads(1);
   for (auto _ : state) {
-    cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, rows, cols, k, 1.0f, a.data(), k,
-                b.data(), k, 0.0f, c.data(), cols);
+    cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, rows, cols, k, 1.0f, a.data(), k, b.data(),
+                k, 0.0f, c.data(), cols);
     benchmark::DoNotOptimize(c.data());
   }
   state.counters["GFLOPS"] = benchmark::Counter(2.0 * rows * cols * k * state.iterations() / 1e9,
                                                 benchmark::Counter::kIsRate);
-  state.counters["pairs"] = benchmark::Counter(static_cast<double>(kMarkers) * kGenes * state.iterations(),
-                                               benchmark::Counter::kIsRate);
+  state.counters["pairs"] = benchmark::Counter(
+      static_cast<double>(kMarkers) * kGenes * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ClassSumProduct)->Unit(benchmark::kMillisecond);
 
@@ -97,8 +97,8 @@ void BM_Statistics(benchmark::State& state) {
     kernel.statistics(markers, genes, H.data());
     benchmark::DoNotOptimize(H.data());
   }
-  state.counters["pairs"] = benchmark::Counter(static_cast<double>(kMarkers) * kGenes * state.iterations(),
-                                               benchmark::Counter::kIsRate);
+  state.counters["pairs"] = benchmark::Counter(
+      static_cast<double>(kMarkers) * kGenes * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Statistics)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -118,8 +118,8 @@ void BM_StatisticsSkip(benchmark::State& state) {
   }
   size_t computed = 0;
   for (double h : H) computed += !std::isinf(h);
-  state.counters["pairs"] = benchmark::Counter(static_cast<double>(kMarkers) * kGenes * state.iterations(),
-                                               benchmark::Counter::kIsRate);
+  state.counters["pairs"] = benchmark::Counter(
+      static_cast<double>(kMarkers) * kGenes * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["exact"] = static_cast<double>(computed) / static_cast<double>(H.size());
 }
 BENCHMARK(BM_StatisticsSkip)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -51,8 +51,8 @@ class BlockSimulator {
       for (auto& p : shared) p = randomPattern();
       std::vector<std::vector<int>> founder(nf, std::vector<int>(len));
       for (int m = 0; m < len; ++m) {
-        const std::vector<int> p =
-            unit(rng_) < 0.8 ? shared[rng_() % shared.size()] : randomPattern();
+        const std::vector<int> p = unit(rng_) < 0.8 ? shared[rng_() % shared.size()]
+                                                    : randomPattern();
         for (int f = 0; f < nf; ++f) founder[f][m] = p[f];
       }
       std::vector<double> w(nf);

@@ -4,8 +4,8 @@
 // With "plain" the reference builder (computeLD on the markers) is timed instead.
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -52,11 +52,11 @@ int main(int argc, char** argv) {
   }
   flush();
   char report[256];
-  std::snprintf(
-      report, sizeof report,
-      "markers %lld  loci %d  estimates %lld  locate %.2f s wall, %.2f s CPU  "
-      "%.0f estimates/s wall, %.0f per CPU second",
-      markers, locus - 1, pairs, seconds, cpuSeconds, pairs / seconds, pairs / cpuSeconds);
+  std::snprintf(report, sizeof report,
+                "markers %lld  loci %d  estimates %lld  locate %.2f s wall, %.2f s CPU  "
+                "%.0f estimates/s wall, %.0f per CPU second",
+                markers, locus - 1, pairs, seconds, cpuSeconds, pairs / seconds,
+                pairs / cpuSeconds);
   consoleLine(report);
   return 0;
 }

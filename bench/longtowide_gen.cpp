@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   if (!f) return 1;
   std::mt19937 rng(12345);
   std::vector<std::string> lead(markers);  // "rsN\tCHR\tPOS\t"
-  const char* chrs[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12",
+  const char* chrs[] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11", "12",
                         "13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "X"};
   for (long m = 0; m < markers; ++m)
     lead[m] = "rs" + std::to_string(1000000 + m) + "\t" + chrs[rng() % 23] + "\t" +

@@ -51,8 +51,8 @@ void BM_Engine(benchmark::State& state) {
 void BM_Plain(benchmark::State& state) {
   const std::string in = table();
   for (auto _ : state) {
-    std::string text =
-        correctPlain(in, kMethods[state.range(0)], std::numeric_limits<double>::infinity(), true);
+    std::string text = correctPlain(in, kMethods[state.range(0)],
+                                    std::numeric_limits<double>::infinity(), true);
     benchmark::DoNotOptimize(text.data());
   }
   state.SetItemsProcessed(state.iterations() * rows());

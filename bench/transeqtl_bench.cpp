@@ -79,8 +79,8 @@ bool writeNetwork(const std::string& path, const SimSizes& s) {
 
 void rateCounters(benchmark::State& state, double tests) {
   state.counters["tests"] = tests;
-  state.counters["tests_per_s"] =
-      benchmark::Counter(tests * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["tests_per_s"] = benchmark::Counter(
+      tests * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 struct Loaded {
@@ -144,7 +144,8 @@ void BM_TransTestsOnly(benchmark::State& state) {
       transCandidates(g, l.passing, *l.chrs, kWindow, candidates);
       if (candidates.empty()) continue;
       kwRankGene(g.returnGeneExp(), ranked);
-      for (uint32_t m : candidates) sink += kwTestRanked(ranked, l.data.markers[m].returnGenotypes());
+      for (uint32_t m : candidates)
+        sink += kwTestRanked(ranked, l.data.markers[m].returnGenotypes());
       tests += static_cast<long long>(candidates.size());
     }
   }

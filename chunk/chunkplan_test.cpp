@@ -23,14 +23,14 @@ TEST(ChunkPlan, FixedCases) {
     std::vector<size_t> bounds;
   };
   const Case cases[] = {
-      {{}, 3, {0, 0, 0, 0}},                      // no genes: every chunk empty
-      {{5}, 1, {0, 1}},                           // one chunk holds everything
-      {{5}, 4, {0, 0, 0, 1, 1}},                  // more chunks than genes
-      {{1, 1, 1, 1}, 2, {0, 2, 4}},               // even split
-      {{0, 0, 0}, 3, {0, 1, 2, 3}},               // no tests: genes shared out
-      {{100, 1, 1, 1, 1}, 2, {0, 1, 5}},          // a heavy gene fills its chunk
+      {{}, 3, {0, 0, 0, 0}},              // no genes: every chunk empty
+      {{5}, 1, {0, 1}},                   // one chunk holds everything
+      {{5}, 4, {0, 0, 0, 1, 1}},          // more chunks than genes
+      {{1, 1, 1, 1}, 2, {0, 2, 4}},       // even split
+      {{0, 0, 0}, 3, {0, 1, 2, 3}},       // no tests: genes shared out
+      {{100, 1, 1, 1, 1}, 2, {0, 1, 5}},  // a heavy gene fills its chunk
       {{1, 1, 1, 1, 100}, 2, {0, 4, 5}},
-      {{0, 0, 10, 0, 0, 10, 0, 0}, 2, {0, 3, 8}}, // weightless genes follow the running total
+      {{0, 0, 10, 0, 0, 10, 0, 0}, 2, {0, 3, 8}},  // weightless genes follow the running total
       {{3, 3, 3}, 5, {0, 1, 1, 2, 2, 3}},
   };
   for (const Case& c : cases) {

@@ -15,8 +15,8 @@ bool checkChunkSettings(const ChunkSettings& c, const std::string& table) {
   if (c.nchunks >= 1 && c.nchunks <= kMaxChunks && c.chunk >= 1 && c.chunk <= c.nchunks)
     return !outputClobbersInput(chunkSidePath(table), c.inputs);
   consoleLine(errorText("-chunk " + std::to_string(c.chunk) + " -nchunks " +
-              std::to_string(c.nchunks) + " is no chunk: give -nchunks N from 1 to " +
-              std::to_string(kMaxChunks) + " and -chunk K from 1 to N."));
+                        std::to_string(c.nchunks) + " is no chunk: give -nchunks N from 1 to " +
+                        std::to_string(kMaxChunks) + " and -chunk K from 1 to N."));
   return false;
 }
 
@@ -42,8 +42,8 @@ bool finishChunk(const ChunkSettings& c, const std::string& command, const OutFi
                                                           " to " + std::to_string(genes.end)
                                                     : std::string("no genes");
   figures = "Chunk " + std::to_string(c.chunk) + " of " + std::to_string(c.nchunks) + ": " + which +
-            " of " + std::to_string(totalGenes) + ", " + std::to_string(record.tests) +
-            " tests, " + std::to_string(record.failed) + " failed tests\nChunk record stored in " +
+            " of " + std::to_string(totalGenes) + ", " + std::to_string(record.tests) + " tests, " +
+            std::to_string(record.failed) + " failed tests\nChunk record stored in " +
             chunkSidePath(table.path()) + "\n";
   return true;
 }

@@ -12,7 +12,7 @@
 namespace tavix {
 
 struct ChunkSettings {
-  int chunk = 0;    // 1-based; 0 together with nchunks 0: an ordinary run
+  int chunk = 0;  // 1-based; 0 together with nchunks 0: an ordinary run
   int nchunks = 0;
   std::vector<std::string> inputs;  // files whose contents the fingerprint covers
   std::string settings;             // the values of the options that change results

@@ -23,8 +23,21 @@ constexpr const char* kMagic = "Tavix chunk";
 constexpr const char* kVersion = "1";
 
 // The keys in the order they are written and must be read.
-enum Key { kCommand, kChunk, kNChunks, kGenesBegin, kGenesEnd, kGenesTotal, kTests, kFailed,
-           kRows, kTableBytes, kTableChecksum, kFingerprint, kKeyCount };
+enum Key {
+  kCommand,
+  kChunk,
+  kNChunks,
+  kGenesBegin,
+  kGenesEnd,
+  kGenesTotal,
+  kTests,
+  kFailed,
+  kRows,
+  kTableBytes,
+  kTableChecksum,
+  kFingerprint,
+  kKeyCount
+};
 const char* const kKeyNames[kKeyCount] = {
     "command", "chunk",  "nchunks", "genes_begin", "genes_end",      "genes_total",
     "tests",   "failed", "rows",    "table_bytes", "table_checksum", "fingerprint"};
@@ -113,8 +126,8 @@ bool writeChunkSide(const std::string& table, ChunkSide& side, bool countTests) 
          OutFile::commitAll({&out});
 }
 
-bool writeChunkSideInto(const std::string& measured, const std::string& sidePath,
-                        ChunkSide& side, bool countTests, OutFile& out) {
+bool writeChunkSideInto(const std::string& measured, const std::string& sidePath, ChunkSide& side,
+                        bool countTests, OutFile& out) {
   const ChunkSide given = side;
   if (!measureTable(measured, side)) {
     consoleOwnLine(errorText("Failed reading output file " + measured + "."));

@@ -44,8 +44,8 @@ bool writeChunkSide(const std::string& table, ChunkSide& side, bool countTests =
 // writeChunkSide for a table not yet in place: measures the file `measured` (the
 // table's unfinished copy) and writes the side file into `out`, opened on `sidePath`
 // and finished (OutFile::finish) for the caller to put in place with the table.
-bool writeChunkSideInto(const std::string& measured, const std::string& sidePath,
-                        ChunkSide& side, bool countTests, OutFile& out);
+bool writeChunkSideInto(const std::string& measured, const std::string& sidePath, ChunkSide& side,
+                        bool countTests, OutFile& out);
 
 // Reads a side file; false with a message naming the file and line (no "ERROR: ").
 bool readChunkSide(const std::string& path, ChunkSide& side, std::string& error);

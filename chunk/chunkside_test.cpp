@@ -51,7 +51,8 @@ TEST(ChunkSide, WriteMeasuresTheTableAndReadsBack) {
   EXPECT_EQ(s.tableBytes, body.size());
   EXPECT_EQ(s.tableChecksum, h.digest());
   const std::string text = readText(chunkSidePath(table));
-  EXPECT_EQ(text.rfind("Tavix chunk\t1\ncommand\ttranseqtl\nchunk\t3\nnchunks\t16\n", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("Tavix chunk\t1\ncommand\ttranseqtl\nchunk\t3\nnchunks\t16\n", 0), 0u)
+      << text;
   EXPECT_NE(text.back(), '\n');
   ChunkSide back;
   std::string error;

@@ -93,12 +93,14 @@ bool checkChunks(const std::string& listFile, std::vector<Listed>& listed,
   uint64_t next = 0;
   for (const Listed* c : order) {
     if (c->side.genesBegin != next)
-      return fail("Chunk table " + c->table + " is foreign: its genes do not follow those of "
+      return fail("Chunk table " + c->table +
+                  " is foreign: its genes do not follow those of "
                   "the chunk before it.");
     next = c->side.genesEnd;
   }
   if (next != first.side.genesTotal)
-    return fail("Chunk table " + order.back()->table + " is foreign: its genes do not end at "
+    return fail("Chunk table " + order.back()->table +
+                " is foreign: its genes do not end at "
                 "the last gene.");
   for (const Listed* c : order) {
     struct stat st;
@@ -129,7 +131,8 @@ bool appendCompressedChunk(const Listed& c, bool first, std::string& header, Out
   if (!hashFile(c.table, checksum, bytes))
     return fail("Failed reading input file " + c.table + ".");
   if (bytes != c.side.tableBytes || checksum != c.side.tableChecksum)
-    return fail("Chunk table " + c.table + " is truncated or changed: its checksum differs from "
+    return fail("Chunk table " + c.table +
+                " is truncated or changed: its checksum differs from "
                 "the one its side file records.");
   LineReader in(c.table);
   std::string_view line;
@@ -172,7 +175,8 @@ bool appendChunk(const Listed& c, bool first, std::string& header, OutFile& out)
   if (read == FileRead::kFailed) return fail("Failed reading input file " + c.table + ".");
   if (inHeader && !checkHeader(c, first, head, header, out)) return false;  // a header alone
   if (h.size() != c.side.tableBytes || h.digest() != c.side.tableChecksum)
-    return fail("Chunk table " + c.table + " is truncated or changed: its checksum differs from "
+    return fail("Chunk table " + c.table +
+                " is truncated or changed: its checksum differs from "
                 "the one its side file records.");
   return true;
 }
@@ -218,8 +222,7 @@ int mergeChunks(const std::string& listFile, const std::string& outFile) {
   }
   ProgressBar::finish();
   ntests.write(std::to_string(tests));
-  if (!out.finish() || !ntests.finish() || !OutFile::commitAll({&out, &ntests}))
-    return kExitError;
+  if (!out.finish() || !ntests.finish() || !OutFile::commitAll({&out, &ntests})) return kExitError;
   consoleText("Chunks: " + std::to_string(order.size()) + ", tests: " + std::to_string(tests) +
               ", failed tests: " + std::to_string(failed) + ", rows: " + std::to_string(rows) +
               "\nResults were stored in " + outFile + "\n");

@@ -9,7 +9,7 @@ namespace tavix {
 
 // Settings of merge; the initial values are the defaults.
 struct MergeSettings {
-  std::string listFile;                   // chunk tables, one name a line
+  std::string listFile;  // chunk tables, one name a line
   std::string resultFile = "default.res";
 };
 

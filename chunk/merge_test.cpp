@@ -114,9 +114,17 @@ TEST(Merge, RefusesBadChunkSets) {
   const std::string c1 = tmp("c1of3.res"), c2 = tmp("c2of3.res"), c3 = tmp("c3of3.res");
   auto fresh = [] { writeChunk(1), writeChunk(2), writeChunk(3); };
   const Case cases[] = {
-      {"missing chunk", [&] { fresh(); return std::vector{c1, c3}; },
+      {"missing chunk",
+       [&] {
+         fresh();
+         return std::vector{c1, c3};
+       },
        "ERROR: Chunk 2 of 3 is missing from "},
-      {"repeated chunk", [&] { fresh(); return std::vector{c1, c2, c3, c2}; },
+      {"repeated chunk",
+       [&] {
+         fresh();
+         return std::vector{c1, c2, c3, c2};
+       },
        "ERROR: Chunk table " + c2 + " is listed twice in " + tmp("list.txt") + " (lines 3 and 7)."},
       {"two tables of one chunk",
        [&] {
@@ -127,10 +135,18 @@ TEST(Merge, RefusesBadChunkSets) {
        },
        "ERROR: Chunk table " + tmp("copy.res") + " repeats chunk 2 of 3, which " + c2 +
            " holds already."},
-      {"absent table", [&] { fresh(); return std::vector{c1, c2, c3, tmp("nope.res")}; },
+      {"absent table",
+       [&] {
+         fresh();
+         return std::vector{c1, c2, c3, tmp("nope.res")};
+       },
        "ERROR: Chunk table " + tmp("nope.res") + " (line 7 of "},
       {"killed before its side file",
-       [&] { fresh(); std::remove(chunkSidePath(c2).c_str()); return std::vector{c1, c2, c3}; },
+       [&] {
+         fresh();
+         std::remove(chunkSidePath(c2).c_str());
+         return std::vector{c1, c2, c3};
+       },
        "ERROR: Chunk table " + c2 + " (line 3 of "},
       {"truncated table",
        [&] {
@@ -149,18 +165,40 @@ TEST(Merge, RefusesBadChunkSets) {
          return std::vector{c1, c2, c3};
        },
        "ERROR: Chunk table " + c3 + " is truncated or changed: its checksum differs"},
-      {"other inputs", [&] { fresh(); writeChunk(2, 3, 43); return std::vector{c1, c2, c3}; },
-       "ERROR: Chunk table " + c2 + " is foreign: it was made from other inputs or options than " + c1},
+      {"other inputs",
+       [&] {
+         fresh();
+         writeChunk(2, 3, 43);
+         return std::vector{c1, c2, c3};
+       },
+       "ERROR: Chunk table " + c2 + " is foreign: it was made from other inputs or options than " +
+           c1},
       {"other command",
-       [&] { fresh(); writeChunk(3, 3, 42, "transeqtl"); return std::vector{c1, c2, c3}; },
-       "ERROR: Chunk table " + c3 + " is foreign: it was written by transeqtl, " + c1 + " by ciseqtl."},
+       [&] {
+         fresh();
+         writeChunk(3, 3, 42, "transeqtl");
+         return std::vector{c1, c2, c3};
+       },
+       "ERROR: Chunk table " + c3 + " is foreign: it was written by transeqtl, " + c1 +
+           " by ciseqtl."},
       {"other chunk count",
-       [&] { fresh(); return std::vector{c1, c2, c3, writeChunk(4, 4)}; },
+       [&] {
+         fresh();
+         return std::vector{c1, c2, c3, writeChunk(4, 4)};
+       },
        "is foreign: it is chunk 4 of 4, " + c1 + " is chunk 1 of 3."},
       {"not a chunk table",
-       [&] { fresh(); writeText(chunkSidePath(c1), "Gene\tPval"); return std::vector{c1, c2, c3}; },
+       [&] {
+         fresh();
+         writeText(chunkSidePath(c1), "Gene\tPval");
+         return std::vector{c1, c2, c3};
+       },
        "ERROR: Chunk table " + c1 + " (line 1 of "},
-      {"empty list", [&] { fresh(); return std::vector<std::string>{}; },
+      {"empty list",
+       [&] {
+         fresh();
+         return std::vector<std::string>{};
+       },
        "ERROR: Chunk list " + tmp("list.txt") + " names no chunk table."},
   };
   const std::string out = tmp("refused.res");

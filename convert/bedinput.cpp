@@ -96,17 +96,18 @@ bool readBedSamples(const std::string& path, SampleSource& source, int* leading)
     std::string shown;
     for (std::string_view f : leadingFields(got ? line : std::string_view(), 4))
       shown += (shown.empty() ? "'" : ", '") + std::string(f) + "'";
-    consoleBreakLine(errorText("Line 1 of " + path +
-                " is not the header of a BED expression table: its leading columns (" + shown +
-                ") must be chr or #chr, start, end, the identifier (id, pid, gene_id, "
-                "phenotype_id or gene), then optionally gid and strand."));
+    consoleBreakLine(
+        errorText("Line 1 of " + path +
+                  " is not the header of a BED expression table: its leading columns (" + shown +
+                  ") must be chr or #chr, start, end, the identifier (id, pid, gene_id, "
+                  "phenotype_id or gene), then optionally gid and strand."));
     return false;
   }
   if (leading) *leading = columns;
   source.names = bedSampleNames(line, columns);
   if (source.names.empty()) {
     consoleBreakLine(errorText("The header of " + path + " names no sample after its " +
-                std::to_string(columns) + " leading columns."));
+                               std::to_string(columns) + " leading columns."));
     return false;
   }
   return checkUniqueSamples(source);

@@ -6,11 +6,11 @@ namespace tavix {
 
 TEST(BedInput, ValuesAreWholeDecimalNumbers) {
   const std::pair<const char*, bool> cases[] = {
-      {"1", true},     {"-2.5", true},  {"+7", true},    {".5", true},   {"5.", true},
-      {"3e-1", true},  {"1E+02", true}, {"-0.0", true},  {"", false},    {"NA", false},
-      {"nan", false},  {"inf", false},  {"-", false},    {".", false},   {"1e", false},
-      {"1e+", false},  {"1.2.3", false}, {" 1", false},  {"1 ", false},  {"0x10", false},
-      {"1,5", false},  {"e5", false},
+      {"1", true},    {"-2.5", true},   {"+7", true},   {".5", true},  {"5.", true},
+      {"3e-1", true}, {"1E+02", true},  {"-0.0", true}, {"", false},   {"NA", false},
+      {"nan", false}, {"inf", false},   {"-", false},   {".", false},  {"1e", false},
+      {"1e+", false}, {"1.2.3", false}, {" 1", false},  {"1 ", false}, {"0x10", false},
+      {"1,5", false}, {"e5", false},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(isBedValue(text), want) << text;
 }

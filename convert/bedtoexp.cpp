@@ -23,7 +23,8 @@ namespace tavix {
 
 namespace {
 
-bool chooseSamples(const BedToExpSettings& s, const SampleSource& source, std::vector<int>& columns) {
+bool chooseSamples(const BedToExpSettings& s, const SampleSource& source,
+                   std::vector<int>& columns) {
   if (!s.samples.empty()) {
     std::vector<std::string> ids;
     return readSampleList(s.samples, ids) && pickListedSamples(source, s.samples, ids, columns);
@@ -77,7 +78,8 @@ class BedConverter {
     FieldCursor cursor(line);
     for (std::string_view f; cursor.next(f);) {
       if (n == fields_.size())
-        return error(in, "has more fields than its header (" + std::to_string(fields_.size()) + ").");
+        return error(in,
+                     "has more fields than its header (" + std::to_string(fields_.size()) + ").");
       fields_[n++] = f;
     }
     if (n < fields_.size())
@@ -88,7 +90,8 @@ class BedConverter {
 
   bool convertLine(const LineReader& in, std::string& exp, std::string& gen) {
     const std::string_view chr = fields_[0], gene = fields_[3];
-    if (chr.empty() || gene.empty()) return error(in, "has an empty chromosome or gene identifier.");
+    if (chr.empty() || gene.empty())
+      return error(in, "has an empty chromosome or gene identifier.");
     int startValue, endValue;
     if (!readWholeField(in, 2, fields_[1], startValue) ||
         !readWholeField(in, 3, fields_[2], endValue))
@@ -182,8 +185,8 @@ int convert(const BedToExpSettings& s) {
   if (!converter.run(in, exp, gen)) return kExitError;
   printStepDone();
   if (!warnRepeatedGenes(s, std::move(converter.nameHashes()))) return kExitError;
-  consoleLine("Genes written: " + std::to_string(converter.genes()) + "; samples: " +
-              std::to_string(columns.size()));
+  consoleLine("Genes written: " + std::to_string(converter.genes()) +
+              "; samples: " + std::to_string(columns.size()));
   // Both tables or neither: a workflow takes either one as a sign the step is done.
   if (!exp.finish() || !gen.finish() || !OutFile::commitAll({&exp, &gen})) return kExitError;
   consoleLine("Results were stored in " + s.expression + " and " + s.coordinates);

@@ -7,11 +7,11 @@
 namespace tavix {
 
 struct BedToExpSettings {
-  std::string input;        // BED expression table, plain or compressed
+  std::string input;                        // BED expression table, plain or compressed
   std::string expression = "default.exp";   // expression table to write
   std::string coordinates = "default.gen";  // gene-coordinate table to write
-  std::string samples;      // optional sample list
-  std::string match;        // optional VCF or BCF whose samples are kept, in its order
+  std::string samples;                      // optional sample list
+  std::string match;  // optional VCF or BCF whose samples are kept, in its order
 };
 
 // Returns 0 on success, 1 after a reported error.

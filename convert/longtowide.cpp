@@ -56,13 +56,13 @@ int convertLongToWide(std::string inputFile, std::string outputFile, int header,
   if (!ltwParsingPass(inputFile, header, cols, samplesFile, markersFile, ws, samples))
     return kExitError;
   if (samples.empty()) {
-    consoleLine(errorText("No samples found in input file " + inputFile + " (no line with at least " +
-                std::to_string(cols.maxColumn()) + " fields of a wanted sample)."));
+    consoleLine(errorText("No samples found in input file " + inputFile +
+                          " (no line with at least " + std::to_string(cols.maxColumn()) +
+                          " fields of a wanted sample)."));
     return kExitError;
   }
   const LtwLinesOf linesOf = [&](const std::string& sample, std::string_view marker) {
-    const std::vector<long long> lines =
-        ltwFindLines(inputFile, header, cols, sample, marker, 3);
+    const std::vector<long long> lines = ltwFindLines(inputFile, header, cols, sample, marker, 3);
     std::string text = lines.size() == 1 ? "line " : "lines ";
     for (size_t i = 0; i < lines.size(); ++i) {
       if (i) text += i + 1 == lines.size() ? " and " : ", ";

@@ -45,7 +45,6 @@ class LongToWide : public ScratchDir {
       names.insert("../" + e.path().filename().string());
     return names;
   }
-
 };
 
 std::vector<std::string> split(const std::string& s) {
@@ -142,8 +141,8 @@ std::string reference(const std::string& input, const Settings& st,
 }
 
 int run(const Settings& st, const std::string& out = "w.mar") {
-  return convertLongToWide("long.txt", out, st.header, st.a1, st.a2, st.samples, st.markers,
-                           st.sid, st.mid, st.mchr, st.mpos);
+  return convertLongToWide("long.txt", out, st.header, st.a1, st.a2, st.samples, st.markers, st.sid,
+                           st.mid, st.mchr, st.mpos);
 }
 
 }  // namespace
@@ -155,8 +154,8 @@ TEST_F(LongToWide, RandomTablesMatchReference) {
   std::vector<std::string> sampleIds;
   for (int k = 0; k < 505; ++k) sampleIds.push_back(std::string("S") + std::to_string(k));
   const std::vector<std::string> chrs = {"1", "2", "10", "X", "Y", "MT", "01", "chr2", "22"};
-  const std::vector<std::string> poss = {"150", "00150", "20", "300", "1000", "-4", "1.5e2",
-                                         "2e+01", " 7", "1000.0", "150"};
+  const std::vector<std::string> poss = {"150",   "00150", "20", "300",    "1000", "-4",
+                                         "1.5e2", "2e+01", " 7", "1000.0", "150"};
   const char* bases[] = {"A", "C", "G", "T", "0", "-", "NA"};
   for (int round = 0; round < 60; ++round) {
     SCOPED_TRACE(round);
@@ -174,8 +173,8 @@ TEST_F(LongToWide, RandomTablesMatchReference) {
 
     std::vector<std::vector<std::string>> markers;
     for (int m = 0; m < nMarkers; ++m)
-      markers.push_back({"rs" + std::to_string(m), chrs[rng() % chrs.size()],
-                         poss[rng() % poss.size()]});
+      markers.push_back(
+          {"rs" + std::to_string(m), chrs[rng() % chrs.size()], poss[rng() % poss.size()]});
     // Records of each sample in marker order, emitted in random runs.
     std::vector<size_t> next(nSamples, 0);
     std::string text;
@@ -196,7 +195,9 @@ TEST_F(LongToWide, RandomTablesMatchReference) {
         f[st.a1 - 1] = bases[rng() % 7], f[st.a2 - 1] = bases[rng() % 7];
         emit(f);
         --left;
-        if (rng() % 10 == 0) emit(std::vector<std::string>(*std::max_element(cols.begin(), cols.begin() + 6) - 1, "short"));
+        if (rng() % 10 == 0)
+          emit(std::vector<std::string>(*std::max_element(cols.begin(), cols.begin() + 6) - 1,
+                                        "short"));
       }
     }
     if (rng() % 2 && !text.empty()) text.pop_back();  // no final line break
@@ -204,7 +205,8 @@ TEST_F(LongToWide, RandomTablesMatchReference) {
     if (rng() % 3 == 0) {
       st.samples = "samples.txt";
       std::string list = "ID\n";
-      for (int k = 0; k < 5; ++k) list += std::string("S") + std::to_string(rng() % (nSamples + 2)) + "\tx\n";
+      for (int k = 0; k < 5; ++k)
+        list += std::string("S") + std::to_string(rng() % (nSamples + 2)) + "\tx\n";
       if (rng() % 4 == 0) list = "ID\n";
       put(st.samples, list);
     }
@@ -220,17 +222,16 @@ TEST_F(LongToWide, RandomTablesMatchReference) {
     const int status = run(st);
     if (st.markers == "absent.txt") {
       EXPECT_EQ(status, kExitError);
-      EXPECT_NE(console().find("ERROR: Cannot open marker list absent.txt."),
-                std::string::npos);
+      EXPECT_NE(console().find("ERROR: Cannot open marker list absent.txt."), std::string::npos);
       EXPECT_EQ(listing(), before);
     } else if (!want.empty() && !absent.empty()) {
       EXPECT_EQ(status, kExitError);
       std::string names;
       for (const std::string& a : absent) names += (names.empty() ? "" : ", ") + a;
       EXPECT_NE(console().find("ERROR: " + std::to_string(absent.size()) +
-                                    (absent.size() == 1 ? " sample of samples.txt is"
-                                                        : " samples of samples.txt are") +
-                                    " not in long.txt: " + names + "."),
+                               (absent.size() == 1 ? " sample of samples.txt is"
+                                                   : " samples of samples.txt are") +
+                               " not in long.txt: " + names + "."),
                 std::string::npos)
           << console();
       EXPECT_EQ(listing(), before);
@@ -263,8 +264,9 @@ TEST_F(LongToWide, ErrorsLeaveNoWorkingFiles) {
       {head + "M1\t1\t5\tS1\tA\tA\nM1\t1\t5\tS2\tA\tA\nM2\t1\t6\tS2\tA\tA",
        "ERROR: Sample S2 has more records than the first sample S1: its record 2 names marker "
        "M2 after the first sample's 1 records."},
-      {head, "ERROR: No samples found in input file long.txt (no line with at least 6 fields of "
-             "a wanted sample)."},
+      {head,
+       "ERROR: No samples found in input file long.txt (no line with at least 6 fields of "
+       "a wanted sample)."},
       {head + "M1\t1\t5\tS1\tA", "ERROR: No samples found in input file long.txt"},
       {head + "M1\t1\t5\tS1\tA\tA\nM1\t1\t5\t\tA\tA",
        "ERROR: Line 3 of long.txt has an empty sample identifier."},
@@ -327,7 +329,7 @@ TEST_F(LongToWide, NoFreeWorkingFileName) {
   const auto before = listing();
   EXPECT_EQ(run(Settings{}), kExitError);
   EXPECT_NE(console().find("\nERROR: No free working file name for sample S1 (S1100.tmp to "
-                                "S1999.tmp all exist).\n"),
+                           "S1999.tmp all exist).\n"),
             std::string::npos);
   EXPECT_EQ(listing(), before);
   EXPECT_EQ(slurp("S1555.tmp"), "taken");

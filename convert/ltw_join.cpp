@@ -37,8 +37,8 @@ bool openReader(std::unique_ptr<LineReader>& r, const std::string& path, size_t 
   r = std::make_unique<LineReader>(path, block);
   if (r->isOpen()) return true;
   const int err = errno;
-  consoleLine(errorText("Cannot open working file " + path + " for reading (" + ltwErrnoText(err) +
-              ")."));
+  consoleLine(
+      errorText("Cannot open working file " + path + " for reading (" + ltwErrnoText(err) + ")."));
   return false;
 }
 
@@ -74,8 +74,8 @@ std::string repeatedMarker(const std::string& file, const std::vector<uint64_t>&
 }
 
 // Iteration 1: the header line and the first sample's records.
-bool firstIteration(const std::vector<LtwSample>& samples, LtwWorkspace& ws,
-                    long long& markerCount, const LtwLinesOf& linesOf) {
+bool firstIteration(const std::vector<LtwSample>& samples, LtwWorkspace& ws, long long& markerCount,
+                    const LtwLinesOf& linesOf) {
   printTitle("Amalgamating data (iteration 1, 1 sample)");
   OutFile out;
   ws.outputTouched();
@@ -106,7 +106,7 @@ bool firstIteration(const std::vector<LtwSample>& samples, LtwWorkspace& ws,
   const std::string repeated = repeatedMarker(samples[0].file, hashes);
   if (!repeated.empty()) {
     ltwFailLine(errorText("Sample " + samples[0].id + " has two records of marker " + repeated +
-                " (" + linesOf(samples[0].id, repeated) + ")."));
+                          " (" + linesOf(samples[0].id, repeated) + ")."));
     return false;
   }
   if (!out.close()) return false;
@@ -122,7 +122,7 @@ bool groupIteration(const std::vector<LtwSample>& samples, size_t start, size_t 
   if (std::rename(ws.output().c_str(), ws.tmp().c_str()) != 0) {
     const int err = errno;
     consoleLine(errorText("Cannot rename " + ws.output() + " to " + ws.tmp() + " (" +
-                ltwErrnoText(err) + ")."));
+                          ltwErrnoText(err) + ")."));
     return false;
   }
   OutFile out;
@@ -157,8 +157,9 @@ bool groupIteration(const std::vector<LtwSample>& samples, size_t start, size_t 
       if (!group[j]->next(line)) {
         if (readFailed(*group[j])) return false;
         ltwFailLine(errorText("Sample " + id + " has only " + std::to_string(record - 1) +
-                    " records; record " + std::to_string(record) + " of the first sample " +
-                    firstId + " names marker " + std::string(marker) + "."));
+                              " records; record " + std::to_string(record) +
+                              " of the first sample " + firstId + " names marker " +
+                              std::string(marker) + "."));
         return false;
       }
       std::string_view own, ownChr, ownPos, genotype;
@@ -166,18 +167,18 @@ bool groupIteration(const std::vector<LtwSample>& samples, size_t start, size_t 
       fields.next(own);
       if (own != marker) {
         ltwFailLine(errorText("Record " + std::to_string(record) + " of sample " + id +
-                    " names marker " + std::string(own) + " where the first sample " + firstId +
-                    " names marker " + std::string(marker) + "."));
+                              " names marker " + std::string(own) + " where the first sample " +
+                              firstId + " names marker " + std::string(marker) + "."));
         return false;
       }
       fields.next(ownChr);
       fields.next(ownPos);
       if (ownChr != chr || ownPos != pos) {
-        ltwFailLine(errorText("Marker " + std::string(marker) + " lies at " + std::string(chr) + ":" +
-                    std::string(pos) + " for sample " + firstId + " (" +
-                    linesOf(firstId, marker) + ") but at " + std::string(ownChr) + ":" +
-                    std::string(ownPos) + " for sample " + id + " (" + linesOf(id, marker) +
-                    ")."));
+        ltwFailLine(errorText("Marker " + std::string(marker) + " lies at " + std::string(chr) +
+                              ":" + std::string(pos) + " for sample " + firstId + " (" +
+                              linesOf(firstId, marker) + ") but at " + std::string(ownChr) + ":" +
+                              std::string(ownPos) + " for sample " + id + " (" +
+                              linesOf(id, marker) + ")."));
         return false;
       }
       fields.next(genotype);
@@ -189,10 +190,11 @@ bool groupIteration(const std::vector<LtwSample>& samples, size_t start, size_t 
   if (readFailed(*prev)) return false;
   for (size_t j = 0; j < k; ++j) {
     if (group[j]->next(line)) {
-      ltwFailLine(errorText("Sample " + samples[start + j].id + " has more records than the first sample " +
-                  firstId + ": its record " + std::to_string(record + 1) + " names marker " +
-                  std::string(firstField(line)) + " after the first sample's " +
-                  std::to_string(record) + " records."));
+      ltwFailLine(errorText("Sample " + samples[start + j].id +
+                            " has more records than the first sample " + firstId + ": its record " +
+                            std::to_string(record + 1) + " names marker " +
+                            std::string(firstField(line)) + " after the first sample's " +
+                            std::to_string(record) + " records."));
       return false;
     }
     if (readFailed(*group[j])) return false;
@@ -228,8 +230,8 @@ bool ltwAmalgamation(const std::vector<LtwSample>& samples, LtwWorkspace& ws,
   int iteration = 3;
   for (size_t start = r; start < n; start += kLtwGroupSize, ++iteration) {
     if (!groupIteration(samples, start, kLtwGroupSize,
-                        "Amalgamating data (iteration " + std::to_string(iteration) +
-                            ", " + std::to_string(kLtwGroupSize) + " samples)",
+                        "Amalgamating data (iteration " + std::to_string(iteration) + ", " +
+                            std::to_string(kLtwGroupSize) + " samples)",
                         ws, markerCount, linesOf))
       return false;
   }

@@ -73,8 +73,8 @@ class SampleBuffers {
     const int fd = ::open(s.file.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
       const int err = errno;
-      ltwFailLine(errorText("Cannot reopen working file " + s.file + " (" + ltwErrnoText(err) +
-                  ")."));
+      ltwFailLine(
+          errorText("Cannot reopen working file " + s.file + " (" + ltwErrnoText(err) + ")."));
       return false;
     }
     size_t done = 0;
@@ -90,7 +90,8 @@ class SampleBuffers {
     }
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err == 0) return true;
-    ltwFailLine(errorText("Failed writing working file " + s.file + " (" + ltwErrnoText(err) + ")."));
+    ltwFailLine(
+        errorText("Failed writing working file " + s.file + " (" + ltwErrnoText(err) + ")."));
     return false;
   }
 
@@ -131,9 +132,9 @@ bool sameCounts(const std::string& input, const Registered& registered) {
     }
   if (!blamed) return true;
   ltwFailLine(errorText("Sample " + *blamed + " has " + std::to_string(records) +
-              " records where sample " + *together + " has " + std::to_string(count) +
-              ": its records stand in separate blocks of " + input + " (again from line " +
-              std::to_string(resumedAt) + ")."));
+                        " records where sample " + *together + " has " + std::to_string(count) +
+                        ": its records stand in separate blocks of " + input +
+                        " (again from line " + std::to_string(resumedAt) + ")."));
   return false;
 }
 
@@ -157,8 +158,7 @@ std::vector<long long> ltwFindLines(const std::string& input, int headerLines,
   std::vector<long long> lines;
   LineReader in(input, 4 << 20);
   std::string_view line, f;
-  for (int h = 0; h < headerLines && in.next(line); ++h) {
-  }
+  for (int h = 0; h < headerLines && in.next(line); ++h) {}
   const int M = cols.maxColumn();
   while (lines.size() < limit && in.next(line)) {
     FieldCursor cursor(line);
@@ -221,8 +221,7 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
     return false;
   }
   std::string_view line;
-  for (int h = 0; h < headerLines && in.next(line); ++h) {
-  }
+  for (int h = 0; h < headerLines && in.next(line); ++h) {}
 
   // Which of the six used fields each column number fills.
   const int M = cols.maxColumn();
@@ -237,7 +236,7 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
   };
   ViewMap<Entry> registered;
   SampleBuffers buffers;
-  std::string previous;  // initially empty, which no sample is
+  std::string previous;            // initially empty, which no sample is
   std::string* current = nullptr;  // buffer of the current sample, if it is wanted
   Entry* entry = nullptr;          // and its entry
   SkippedRows skipped;
@@ -260,8 +259,8 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
     const std::string_view s = field[0], m = field[1], c = field[2], p = field[3];
     // An unnamed sample would become an unnamed column or none, shifting the others.
     if (s.empty()) {
-      ltwFailLine(errorText(linePlace(input, in.lineNumber()) +
-                  " has an empty sample identifier."));
+      ltwFailLine(
+          errorText(linePlace(input, in.lineNumber()) + " has an empty sample identifier."));
       return false;
     }
 
@@ -284,11 +283,11 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
           const int err = errno;
           if (err == EEXIST)
             ltwFailLine(errorText("No free working file name for sample " + std::string(s) + " (" +
-                        ltwSafePrefix(s) + "100.tmp to " + ltwSafePrefix(s) +
-                        "999.tmp all exist)."));
+                                  ltwSafePrefix(s) + "100.tmp to " + ltwSafePrefix(s) +
+                                  "999.tmp all exist)."));
           else
             ltwFailLine(errorText("Cannot create working file " + name + " for sample " +
-                        std::string(s) + " (" + ltwErrnoText(err) + ")."));
+                                  std::string(s) + " (" + ltwErrnoText(err) + ")."));
           return false;
         }
         ::close(fd);
@@ -346,10 +345,12 @@ bool ltwParsingPass(const std::string& input, int headerLines, const LtwColumns&
       if (i) names += ", ";
       names += absent[i].second;
     }
-    if (absent.size() > kNamed) names += ", and " + std::to_string(absent.size() - kNamed) + " more";
+    if (absent.size() > kNamed)
+      names += ", and " + std::to_string(absent.size() - kNamed) + " more";
     consoleLine(errorText(std::to_string(absent.size()) +
-                (absent.size() == 1 ? " sample of " : " samples of ") + samplesFile +
-                (absent.size() == 1 ? " is" : " are") + " not in " + input + ": " + names + "."));
+                          (absent.size() == 1 ? " sample of " : " samples of ") + samplesFile +
+                          (absent.size() == 1 ? " is" : " are") + " not in " + input + ": " +
+                          names + "."));
     return false;
   }
 

@@ -59,7 +59,7 @@ bool openFailed(const LineReader& r) {
   if (r.isOpen()) return false;
   const int err = errno;
   ltwFailLine(errorText("Cannot open working file " + r.path() + " for reading (" +
-              ltwErrnoText(err) + ")."));
+                        ltwErrnoText(err) + ")."));
   return true;
 }
 
@@ -80,7 +80,7 @@ bool readSlice(LineReader& in, int first, int count, bool withLeading, Slice& s)
     int position;
     if (!wholeInt(cut.pos, position)) {
       ltwFailLine(errorText("Working file " + in.path() + " is damaged (position '" +
-                  std::string(cut.pos) + "')."));
+                            std::string(cut.pos) + "')."));
       return false;
     }
     s.addKey(cut.chr, position);
@@ -201,9 +201,8 @@ std::vector<uint32_t> ltwFastSortOrder(const std::vector<std::string>& chrNames,
   // compareString is zero only for identical texts, so distinct names get distinct ranks.
   std::vector<uint32_t> byName(chrNames.size());
   std::iota(byName.begin(), byName.end(), 0u);
-  std::sort(byName.begin(), byName.end(), [&](uint32_t a, uint32_t b) {
-    return compareString(chrNames[a], chrNames[b]) < 0;
-  });
+  std::sort(byName.begin(), byName.end(),
+            [&](uint32_t a, uint32_t b) { return compareString(chrNames[a], chrNames[b]) < 0; });
   std::vector<uint32_t> rank(chrNames.size());
   for (uint32_t k = 0; k < byName.size(); ++k) rank[byName[k]] = k;
 
@@ -232,7 +231,7 @@ bool ltwSortingPass(const std::vector<LtwSample>& samples, long long markerCount
   ws.removeSampleFiles();
   printStepDone();
   consoleBreakLine(std::to_string(markerCount) + " markers on " + std::to_string(n) +
-              " samples were stored in " + ws.output());
+                   " samples were stored in " + ws.output());
   return true;
 }
 

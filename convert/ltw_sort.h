@@ -19,15 +19,14 @@ struct LtwRowCut {
 };
 LtwRowCut ltwCutRow(std::string_view row, int first, int count);
 
-// The order of ltwPlainSortOrder (ltw_sort_plain.h) from interned chromosome names and positions: chrNames holds each
-// distinct name once, chrOf[i] and pos[i] give row i's name index and position.
+// The order of ltwPlainSortOrder (ltw_sort_plain.h) from interned chromosome names and positions:
+// chrNames holds each distinct name once, chrOf[i] and pos[i] give row i's name index and position.
 std::vector<uint32_t> ltwFastSortOrder(const std::vector<std::string>& chrNames,
                                        const std::vector<uint32_t>& chrOf,
                                        const std::vector<int>& pos);
 
 // Sorts the unsorted table in the output file slice by slice, deletes the working
 // files and prints the final line. Returns false after a reported error.
-bool ltwSortingPass(const std::vector<LtwSample>& samples, long long markerCount,
-                    LtwWorkspace& ws);
+bool ltwSortingPass(const std::vector<LtwSample>& samples, long long markerCount, LtwWorkspace& ws);
 
 }  // namespace tavix

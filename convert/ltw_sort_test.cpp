@@ -51,8 +51,9 @@ TEST(LtwFourthField, MatchesParsestr) {
 
 // The interned-key sort gives exactly the stable ElementaryMarker order.
 TEST(LtwSortOrder, FastMatchesStableSortOfRecords) {
-  const std::vector<std::string> names = {"1", "2", "10", "22", "X", "Y", "MT", "01", "chr1",
-                                          "chr10", "", "0", "-1", "x", "2147483647", "99999999999"};
+  const std::vector<std::string> names = {"1",  "2",  "10",         "22",         "X", "Y",
+                                          "MT", "01", "chr1",       "chr10",      "",  "0",
+                                          "-1", "x",  "2147483647", "99999999999"};
   std::mt19937 rng(13);
   for (int round = 0; round < 200; ++round) {
     const size_t rows = rng() % 300;

@@ -79,15 +79,15 @@ bool LtwWorkspace::prepare() {
     return false;
   }
   ::close(fd);
-  for (auto [name, reserved] : {std::pair{&tmp_, &tmpReserved_}, std::pair{&intr_, &intrReserved_}}) {
+  for (auto [name, reserved] :
+       {std::pair{&tmp_, &tmpReserved_}, std::pair{&intr_, &intrReserved_}}) {
     fd = ltwCreateExclusive(*name);
     if (fd < 0) {
       const int err = errno;
-      if (err == EEXIST)
-        consoleLine(workingFileExistsError(*name));
+      if (err == EEXIST) consoleLine(workingFileExistsError(*name));
       else
-        consoleLine(errorText("Cannot create working file " + *name + " (" + ltwErrnoText(err) +
-                    ")."));
+        consoleLine(
+            errorText("Cannot create working file " + *name + " (" + ltwErrnoText(err) + ")."));
       return false;
     }
     ::close(fd);

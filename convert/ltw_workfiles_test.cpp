@@ -117,8 +117,7 @@ TEST_F(InTempDir, WorkspaceRefusesAnExistingWorkingFile) {
     LtwWorkspace ws("out.mar", 1);
     EXPECT_FALSE(ws.prepare());
   }
-  EXPECT_NE(console().find("ERROR: Working file out.mar.intr already exists"),
-            std::string::npos);
+  EXPECT_NE(console().find("ERROR: Working file out.mar.intr already exists"), std::string::npos);
   EXPECT_EQ(slurp("out.mar.intr"), "mine");
   EXPECT_EQ(entries("."), 1u);
 

@@ -63,8 +63,8 @@ bool readSampleList(const std::string& path, std::vector<std::string>& ids) {
       const std::string_view id = firstField(line);
       if (id.empty()) continue;
       if (!seen.emplace(id).second) {
-        consoleBreakLine(errorText(linePlace(path, in.lineNumber()) +
-                    " lists sample " + std::string(id) + " a second time."));
+        consoleBreakLine(errorText(linePlace(path, in.lineNumber()) + " lists sample " +
+                                   std::string(id) + " a second time."));
         return false;
       }
       ids.emplace_back(id);
@@ -72,7 +72,8 @@ bool readSampleList(const std::string& path, std::vector<std::string>& ids) {
   }
   if (reportReadFailure(in)) return false;
   if (ids.empty()) {
-    consoleBreakLine(errorText("Sample list " + path + " names no sample (its first line is a header)."));
+    consoleBreakLine(
+        errorText("Sample list " + path + " names no sample (its first line is a header)."));
     return false;
   }
   return true;
@@ -90,7 +91,7 @@ bool pickListedSamples(const SampleSource& source, const std::string& listFile,
   }
   if (absent.empty()) return true;
   consoleBreakLine(errorText(std::to_string(absent.size()) + " sample(s) of " + listFile +
-              " do not occur in " + source.file + ": " + joinNames(absent) + "."));
+                             " do not occur in " + source.file + ": " + joinNames(absent) + "."));
   return false;
 }
 
@@ -114,8 +115,8 @@ bool matchSamples(const SampleSource& source, const SampleSource& other, bool so
   reportDropped(genotypes, expression, onlyGenotypes);
   reportDropped(expression, genotypes, onlyExpression);
   if (columns.empty()) {
-    consoleBreakLine(errorText(genotypes.file + " and " + expression.file +
-                " share no sample name."));
+    consoleBreakLine(
+        errorText(genotypes.file + " and " + expression.file + " share no sample name."));
     return false;
   }
   consoleLine("Samples matched by name: " + std::to_string(columns.size()) +

@@ -32,8 +32,8 @@ bool pickListedSamples(const SampleSource& source, const std::string& listFile,
 // Column indices in `source` of the samples present in both files, in the genotype
 // file's order (`genotypes` is the VCF or BCF side, either `source` or `other`). Prints
 // the samples each file loses, by name. False after an error when none is shared.
-bool matchSamples(const SampleSource& source, const SampleSource& other,
-                  bool sourceIsGenotypes, std::vector<int>& columns);
+bool matchSamples(const SampleSource& source, const SampleSource& other, bool sourceIsGenotypes,
+                  std::vector<int>& columns);
 
 // An error naming the first sample that occurs twice in a file's header; false then.
 bool checkUniqueSamples(const SampleSource& source);

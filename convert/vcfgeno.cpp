@@ -12,11 +12,20 @@ namespace {
 char baseLetter(const char* allele) {
   if (!allele || !allele[0] || allele[1]) return 0;
   switch (allele[0]) {
-    case 'A': case 'a': return 'A';
-    case 'C': case 'c': return 'C';
-    case 'G': case 'g': return 'G';
-    case 'T': case 't': return 'T';
-    default: return 0;
+    case 'A':
+    case 'a':
+      return 'A';
+    case 'C':
+    case 'c':
+      return 'C';
+    case 'G':
+    case 'g':
+      return 'G';
+    case 'T':
+    case 't':
+      return 'T';
+    default:
+      return 0;
   }
 }
 

@@ -53,12 +53,12 @@ TEST(VcfGeno, RecordKinds) {
     const char* alt;
     RecordKind kind;
   } cases[] = {
-      {"A", "G", RecordKind::kSnv},          {"c", "t", RecordKind::kSnv},
-      {"T", ".", RecordKind::kMonomorphic},  {"A", "G,T", RecordKind::kMultiAllelic},
-      {"AT", "A", RecordKind::kOther},       {"A", "AT", RecordKind::kOther},
-      {"A", "<DEL>", RecordKind::kOther},    {"A", "*", RecordKind::kOther},
-      {"N", "A", RecordKind::kOther},        {"A", "N", RecordKind::kOther},
-      {"AT", ".", RecordKind::kOther},       {"AT", "G,C", RecordKind::kMultiAllelic},
+      {"A", "G", RecordKind::kSnv},         {"c", "t", RecordKind::kSnv},
+      {"T", ".", RecordKind::kMonomorphic}, {"A", "G,T", RecordKind::kMultiAllelic},
+      {"AT", "A", RecordKind::kOther},      {"A", "AT", RecordKind::kOther},
+      {"A", "<DEL>", RecordKind::kOther},   {"A", "*", RecordKind::kOther},
+      {"N", "A", RecordKind::kOther},       {"A", "N", RecordKind::kOther},
+      {"AT", ".", RecordKind::kOther},      {"AT", "G,C", RecordKind::kMultiAllelic},
   };
   for (const auto& c : cases) {
     Record r(line(c.ref, c.alt, "0\t0\t0"));
@@ -73,12 +73,9 @@ TEST(VcfGeno, GenotypeTexts) {
     const char* calls;
     const char* want;  // after the marker columns
   } cases[] = {
-      {"A", "G", "0/0\t0/1\t1/1", "\tAA\tAG\tGG"},
-      {"A", "G", "1/0\t1|0\t0|1", "\tGA\tGA\tAG"},
-      {"A", "G", "./.\t0/.\t.|1", "\t--\t--\t--"},
-      {"A", "G", "0\t1\t.", "\tAA\tGG\t--"},
-      {"c", "t", "0/1\t1\t0", "\tCT\tTT\tCC"},
-      {"T", ".", "0/0\t0\t./.", "\tTT\tTT\t--"},
+      {"A", "G", "0/0\t0/1\t1/1", "\tAA\tAG\tGG"}, {"A", "G", "1/0\t1|0\t0|1", "\tGA\tGA\tAG"},
+      {"A", "G", "./.\t0/.\t.|1", "\t--\t--\t--"}, {"A", "G", "0\t1\t.", "\tAA\tGG\t--"},
+      {"c", "t", "0/1\t1\t0", "\tCT\tTT\tCC"},     {"T", ".", "0/0\t0\t./.", "\tTT\tTT\t--"},
       {"A", "G", ".\t0/1\t0/0", "\t--\tAG\tAA"},
   };
   for (const auto& c : cases) {

@@ -197,8 +197,7 @@ bool VcfReader::open(const std::string& path) {
   const htsFormat* format = hts_get_format(fp_);
   if (format->format != vcf && format->format != bcf)
     return fail(path + " is not a VCF or BCF file.");
-  if (hts_check_EOF(fp_) == 0)
-    return failLine(readInputError(path, kMissingEofBlock));
+  if (hts_check_EOF(fp_) == 0) return failLine(readInputError(path, kMissingEofBlock));
   if (format->compression == bgzf && decompressionThreads() > 1)
     hts_set_threads(fp_, decompressionThreads());
   hdr_ = bcf_hdr_read(fp_);
@@ -226,7 +225,8 @@ bool VcfReader::open(const std::string& path) {
 bool VcfReader::selectRegion(const Region& region) {
   const htsFormat* format = hts_get_format(fp_);
   if (format->compression != bgzf)
-    return fail("-region needs a bgzip-compressed, indexed file; " + path_ + " is not bgzip-compressed.");
+    return fail("-region needs a bgzip-compressed, indexed file; " + path_ +
+                " is not bgzip-compressed.");
   std::string indexFile;
   for (const char* ext : {".csi", ".tbi"})
     if (indexFile.empty() && isRegularFile(path_ + ext)) indexFile = path_ + ext;
@@ -279,8 +279,7 @@ bool VcfReader::next() {
   }
   if (damaged()) return false;
   if (r < -1) {
-    const std::string after =
-        last_.empty() ? "" : " after " + last_;
+    const std::string after = last_.empty() ? "" : " after " + last_;
     return fail("Cannot read a record of " + path_ + after + " (a malformed line?).");
   }
   if (r < 0) return false;

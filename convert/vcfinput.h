@@ -71,9 +71,9 @@ class VcfReader {
   std::unique_ptr<Index> index_;
   std::vector<std::string> samples_;
   long long fileSize_ = 0;
-  std::string last_;  // CHR:POS of the last record read
-  bool text_ = false;  // a text VCF, whose lines are checked before htslib parses them
-  long long line_ = 0;  // number of the text line last read, outside -region
+  std::string last_;               // CHR:POS of the last record read
+  bool text_ = false;              // a text VCF, whose lines are checked before htslib parses them
+  long long line_ = 0;             // number of the text line last read, outside -region
   kstring_t* textLine_ = nullptr;  // the record line being read
   bool failed_ = false;
 };

@@ -28,9 +28,10 @@ bool OrderCheck::accept(int rid, long long pos, const char* chr) {
 }
 
 bool OrderCheck::report(const std::string& what) {
-  consoleBreakLine(errorText(file_ + " is not sorted by position: " + what +
-              ". Sort it first (markers of a chromosome must stand together in ascending "
-              "position)."));
+  consoleBreakLine(
+      errorText(file_ + " is not sorted by position: " + what +
+                ". Sort it first (markers of a chromosome must stand together in ascending "
+                "position)."));
   return false;
 }
 

@@ -75,7 +75,8 @@ void printCounts(const Counts& c) {
 int convert(const VcfToWideSettings& s) {
   Region region;
   if (!s.region.empty() && !parseRegion(s.region, region)) {
-    consoleLine(errorText("-region " + s.region + " is not CHR:FROM-TO (for example 1:10000-20000)."));
+    consoleLine(
+        errorText("-region " + s.region + " is not CHR:FROM-TO (for example 1:10000-20000)."));
     return kExitError;
   }
   consoleText("\nCONVERTING VCF GENOTYPES TO A WIDE MARKER TABLE\n");
@@ -109,7 +110,7 @@ int convert(const VcfToWideSettings& s) {
     const char* chr = in.chromosome();
     if (rec->pos < 0) {
       consoleBreakLine(errorText("A record of " + s.input + " on chromosome " + chr +
-                  " has no valid position (POS must be a whole number from 1)."));
+                                 " has no valid position (POS must be a whole number from 1)."));
       return kExitError;
     }
     if (!order.accept(rec->rid, rec->pos, chr)) return kExitError;
@@ -133,7 +134,7 @@ int convert(const VcfToWideSettings& s) {
     appendInt(b, rec->pos + 1);
     if (!appendGenotypes(b, hdr, rec, columns, ref, alt, problem)) {
       consoleBreakLine(errorText("Record " + std::string(chr) + ":" + std::to_string(rec->pos + 1) +
-                  " of " + s.input + " has " + problem + "."));
+                                 " of " + s.input + " has " + problem + "."));
       return kExitError;
     }
     ++counts.written;

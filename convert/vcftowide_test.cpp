@@ -30,9 +30,10 @@ void makeTables(std::mt19937& rng, std::string& wide, std::string& vcf) {
   const int samples = 12;
   const char* const pairs[] = {"AG", "CT", "AC", "GT", "TA", "GC"};
   wide = "MarkerID\tMarkerChr\tMarkerPos";
-  vcf = "##fileformat=VCFv4.2\n"
-        "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">\n"
-        "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT";
+  vcf =
+      "##fileformat=VCFv4.2\n"
+      "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">\n"
+      "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT";
   for (int s = 0; s < samples; ++s) {
     wide += "\tS" + std::to_string(s);
     vcf += "\tS" + std::to_string(s);

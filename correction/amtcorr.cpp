@@ -21,8 +21,8 @@ int aMTCorr(std::string inputFile, std::string outputFile, char method, double p
            .passed())
     return kExitError;
   if (outputClobbersInput(outputFile, {inputFile})) return kExitError;
-  const CorrectionSettings settings{"APPLYING ALTERNATIVE CORRECTION FOR MULTIPLE TESTING",
-                                    pcutoff, false, tests, pi0};
+  const CorrectionSettings settings{"APPLYING ALTERNATIVE CORRECTION FOR MULTIPLE TESTING", pcutoff,
+                                    false, tests, pi0};
   return runCorrection(inputFile, outputFile, method, settings);
 }
 

@@ -39,8 +39,7 @@ class RowStore {
     try {
       reserveRows(rows);
     } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
-    }
+    } catch (const std::length_error&) {}
   }
 
   void addTest(double p, std::string_view tag) {
@@ -161,7 +160,8 @@ int correct(const std::string& inputFile, const std::string& outputFile, char me
   if (settings.tests >= 0) {
     if (static_cast<double>(settings.tests) < tests) {
       consoleBreakLine(errorText("-ntests " + std::to_string(settings.tests) + " is below the " +
-                  std::to_string(static_cast<long long>(tests)) + " p-values in " + inputFile + "."));
+                                 std::to_string(static_cast<long long>(tests)) + " p-values in " +
+                                 inputFile + "."));
       return kExitError;
     }
     tests = static_cast<double>(settings.tests);

@@ -10,9 +10,9 @@ namespace tavix {
 
 // What tells the two commands apart.
 struct CorrectionSettings {
-  const char* title;  // banner line, without its line feeds
-  double cutoff;      // tests above it are counted but not kept
-  bool keepUntested;  // write rows without a test after the corrected ones
+  const char* title;     // banner line, without its line feeds
+  double cutoff;         // tests above it are counted but not kept
+  bool keepUntested;     // write rows without a test after the corrected ones
   long long tests = -1;  // tests behind the table when given; -1: its valid p-values
   Pi0Method pi0 = Pi0Method::kSmoother;  // -method Q only
 };

@@ -64,7 +64,7 @@ struct PairCounts {
   long long significant = 0;
   long long foreignGenes = 0;  // genes of the pairs table absent from the per-gene table
   long long foreignRows = 0;
-  double largest = -1;         // largest p-value of the table
+  double largest = -1;  // largest p-value of the table
 };
 
 // Reads the pairs table, marking which genes have rows and writing the significant ones
@@ -203,8 +203,6 @@ int run(const EGeneSettings& s) {
 
 }  // namespace
 
-int eGenes(const EGeneSettings& s) {
-  return run(s);
-}
+int eGenes(const EGeneSettings& s) { return run(s); }
 
 }  // namespace tavix

@@ -11,10 +11,10 @@
 namespace tavix {
 
 struct EGeneSettings {
-  std::string geneFile;          // per-gene table of ciseqtl -pout, .res
-  std::string pairFile;          // nominal table of ciseqtl -out, .res
+  std::string geneFile;  // per-gene table of ciseqtl -pout, .res
+  std::string pairFile;  // nominal table of ciseqtl -out, .res
   std::string outputFile = "egenes.res";
-  std::string sigPairFile;       // significant pairs, .res; none when empty
+  std::string sigPairFile;            // significant pairs, .res; none when empty
   Setting<double> fdr{0.05, "0.05"};  // q-value at or below which a gene is an eGene
   Setting<Pi0Method> pi0{Pi0Method::kSmoother, "smoother"};
 };

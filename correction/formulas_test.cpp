@@ -34,14 +34,20 @@ TEST(CorrectionFormulas, FdrIsBenjaminiHochbergOnRandomTables) {
     std::vector<double> p(m);
     for (double& v : p) {
       switch (rng() % 4) {
-        case 0: v = std::round(std::uniform_real_distribution<>(0, 1)(rng) * 50) / 50; break;  // ties
-        case 1: v = std::uniform_real_distribution<>(0, 1.5)(rng); break;  // above 1 too
-        default: v = std::pow(10.0, -std::uniform_real_distribution<>(0, 12)(rng));
+        case 0:
+          v = std::round(std::uniform_real_distribution<>(0, 1)(rng) * 50) / 50;
+          break;  // ties
+        case 1:
+          v = std::uniform_real_distribution<>(0, 1.5)(rng);
+          break;  // above 1 too
+        default:
+          v = std::pow(10.0, -std::uniform_real_distribution<>(0, 12)(rng));
       }
     }
     std::sort(p.begin(), p.end());
     std::vector<double> q(m, -1);
-    fdrPass(m, tests, [&](size_t i) { return p[i]; }, [&](size_t i, double v) { q[i] = v; });
+    fdrPass(
+        m, tests, [&](size_t i) { return p[i]; }, [&](size_t i, double v) { q[i] = v; });
     for (size_t i = 1; i <= m; ++i) {
       const double want = bhDefinition(p, i, tests);
       ASSERT_EQ(q[i - 1], want) << "round " << round << " rank " << i;
@@ -51,13 +57,9 @@ TEST(CorrectionFormulas, FdrIsBenjaminiHochbergOnRandomTables) {
       ASSERT_LE(q[i - 1], 1);
       if (i > 1) {
         ASSERT_LE(q[i - 2], q[i - 1]);
-        if (p[i - 2] == p[i - 1]) {
-          ASSERT_EQ(q[i - 2], q[i - 1]);
-        }
+        if (p[i - 2] == p[i - 1]) { ASSERT_EQ(q[i - 2], q[i - 1]); }
       }
-      if (tests == m && p[i - 1] <= 1) {
-        ASSERT_GE(q[i - 1], p[i - 1]);
-      }
+      if (tests == m && p[i - 1] <= 1) { ASSERT_GE(q[i - 1], p[i - 1]); }
     }
   }
 }

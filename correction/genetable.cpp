@@ -47,7 +47,7 @@ bool readGeneTable(const std::string& file, std::string& header, std::vector<Gen
   if (names.size() < 4 || names.front() != "Gene" || names.back() != "GenePval" || shape1 < 0 ||
       shape2 < 0) {
     fail(errorText(file + " is no per-gene table with the columns Gene, BetaShape1, "
-         "BetaShape2 and GenePval last (made by ciseqtl -permute with -pout)."));
+                          "BetaShape2 and GenePval last (made by ciseqtl -permute with -pout)."));
     return false;
   }
   const size_t width = names.size();

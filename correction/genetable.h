@@ -14,7 +14,7 @@ namespace tavix {
 struct GeneRow {
   std::string line;  // as read, without line end
   std::string id;
-  double p = -1;     // GenePval; -1: no test
+  double p = -1;  // GenePval; -1: no test
   bool fitted = false;
   double a = 0, b = 0;  // beta shapes when fitted
   double q = -1;

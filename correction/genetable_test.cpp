@@ -45,13 +45,16 @@ TEST_F(GeneTable, RefusesWhatItCannotUse) {
     std::string text;
     const char* message;
   } cases[] = {
-      {"old", "Gene\tGChr\tMarkers\tBestMarker\tMChr\tPosition\tLocus\tPval\tPermutations\t"
-              "EmpPval\tGenePval" + good,
+      {"old",
+       "Gene\tGChr\tMarkers\tBestMarker\tMChr\tPosition\tLocus\tPval\tPermutations\t"
+       "EmpPval\tGenePval" +
+           good,
        "is no per-gene table"},
       {"short", std::string(kHeader) + "\nG1\t1\t3", "Line 2 of"},
       {"oneNA", std::string(kHeader) + "\nG1\t1\t3\trs1\t1\t10\t1\t1e-8\t1000\t0.001\tNA\t3\t2e-7",
        "neither two positive numbers nor NA"},
-      {"negative", std::string(kHeader) + "\nG1\t1\t3\trs1\t1\t10\t1\t1e-8\t1000\t0.001\t-1\t3\t2e-7",
+      {"negative",
+       std::string(kHeader) + "\nG1\t1\t3\trs1\t1\t10\t1\t1e-8\t1000\t0.001\t-1\t3\t2e-7",
        "neither two positive numbers nor NA"},
       {"above1", std::string(kHeader) + "\nG1\t1\t3\trs1\t1\t10\t1\t1e-8\t1000\t0.001\t1\t3\t1.5",
        "GenePval above 1"},

@@ -12,6 +12,7 @@ namespace tavix {
 int mTCorr(const MultipleTestingSettings& s);
 // tests: the tests behind the table (-ntests), or -1 for its valid p-values; pi0: how
 // -method Q estimates it.
-int mTCorr(std::string inputFile, std::string outputFile, char method, long long tests = -1, Pi0Method pi0 = Pi0Method::kSmoother);
+int mTCorr(std::string inputFile, std::string outputFile, char method, long long tests = -1,
+           Pi0Method pi0 = Pi0Method::kSmoother);
 
 }  // namespace tavix

@@ -93,7 +93,10 @@ TEST_F(MtcorrFiles, FailuresLeaveNoOutput) {
   write("in.res", "H\na\t0.5");
   write("in.txt", "H\na\t0.5");
   std::filesystem::create_directory(path("dir.res"));
-  struct Case { std::string in, out; const char* message; };
+  struct Case {
+    std::string in, out;
+    const char* message;
+  };
   const Case cases[] = {
       {"missing.res", "out.cres", "ERROR: One or more of the necessary files"},
       {"in.txt", "out.cres", "ERROR: One or more of the necessary files"},

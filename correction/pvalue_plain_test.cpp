@@ -9,7 +9,11 @@
 namespace tavix {
 
 TEST(Pvalue, LineConstructor) {
-  struct Case { std::string line; double p; std::string tag; };
+  struct Case {
+    std::string line;
+    double p;
+    std::string tag;
+  };
   const Case cases[] = {
       {"g1\t1\tm1\t1\t100\t3\t0.25", 0.25, "g1\t1\tm1\t1\t100\t3"},
       {"0.5", 0.5, ""},

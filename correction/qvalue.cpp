@@ -37,9 +37,7 @@ const char* pi0MethodName(Pi0Method method) {
   return "1";
 }
 
-double LambdaCounts::lambda(int k) {
-  return std::min(kLambdaStep + k * kLambdaStep, kLambdaTop);
-}
+double LambdaCounts::lambda(int k) { return std::min(kLambdaStep + k * kLambdaStep, kLambdaTop); }
 
 void LambdaCounts::add(double p) {
   // A first guess from the grid step, then the exact comparisons R makes.

@@ -12,7 +12,9 @@ enum class Pi0Method { kSmoother, kBootstrap, kOne };
 
 // -pi0: its words, what it takes, and a method's name in messages.
 inline constexpr std::pair<const char*, Pi0Method> kPi0Words[] = {
-    {"smoother", Pi0Method::kSmoother}, {"bootstrap", Pi0Method::kBootstrap}, {"1", Pi0Method::kOne}};
+    {"smoother", Pi0Method::kSmoother},
+    {"bootstrap", Pi0Method::kBootstrap},
+    {"1", Pi0Method::kOne}};
 inline constexpr const char* kPi0Wants = "smoother, bootstrap or 1";
 const char* pi0MethodName(Pi0Method method);
 

@@ -89,8 +89,8 @@ void checkAgainstR(const std::string& name, const std::vector<double>& p) {
 }
 
 TEST(QValue, AgreesWithRsQvalueOnStoredVectors) {
-  for (const char* name : {"n10", "uniform1000", "mix30", "mix50", "mix80", "mix95", "ties5000",
-                           "ones2000"})
+  for (const char* name :
+       {"n10", "uniform1000", "mix30", "mix50", "mix80", "mix95", "ties5000", "ones2000"})
     checkAgainstR(name, readValues(kData + name + ".p.gz"));
 }
 

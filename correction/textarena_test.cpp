@@ -24,9 +24,7 @@ TEST(TextArena, TextsSurviveBlockBoundariesInOrder) {
       char* at = arena.allocate(t.size() + 1, h);
       std::memcpy(at, t.data(), t.size());
       at[t.size()] = '\n';
-      if (!handles.empty()) {
-        ASSERT_GT(h, handles.back());
-      }
+      if (!handles.empty()) { ASSERT_GT(h, handles.back()); }
       texts.push_back(t);
       handles.push_back(h);
     }

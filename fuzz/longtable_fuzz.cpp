@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* markers = haveList && (pick & 4) ? "list.txt" : "";
   // Commands run inside the runner's boundary, as here.
   failureBoundary([&] {
-    return convertLongToWide("in.txt", "out.mar", 1 + (pick & 1), 5, 6, samples, markers, 4, 1,
-                             2, 3);
+    return convertLongToWide("in.txt", "out.mar", 1 + (pick & 1), 5, 6, samples, markers, 4, 1, 2,
+                             3);
   });
   fuzzClearFolder();
   return 0;

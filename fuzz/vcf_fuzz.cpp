@@ -34,8 +34,10 @@ void readAll(const std::string& name) {
 }
 
 void refusedFormat(uint8_t which, std::string_view rest) {
-  static const std::string magics[] = {std::string("\xfd" "7zXZ\0", 6), "BZh9",
-                                       std::string("\x28\xb5\x2f\xfd", 4)};
+  static const std::string magics[] = {std::string("\xfd"
+                                                   "7zXZ\0",
+                                                   6),
+                                       "BZh9", std::string("\x28\xb5\x2f\xfd", 4)};
   fuzzWriteFile("in.vcf", magics[which % 3] + std::string(rest));
   VcfReader vcf;
   if (vcf.open("in.vcf")) fuzzFail("the VCF reader opened a refused format");
@@ -61,9 +63,7 @@ void callWidths(const uint8_t* data, size_t size) {
   for (size_t s = 0; s < samples; ++s) {
     // Mostly 0 and 1; from 0xe000 indices of 128 and more (16-bit GT), from 0xf000
     // indices beyond 16 bits (32-bit GT); 0xffff is a missing allele.
-    auto index = [](unsigned v) {
-      return v < 0xe000 ? v % 2 : v < 0xf000 ? 128 + (v & 0xfff) : v;
-    };
+    auto index = [](unsigned v) { return v < 0xe000 ? v % 2 : v < 0xf000 ? 128 + (v & 0xfff) : v; };
     const unsigned a = index(static_cast<unsigned>(data[4 * s] << 8 | data[4 * s + 1]));
     const unsigned b = index(static_cast<unsigned>(data[4 * s + 2] << 8 | data[4 * s + 3]));
     auto word = [](unsigned k) { return k == 0xffff ? std::string(".") : std::to_string(k); };

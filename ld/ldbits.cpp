@@ -24,8 +24,9 @@ LDBits::LDBits(const Marker& m)
 namespace {
 
 // Samples in both masks; cloned for processors with a popcount instruction.
-__attribute__((target_clones("popcnt", "default"))) unsigned commonSamples(
-    const uint64_t* a, const uint64_t* b, size_t words) {
+__attribute__((target_clones("popcnt", "default"))) unsigned commonSamples(const uint64_t* a,
+                                                                           const uint64_t* b,
+                                                                           size_t words) {
   unsigned n = 0;
   for (size_t k = 0; k < words; ++k) n += static_cast<unsigned>(std::popcount(a[k] & b[k]));
   return n;

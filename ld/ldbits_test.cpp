@@ -24,8 +24,7 @@ TEST(LDBits, IdenticalToComputeLD) {
           codes[k] = (*like)[k];  // linked to the other marker
         else if (r < 8)
           codes[k] = static_cast<short>(-static_cast<int>(rng() % 3));  // missing, also < 0
-        else
-          codes[k] = static_cast<short>(1 + rng() % (classes + 1));
+        else codes[k] = static_cast<short>(1 + rng() % (classes + 1));
       }
       return Marker(codes, "m", "1", 1);
     };

@@ -116,8 +116,7 @@ int run(const std::string& inputFile, const std::string& outputFile) {
         geneChr.assign(f[1]);
         marker.assign(f[2]);
         markerChr.assign(f[3]);
-        collection.addLeQTL(gene, geneChr, marker, markerChr, position, locus,
-                            readPvalue(f[6]));
+        collection.addLeQTL(gene, geneChr, marker, markerChr, position, locus, readPvalue(f[6]));
       }
     }
     if (reportOpenFailure(in) || reportReadFailure(in)) return kExitError;

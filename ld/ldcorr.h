@@ -30,8 +30,10 @@ T quickSelectMedian(Container values, int n, bool lowerOnly) {
     int i = lo + 1, j = hi;
     const T pivot = a[lo + 1];
     for (;;) {
-      do ++i; while (a[i] < pivot);
-      do --j; while (pivot < a[j]);
+      do ++i;
+      while (a[i] < pivot);
+      do --j;
+      while (pivot < a[j]);
       if (j < i) break;
       std::swap(a[i], a[j]);
     }

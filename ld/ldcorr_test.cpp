@@ -44,10 +44,8 @@ TEST(QuickSelectMedian, MatchesSortOnRandomInputs) {
     for (bool lower : {false, true}) {
       const double got = quickSelectMedian(v, n, lower);
       const double want = sortedMedian(v, n, lower);
-      if (std::isnan(want))
-        EXPECT_TRUE(std::isnan(got));  // inf and -inf in the middle
-      else
-        EXPECT_EQ(got, want) << "round " << round;
+      if (std::isnan(want)) EXPECT_TRUE(std::isnan(got));  // inf and -inf in the middle
+      else EXPECT_EQ(got, want) << "round " << round;
     }
   }
 }

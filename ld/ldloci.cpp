@@ -74,16 +74,14 @@ long long locateGroup(std::vector<Marker>& group, double cutoff, char measure, i
   std::vector<LDBits> bits;
   bits.reserve(group.size());
   for (const Marker& m : group) bits.emplace_back(m);
-  return growLoci(group, cutoff, bplim, locus, bar, [&](size_t j, size_t m) {
-    return computeLDBits(bits[j], bits[m], measure);
-  });
+  return growLoci(group, cutoff, bplim, locus, bar,
+                  [&](size_t j, size_t m) { return computeLDBits(bits[j], bits[m], measure); });
 }
 
 long long locateGroupPlain(std::vector<Marker>& group, double cutoff, char measure, int bplim,
                            int& locus, ProgressBar* bar) {
-  return growLoci(group, cutoff, bplim, locus, bar, [&](size_t j, size_t m) {
-    return computeLD(group[j], group[m], measure);
-  });
+  return growLoci(group, cutoff, bplim, locus, bar,
+                  [&](size_t j, size_t m) { return computeLD(group[j], group[m], measure); });
 }
 
 namespace {
@@ -128,9 +126,9 @@ struct UnknownTexts {
   void report(const std::string& file, char coding) const {
     if (count == 0) return;
     consoleLine("WARNING: " + std::to_string(count) + " genotype " +
-                (count == 1 ? "text" : "texts") + " of " + file + " (the first '" + first +
-                "') " + (count == 1 ? "is no genotype" : "are no genotypes") + " of coding " +
-                coding + " and counted as missing.");
+                (count == 1 ? "text" : "texts") + " of " + file + " (the first '" + first + "') " +
+                (count == 1 ? "is no genotype" : "are no genotypes") + " of coding " + coding +
+                " and counted as missing.");
   }
 };
 
@@ -207,9 +205,9 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
     if (group.empty()) chr.assign(chrText);
     codeGenotypes(rest, s.type, codes, &unknown);
     if (codes.size() != samples) {
-      consoleBreakLine(errorText(linePlace(inputFile, in.lineNumber()) +
-                  " has " + std::to_string(codes.size()) + " genotypes, but its header names " +
-                  std::to_string(samples) + " samples."));
+      consoleBreakLine(
+          errorText(linePlace(inputFile, in.lineNumber()) + " has " + std::to_string(codes.size()) +
+                    " genotypes, but its header names " + std::to_string(samples) + " samples."));
       return kExitError;
     }
     int position;
@@ -230,8 +228,6 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
 
 }  // namespace
 
-int locateLDLoci(const LDLociSettings& s) {
-  return run(s.inputFile, s.outputFile, s);
-}
+int locateLDLoci(const LDLociSettings& s) { return run(s.inputFile, s.outputFile, s); }
 
 }  // namespace tavix

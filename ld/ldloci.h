@@ -16,10 +16,10 @@ class ProgressBar;
 struct LDLociSettings {
   std::string inputFile;
   std::string outputFile = "default.lmar";
-  double cutoff = 0;         // least LD value for joining a locus
-  char type = 'G';           // genotype coding: G nucleotides, A A/B alleles
-  char measure = 'R';        // R r-squared, D D'
-  int bplim = 1000000000;    // distance limit from a locus's first marker
+  double cutoff = 0;       // least LD value for joining a locus
+  char type = 'G';         // genotype coding: G nucleotides, A A/B alleles
+  char measure = 'R';      // R r-squared, D D'
+  int bplim = 1000000000;  // distance limit from a locus's first marker
 };
 
 // Returns 0 on success, 1 after a reported error.

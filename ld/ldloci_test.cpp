@@ -38,8 +38,8 @@ TEST(LocateGroup, MatchesPlainReference) {
         std::vector<Marker> fast = group, plain = group;
         int locusFast = 5, locusPlain = 5;
         const long long nFast = locateGroup(fast, cutoff, measure, 50000, locusFast, nullptr);
-        const long long nPlain =
-            locateGroupPlain(plain, cutoff, measure, 50000, locusPlain, nullptr);
+        const long long nPlain = locateGroupPlain(plain, cutoff, measure, 50000, locusPlain,
+                                                  nullptr);
         EXPECT_EQ(nFast, nPlain);
         EXPECT_EQ(locusFast, locusPlain);
         for (size_t i = 0; i < group.size(); ++i)

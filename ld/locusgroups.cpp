@@ -8,9 +8,9 @@ LeQTLSupport::LeQTLSupport(const std::string& id, const std::string& chr, const 
                            const double& pval)
     : leQTLID(id), leQTLChr(chr), leQTLPos(pos), leQTLPval(pval) {}
 
-void LeQTL::addLeQTL(const std::string& gene, const std::string& geneChr,
-                     const std::string& marker, const std::string& markerChr, const int& pos,
-                     const int& locus, const double& pval) {
+void LeQTL::addLeQTL(const std::string& gene, const std::string& geneChr, const std::string& marker,
+                     const std::string& markerChr, const int& pos, const int& locus,
+                     const double& pval) {
   leQTLMap[gene][locus].emplace_back(marker, markerChr, pos, pval);
   geneChrMap[gene] = geneChr;
 }

@@ -11,8 +11,7 @@ namespace tavix {
 class LeQTLSupport {
  public:
   LeQTLSupport();
-  LeQTLSupport(const std::string& id, const std::string& chr, const int& pos,
-               const double& pval);
+  LeQTLSupport(const std::string& id, const std::string& chr, const int& pos, const double& pval);
   LeQTLSupport(const LeQTLSupport&) = default;
   LeQTLSupport& operator=(const LeQTLSupport&) = default;
   virtual ~LeQTLSupport() = default;
@@ -41,8 +40,7 @@ class LeQTL {
   // Appends the support to gene -> locus and records the gene's chromosome (the last
   // one given wins).
   void addLeQTL(const std::string& gene, const std::string& geneChr, const std::string& marker,
-                const std::string& markerChr, const int& pos, const int& locus,
-                const double& pval);
+                const std::string& markerChr, const int& pos, const int& locus, const double& pval);
 
   // Gene -> gene chromosome.
   const std::map<std::string, std::string>& returnGeneChr() const { return geneChrMap; }

@@ -16,27 +16,30 @@ bool sketchMarkers(const std::string& markerFile, const std::vector<Gene>& genes
                    float mafmin, float hwchi2max, MarkerSketch& sketch, SkippedRows& skipped) {
   std::unordered_map<std::string, int> ids;
   bool mismatch = false;
-  return forEachLocatedMarker(markerFile, [&](Marker2&& m) {
-    if (genes.empty() && sketch.chr.empty()) sketch.countCheck.push_back(m);
-    const size_t want = genes.empty() ? sketch.countCheck[0].returnGenotypes().size()
-                                      : genes[0].returnGeneExp().size();
-    const int pos = m.returnMarkerPosition();
-    const auto [it, added] = ids.try_emplace(m.markerChrRef(), static_cast<int>(ids.size()));
-    if (added) {
-      sketch.chrNames.push_back(m.markerChrRef());
-    } else if (it->second != sketch.chr.back() || pos < sketch.position.back()) {
-      sketch.sorted = false;
-    }
-    sketch.chr.push_back(it->second);
-    sketch.position.push_back(pos);
-    sketch.passes.push_back(markerPasses(m, crmin, mafmin, hwchi2max));
-    sketch.nameHashes.push_back(nameHash(m.markerIDRef()));
-    if (!mismatch && m.returnGenotypes().size() != want) {
-      mismatch = true;
-      sketch.countCheck.push_back(std::move(m));
-    }
-    return true;
-  }, &skipped);
+  return forEachLocatedMarker(
+      markerFile,
+      [&](Marker2&& m) {
+        if (genes.empty() && sketch.chr.empty()) sketch.countCheck.push_back(m);
+        const size_t want = genes.empty() ? sketch.countCheck[0].returnGenotypes().size()
+                                          : genes[0].returnGeneExp().size();
+        const int pos = m.returnMarkerPosition();
+        const auto [it, added] = ids.try_emplace(m.markerChrRef(), static_cast<int>(ids.size()));
+        if (added) {
+          sketch.chrNames.push_back(m.markerChrRef());
+        } else if (it->second != sketch.chr.back() || pos < sketch.position.back()) {
+          sketch.sorted = false;
+        }
+        sketch.chr.push_back(it->second);
+        sketch.position.push_back(pos);
+        sketch.passes.push_back(markerPasses(m, crmin, mafmin, hwchi2max));
+        sketch.nameHashes.push_back(nameHash(m.markerIDRef()));
+        if (!mismatch && m.returnGenotypes().size() != want) {
+          mismatch = true;
+          sketch.countCheck.push_back(std::move(m));
+        }
+        return true;
+      },
+      &skipped);
 }
 
 std::vector<uint64_t> windowCounts(const std::vector<Gene>& genes, const MarkerSketch& sketch,
@@ -84,8 +87,7 @@ MarkerKeep windowKeep(const std::vector<Gene>& genes, GeneRange range, int windo
     for (const auto& iv : v) {
       if (!merged.empty() && iv.first <= merged.back().second)
         merged.back().second = std::max(merged.back().second, iv.second);
-      else
-        merged.push_back(iv);
+      else merged.push_back(iv);
     }
     v.swap(merged);
   }

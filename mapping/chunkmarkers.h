@@ -21,7 +21,7 @@ struct MarkerSketch {
   std::vector<std::string> chrNames;  // by number, in order of first appearance
   std::vector<int> chr;               // per marker in table order: chromosome number
   std::vector<int> position;
-  std::vector<char> passes;           // 1 when the marker passes the filters
+  std::vector<char> passes;  // 1 when the marker passes the filters
   std::vector<uint64_t> nameHashes;
   // The markers checkSampleCounts needs to report a sample-count mismatch as the run
   // holding every marker does: the first marker when there is no gene, then the first

@@ -12,11 +12,11 @@
 #include <sstream>
 
 #include "chunk/chunkside.h"
+#include "chunk/merge.h"
 #include "mapping/chunkweights.h"
 #include "mapping/ciseqtl.h"
-#include "mapping/mapcommon.h"
-#include "chunk/merge.h"
 #include "mapping/htranseqtl.h"
+#include "mapping/mapcommon.h"
 #include "model/mapinput.h"
 #include "util/console.h"
 
@@ -48,12 +48,12 @@ std::string tag(const char* prefix, long long v) {
 struct Shape {
   int genes = 30;
   int markersPerChr = 60;
-  bool shuffled = false;        // marker rows out of ldloci order
-  bool repeatedName = false;    // two markers share a name
-  bool shortMarker = false;     // a marker lacks a genotype code
-  bool shortGene = false;       // a gene lacks a value
-  bool noIdentifier = false;    // rows without a marker name
-  bool foreignChr = false;      // some genes on a chromosome no marker carries
+  bool shuffled = false;      // marker rows out of ldloci order
+  bool repeatedName = false;  // two markers share a name
+  bool shortMarker = false;   // a marker lacks a genotype code
+  bool shortGene = false;     // a gene lacks a value
+  bool noIdentifier = false;  // rows without a marker name
+  bool foreignChr = false;    // some genes on a chromosome no marker carries
 };
 
 // Genes and markers on three chromosomes, a network, covariates; markers in ldloci order
@@ -146,8 +146,8 @@ TEST(ChunkMarkers, WindowCountsAndKeptRowsAreThoseOfTheCisScan) {
     ASSERT_TRUE(readLocatedMarkers(s.markerFile, all));
     MarkerSketch sketch;
     SkippedRows skipped;
-    ASSERT_TRUE(sketchMarkers(s.markerFile, genes, s.crmin, s.mafmin, s.hwchi2max, sketch,
-                              skipped));
+    ASSERT_TRUE(
+        sketchMarkers(s.markerFile, genes, s.crmin, s.mafmin, s.hwchi2max, sketch, skipped));
     ASSERT_TRUE(sketch.sorted);
     ASSERT_EQ(sketch.chr.size(), all.size());
     const StartMarkerIndex index(all);
@@ -212,9 +212,7 @@ TEST(ChunkMarkers, ChunksEqualTheWholeRunWithPermutationsAndCovariates) {
         console = testing::internal::GetCapturedStdout();
         ASSERT_EQ(status, kExitOk) << console;
         EXPECT_EQ(readText(tmp("merged.res")), readText(whole.resultFile)) << n;
-        if (e.permute) {
-          EXPECT_EQ(geneRows, body(readText(whole.geneResultFile))) << n;
-        }
+        if (e.permute) { EXPECT_EQ(geneRows, body(readText(whole.geneResultFile))) << n; }
         for (int k = 1; k <= n; ++k) {
           std::remove(tmp(tag("part", k) + ".res").c_str());
           std::remove(chunkSidePath(tmp(tag("part", k) + ".res")).c_str());

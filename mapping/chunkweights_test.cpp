@@ -35,13 +35,14 @@ void makeData(std::mt19937& rng, std::vector<Gene>& genes, std::vector<Marker2>&
   for (int m = 0; m < nMarkers; ++m) {
     std::vector<short> codes(6);
     for (short& c : codes) c = static_cast<short>(rng() % 4);
-    markers.emplace_back(codes, named('m', m), chrs[rng() % 4],
-                         static_cast<int>(rng() % 300000), m);
+    markers.emplace_back(codes, named('m', m), chrs[rng() % 4], static_cast<int>(rng() % 300000),
+                         m);
   }
   if (rng() % 2) {  // ascending within chromosome, as ldloci writes
     std::stable_sort(markers.begin(), markers.end(), [](const Marker2& a, const Marker2& b) {
-      return a.markerChrRef() != b.markerChrRef() ? a.markerChrRef() < b.markerChrRef()
-                                                  : a.returnMarkerPosition() < b.returnMarkerPosition();
+      return a.markerChrRef() != b.markerChrRef()
+                 ? a.markerChrRef() < b.markerChrRef()
+                 : a.returnMarkerPosition() < b.returnMarkerPosition();
     });
   }
 }
@@ -61,10 +62,11 @@ TEST(ChunkWeights, CountsEqualTheCandidatesTheEnginesTest) {
         genes, [&](const std::string& c) { return index.chrId(c); }, passing, window);
     std::vector<std::vector<uint32_t>> partners(genes.size());
     for (size_t g = 0; g < genes.size(); ++g) {
-      for (size_t p = 0; p < rng() % 4; ++p) partners[g].push_back(static_cast<uint32_t>(rng() % genes.size()));
+      for (size_t p = 0; p < rng() % 4; ++p)
+        partners[g].push_back(static_cast<uint32_t>(rng() % genes.size()));
     }
-    const std::vector<uint64_t> htrans =
-        htransTestCounts(genes, markers, index, passes, window, partners);
+    const std::vector<uint64_t> htrans = htransTestCounts(genes, markers, index, passes, window,
+                                                          partners);
     std::vector<uint32_t> candidates;
     for (size_t g = 0; g < genes.size(); ++g) {
       cisCandidates(genes[g], markers, index, passes, window, candidates);

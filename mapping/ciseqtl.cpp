@@ -88,8 +88,8 @@ class CisKernel : public MappingKernel {
       const bool permute = k_.permuting();
       for (size_t g = from; g < to; ++g) {
         const Gene& gene = k_.data_->genes[g];
-        cisGeneRows(gene, k_.data_->markers, *k_.index_, k_.passes_, k_.window_, k_.rule_,
-                    scratch_, rows, g - from, permute ? &nominal_ : nullptr);
+        cisGeneRows(gene, k_.data_->markers, *k_.index_, k_.passes_, k_.window_, k_.rule_, scratch_,
+                    rows, g - from, permute ? &nominal_ : nullptr);
         if (!permute || scratch_.candidates.empty()) continue;
         // The gene's position in the whole list seeds its stream: chunks and threads
         // draw the same permutations.

@@ -18,9 +18,9 @@ void cisCandidates(const Gene& g, const std::vector<Marker2>& markers,
   }
 }
 
-void cisGeneRows(const Gene& g, const std::vector<Marker2>& markers,
-                 const StartMarkerIndex& index, const std::vector<char>& passes, int window,
-                 const PvalueRule& rule, CisScratch& scratch, GeneBlockRows& rows, size_t local,
+void cisGeneRows(const Gene& g, const std::vector<Marker2>& markers, const StartMarkerIndex& index,
+                 const std::vector<char>& passes, int window, const PvalueRule& rule,
+                 CisScratch& scratch, GeneBlockRows& rows, size_t local,
                  std::vector<double>* nominal) {
   if (nominal) nominal->clear();
   cisCandidates(g, markers, index, passes, window, scratch.candidates);
@@ -41,8 +41,8 @@ long long cisAnalyze(const MappingData& data, const StartMarkerIndex& index,
   return runGeneBlocks(
              data.genes.size(), 1, 1,
              [&](size_t from, size_t, GeneBlockRows& rows) {
-               cisGeneRows(data.genes[from], data.markers, index, passes, window, everyRow,
-                           scratch, rows, 0);
+               cisGeneRows(data.genes[from], data.markers, index, passes, window, everyRow, scratch,
+                           rows, 0);
              },
              out, bar)
       .rows;

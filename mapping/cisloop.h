@@ -33,9 +33,9 @@ struct CisScratch {
 // counts the tests and failures and appends the rows the rule keeps. With nominal, it
 // receives every candidate's p-value under the rule (-1 for a failed test), whatever
 // the output threshold keeps.
-void cisGeneRows(const Gene& g, const std::vector<Marker2>& markers,
-                 const StartMarkerIndex& index, const std::vector<char>& passes, int window,
-                 const PvalueRule& rule, CisScratch& scratch, GeneBlockRows& rows, size_t local,
+void cisGeneRows(const Gene& g, const std::vector<Marker2>& markers, const StartMarkerIndex& index,
+                 const std::vector<char>& passes, int window, const PvalueRule& rule,
+                 CisScratch& scratch, GeneBlockRows& rows, size_t local,
                  std::vector<double>* nominal = nullptr);
 
 // Writes one row per tested pair to out, advancing bar (when given) once per gene;

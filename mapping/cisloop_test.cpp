@@ -55,7 +55,8 @@ std::string referenceRows(const MappingData& d, int window, float crmin, float m
   std::string out;
   for (const Gene& g : d.genes) {
     const CisWindow w = cisWindow(g, window);
-    for (size_t i = findStartMarkerPlain(d.markers, g.geneChrRef(), w.lo); i < d.markers.size(); ++i) {
+    for (size_t i = findStartMarkerPlain(d.markers, g.geneChrRef(), w.lo); i < d.markers.size();
+         ++i) {
       const Marker2& m = d.markers[i];
       if (m.returnMarkerPosition() > w.hi || m.markerChrRef() != g.geneChrRef()) break;
       if (!markerPasses(m, crmin, mafmin, hwchi2max)) continue;
@@ -81,7 +82,8 @@ TEST(CisLoop, SameRowsAsReferenceLoop) {
   for (int round = 0; round < 24; ++round) {
     const MappingData d = randomData(rng, round % 3 != 0);
     const int window = static_cast<int>(rng() % 8000);
-    const float crmin = round % 2 ? 0.9f : 0.0f, mafmin = 0.1f, hwchi2max = round % 4 ? 6.635f : 50.0f;
+    const float crmin = round % 2 ? 0.9f : 0.0f, mafmin = 0.1f,
+                hwchi2max = round % 4 ? 6.635f : 50.0f;
     testing::internal::CaptureStdout();
     const std::string want = referenceRows(d, window, crmin, mafmin, hwchi2max);
     const std::string wantText = testing::internal::GetCapturedStdout();

@@ -95,7 +95,9 @@ GenePermutation GenePermuter::run(const KwRankedGene& ranked,
   size_t batch = kFirstBatch;
   bool stopped = false;
   while (!stopped && r.permutations < settings.permutations) {
-    const size_t count = plain ? 1 : std::min<size_t>(batch, static_cast<size_t>(settings.permutations - r.permutations));
+    const size_t count = plain ? 1
+                               : std::min<size_t>(batch, static_cast<size_t>(settings.permutations -
+                                                                             r.permutations));
     batch = std::min(2 * batch, kLargestBatch);
     batch_.resize(count);
     if (plain) {

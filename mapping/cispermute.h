@@ -18,7 +18,7 @@ namespace tavix {
 struct PermutationSettings {
   long long permutations = 0;  // at most this many per gene
   uint64_t seed = 1;
-  long long stopHits = 0;      // stop a gene at this many minima at or below its Pval; 0 never
+  long long stopHits = 0;  // stop a gene at this many minima at or below its Pval; 0 never
 };
 
 // Least number of permutation minima for a beta fit; fewer keep the empirical p-value.

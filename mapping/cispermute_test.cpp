@@ -48,7 +48,8 @@ GeneCase makeGene(std::mt19937_64& rng, int n, int markers, double effect, bool 
 
 std::vector<double> nominalP(const GeneCase& c, const KwRankedGene& ranked) {
   std::vector<double> p;
-  for (uint32_t i : c.candidates) p.push_back(kwTestRanked(ranked, c.markers[i].returnGenotypes(), false));
+  for (uint32_t i : c.candidates)
+    p.push_back(kwTestRanked(ranked, c.markers[i].returnGenotypes(), false));
   return p;
 }
 
@@ -64,8 +65,7 @@ double ksUniform(std::vector<double> x) {
   std::sort(x.begin(), x.end());
   double d = 0;
   const double n = static_cast<double>(x.size());
-  for (size_t i = 0; i < x.size(); ++i)
-    d = std::max({d, (i + 1) / n - x[i], x[i] - i / n});
+  for (size_t i = 0; i < x.size(); ++i) d = std::max({d, (i + 1) / n - x[i], x[i] - i / n});
   return d;
 }
 
@@ -78,7 +78,8 @@ TEST(CisPermute, MinimaEqualThePlainTestOfTheShuffledValues) {
   GenePermuter permuter;
   PermutationSettings s{25, 77, 0};
   for (int g = 0; g < 30; ++g) {
-    const GeneCase c = makeGene(rng, 5 + static_cast<int>(rng() % 60), 1 + g % 6, 0, g % 2 == 0, true);
+    const GeneCase c = makeGene(rng, 5 + static_cast<int>(rng() % 60), 1 + g % 6, 0, g % 2 == 0,
+                                true);
     const GenePermutation r = permute(c, permuter, g, s);
     ASSERT_EQ(r.permutations, 25);
     KwRankedGene ranked;
@@ -139,11 +140,10 @@ TEST(CisPermute, AdaptiveStopIsAPrefixOfTheFullRun) {
     for (long long b = 0; b < 300 && stop == 300; ++b)
       if ((hits += full.minima()[b] <= all.pval) == 10) stop = b + 1;
     ASSERT_EQ(some.permutations, stop) << g;
-    ASSERT_TRUE(std::equal(adaptive.minima().begin(), adaptive.minima().end(), full.minima().begin()));
+    ASSERT_TRUE(
+        std::equal(adaptive.minima().begin(), adaptive.minima().end(), full.minima().begin()));
     EXPECT_DOUBLE_EQ(some.empirical, (1.0 + some.hits) / (1.0 + some.permutations));
-    if (some.permutations < kMinPermutationsForBeta) {
-      EXPECT_EQ(some.gene, some.empirical);
-    }
+    if (some.permutations < kMinPermutationsForBeta) { EXPECT_EQ(some.gene, some.empirical); }
   }
 }
 

@@ -108,8 +108,8 @@ TEST_F(CisStudy, PerGeneTableDependsOnTheSeedOnly) {
     const char* threads;
     const char* pmax;
     int stopHits;
-  } variants[] = {{"2", "", 10}, {"3", "", 10}, {"1", "0.01", 10}, {"2", "0.01", 10},
-                  {"3", "1e-4", 10}, {"3", "", 0}, {"2", "0.5", 3}};
+  } variants[] = {{"2", "", 10},     {"3", "", 10}, {"1", "0.01", 10}, {"2", "0.01", 10},
+                  {"3", "1e-4", 10}, {"3", "", 0},  {"2", "0.5", 3}};
   for (const auto& v : variants) {
     SCOPED_TRACE(std::string("-threads ") + v.threads + " -pmax '" + v.pmax + "' -stophits " +
                  std::to_string(v.stopHits));
@@ -120,9 +120,7 @@ TEST_F(CisStudy, PerGeneTableDependsOnTheSeedOnly) {
     s.resultFile = dir_ + "v.res";
     s.geneResultFile = dir_ + "v_genes.res";
     ASSERT_EQ(quietly(s), 0);
-    if (v.stopHits == base_.stopHits) {
-      EXPECT_EQ(slurp(s.geneResultFile), genes);
-    }
+    if (v.stopHits == base_.stopHits) { EXPECT_EQ(slurp(s.geneResultFile), genes); }
     if (*v.pmax == 0) {
       EXPECT_EQ(slurp(s.resultFile), nominal);
     } else {

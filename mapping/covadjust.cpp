@@ -56,8 +56,8 @@ bool regressOutCovariates(const std::string& covariateFile, const std::string& e
   for (const Gene* g : genes) {
     if (g->returnGeneExp().size() == n) continue;
     fail("Gene " + g->geneIDRef() + " has " + std::to_string(g->returnGeneExp().size()) +
-         " expression values, but the header of " + expressionFile + " names " +
-         std::to_string(n) + " samples.");
+         " expression values, but the header of " + expressionFile + " names " + std::to_string(n) +
+         " samples.");
     return false;
   }
   std::vector<double> block;
@@ -68,7 +68,8 @@ bool regressOutCovariates(const std::string& covariateFile, const std::string& e
       std::copy_n(genes[from + k]->returnGeneExp().begin(), n, block.begin() + k * n);
     projector.residualize(block.data(), count);
     for (size_t k = 0; k < count; ++k)
-      genes[from + k]->setGeneExp(std::vector<double>(block.begin() + k * n, block.begin() + (k + 1) * n));
+      genes[from + k]->setGeneExp(
+          std::vector<double>(block.begin() + k * n, block.begin() + (k + 1) * n));
   }
   printStepDone();
   // The rank check leaves at least one degree of freedom.

@@ -19,7 +19,8 @@ TEST(GeneRow, FieldsOfTheHeaderWithAndWithoutABetaFit) {
   appendGeneRow(row, gene, 4, best, r);
   EXPECT_EQ(row, "\nG7\tchr2\t4\trs9\tchr2\t150\t3\t0.001\t1000\t0.002\tNA\tNA\t0.0015");
   const std::string header = kGeneResultHeader;
-  EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), std::count(header.begin(), header.end(), '\t'));
+  EXPECT_EQ(std::count(row.begin(), row.end(), '\t'),
+            std::count(header.begin(), header.end(), '\t'));
 
   r.fitted = true;
   r.shapeA = 1.5;

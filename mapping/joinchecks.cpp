@@ -25,10 +25,10 @@ bool checkCoordinatesFound(const std::vector<Gene>& genes, const std::string& ex
   }
   if (genes.empty() || 2 * found >= genes.size()) return true;
   if (found == 0) {
-    consoleLine(errorText("No gene of " + expressionFile + " finds coordinates in " + coordinateFile +
-                " (the first is " + firstWithout->geneIDRef() +
-                "): a line needs the gene identifier as " + expressionFile +
-                " writes it, the chromosome, start and end, separated by tabs."));
+    consoleLine(errorText("No gene of " + expressionFile + " finds coordinates in " +
+                          coordinateFile + " (the first is " + firstWithout->geneIDRef() +
+                          "): a line needs the gene identifier as " + expressionFile +
+                          " writes it, the chromosome, start and end, separated by tabs."));
     return false;
   }
   consoleLine("WARNING: Only " + std::to_string(found) + " of " + std::to_string(genes.size()) +

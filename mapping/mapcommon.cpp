@@ -33,9 +33,8 @@ namespace {
 void keepLastByIdentifier(std::vector<Gene>& genes) {
   std::vector<size_t> order(genes.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return genes[a].geneIDRef() < genes[b].geneIDRef();
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return genes[a].geneIDRef() < genes[b].geneIDRef(); });
   std::vector<Gene> kept;
   for (size_t k = 0; k < order.size(); ++k) {
     const bool lastOfRun = k + 1 == order.size() ||
@@ -106,28 +105,28 @@ bool checkSampleCounts(const std::vector<Gene>& genes, const std::vector<Marker2
   return checkSampleCounts(view, markers);
 }
 
-bool checkSampleCounts(const std::vector<const Gene*>& genes,
-                       const std::vector<Marker2>& markers) {
+bool checkSampleCounts(const std::vector<const Gene*>& genes, const std::vector<Marker2>& markers) {
   if (genes.empty() && markers.empty()) return true;
   // The first gene (or, without genes, the first marker) sets the sample count.
   const bool byGene = !genes.empty();
-  const size_t want =
-      byGene ? genes[0]->returnGeneExp().size() : markers[0].returnGenotypes().size();
-  const std::string ref =
-      byGene ? "gene " + genes[0]->geneIDRef() + " has " + std::to_string(want) +
-                   " expression values"
-             : "marker " + markers[0].markerIDRef() + " has " + std::to_string(want) +
-                   " genotype codes";
+  const size_t want = byGene ? genes[0]->returnGeneExp().size()
+                             : markers[0].returnGenotypes().size();
+  const std::string ref = byGene ? "gene " + genes[0]->geneIDRef() + " has " +
+                                       std::to_string(want) + " expression values"
+                                 : "marker " + markers[0].markerIDRef() + " has " +
+                                       std::to_string(want) + " genotype codes";
   for (const Gene* g : genes) {
     if (g->returnGeneExp().size() == want) continue;
     consoleLine(errorText("Gene " + g->geneIDRef() + " has " +
-                std::to_string(g->returnGeneExp().size()) + " expression values, but " + ref + "."));
+                          std::to_string(g->returnGeneExp().size()) + " expression values, but " +
+                          ref + "."));
     return false;
   }
   for (const Marker2& m : markers) {
     if (m.returnGenotypes().size() == want) continue;
     consoleLine(errorText("Marker " + m.markerIDRef() + " has " +
-                std::to_string(m.returnGenotypes().size()) + " genotype codes, but " + ref + "."));
+                          std::to_string(m.returnGenotypes().size()) + " genotype codes, but " +
+                          ref + "."));
     return false;
   }
   return true;

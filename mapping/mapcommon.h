@@ -11,7 +11,7 @@
 namespace tavix {
 
 struct MappingData {
-  std::vector<Gene> genes;      // expression table order
+  std::vector<Gene> genes;       // expression table order
   std::vector<Marker2> markers;  // located marker table order
 };
 

@@ -42,8 +42,12 @@ TEST(MapCommon, FiltersPassAtEquality) {
 TEST(MapCommon, CisWindowEdges) {
   Gene g({}, "G");
   g.setGenePosition("1", 100000, 120000);
-  struct Case { const char* chr; int pos; bool cis; };
-  const Case cases[] = {{"1", 49999, false}, {"1", 50000, true}, {"1", 170000, true},
+  struct Case {
+    const char* chr;
+    int pos;
+    bool cis;
+  };
+  const Case cases[] = {{"1", 49999, false},  {"1", 50000, true},   {"1", 170000, true},
                         {"1", 170001, false}, {"2", 100000, false}, {"01", 100000, false}};
   for (const auto& c : cases)
     EXPECT_EQ(isCisPair(g, Marker2(std::vector<short>{1}, "m", c.chr, c.pos, 0), 50000), c.cis)
@@ -52,7 +56,8 @@ TEST(MapCommon, CisWindowEdges) {
   g.setGenePosition("1", 2000000000, 2100000000);
   EXPECT_TRUE(isCisPair(g, Marker2(std::vector<short>{1}, "m", "1", 2147483647, 0), 2147483647));
   g.setGenePosition("1", -100, 5);
-  EXPECT_TRUE(isCisPair(g, Marker2(std::vector<short>{1}, "m", "1", -2147483647 - 1, 0), 2147483647));
+  EXPECT_TRUE(
+      isCisPair(g, Marker2(std::vector<short>{1}, "m", "1", -2147483647 - 1, 0), 2147483647));
 }
 
 TEST(MapCommon, ResultRowLayout) {

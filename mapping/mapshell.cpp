@@ -9,9 +9,9 @@
 #include "mapping/chunkmarkers.h"
 #include "mapping/covadjust.h"
 #include "mapping/joinchecks.h"
-#include "model/expressioninput.h"
 #include "mapping/samplenames.h"
 #include "mapping/scanoptions.h"
+#include "model/expressioninput.h"
 #include "util/console.h"
 #include "util/error.h"
 #include "util/filecheck.h"
@@ -33,13 +33,13 @@ bool checkFiles(const MappingSettings& s, const std::vector<MappingKernel::Input
     if (outputClobbersInput(s.resultFile, {in.path}) || outputClobbersInput(geneTable, {in.path}))
       return false;
   if (outputClobbersInput(s.resultFile, {s.covariateFile}) ||
-      outputClobbersInput(geneTable, {s.markerFile, s.expressionFile, s.coordinateFile,
-                                      s.covariateFile}))
+      outputClobbersInput(geneTable,
+                          {s.markerFile, s.expressionFile, s.coordinateFile, s.covariateFile}))
     return false;
   if (!geneTable.empty() &&
       (geneTable == s.resultFile || sameExistingFile(geneTable, s.resultFile))) {
-    consoleLine(errorText("The per-gene table " + geneTable + " is the same file as the result table " +
-                s.resultFile + "."));
+    consoleLine(errorText("The per-gene table " + geneTable +
+                          " is the same file as the result table " + s.resultFile + "."));
     return false;
   }
   return true;
@@ -58,8 +58,8 @@ std::vector<Gene*> genesKeptByChunk(std::vector<Gene>& genes, tavix::GeneRange r
   const size_t block = kCovariateGeneBlock;
   for (size_t g = 0; g < genes.size(); ++g) {
     const size_t b = g / block;
-    if (b == 0 || (range.end > range.begin && b >= range.begin / block &&
-                   b <= (range.end - 1) / block))
+    if (b == 0 ||
+        (range.end > range.begin && b >= range.begin / block && b <= (range.end - 1) / block))
       kept.push_back(&genes[g]);
   }
   return kept;
@@ -90,12 +90,13 @@ bool loadChunkMarkers(const MappingSettings& s, const MappingKernel& kernel, int
                             skipped))
     return false;
   // The sample-count check needs the values of the genes it would name.
-  const bool countsAgree =
-      sketch.countCheck.empty() &&
-      (deferred ? valuesAlike
-                : std::all_of(data.genes.begin(), data.genes.end(), [&](const Gene& g) {
-                    return g.returnGeneExp().size() == data.genes[0].returnGeneExp().size();
-                  }));
+  const bool countsAgree = sketch.countCheck.empty() &&
+                           (deferred ? valuesAlike
+                                     : std::all_of(data.genes.begin(), data.genes.end(),
+                                                   [&](const Gene& g) {
+                                                     return g.returnGeneExp().size() ==
+                                                            data.genes[0].returnGeneExp().size();
+                                                   }));
   if (sketch.sorted) {
     planned = tavix::chunkGenes(
         kernel.windowTests(data.genes, tavix::windowCounts(data.genes, sketch, s.window)),
@@ -133,8 +134,7 @@ bool load(const MappingSettings& s, MappingKernel& kernel, int threads, MappingD
           std::optional<tavix::GeneRange>& planned) {
   const bool chunked = kernel.windowed() && s.chunking.active() && s.chunking.nchunks > 1;
   // A chunk of own genes reads the values of its genes alone, after the plan.
-  const bool deferred =
-      chunked && kernel.ownGenesOnly() && kernel.geneOrder() == GeneOrder::kTable;
+  const bool deferred = chunked && kernel.ownGenesOnly() && kernel.geneOrder() == GeneOrder::kTable;
   bool valuesAlike = true;
   if (!loadGenes(s.expressionFile, s.coordinateFile, kernel.geneOrder(), data.genes,
                  deferred ? &valuesAlike : nullptr) ||
@@ -165,7 +165,8 @@ int runMapping(const MappingSettings& s, MappingKernel& kernel) {
   const ScanOptions opt = scanOptionsOf(s);
   if (!kernel.checkSettings(s)) return kExitError;
   const std::string geneTable = kernel.geneTable(s);
-  if (!checkFiles(s, kernel.inputs(s), geneTable) || !tavix::checkChunkSettings(s.chunking, s.resultFile))
+  if (!checkFiles(s, kernel.inputs(s), geneTable) ||
+      !tavix::checkChunkSettings(s.chunking, s.resultFile))
     return kExitError;
   OutFile out, geneOut;
   if (!out.open(s.resultFile, opt.threads) ||
@@ -177,9 +178,9 @@ int runMapping(const MappingSettings& s, MappingKernel& kernel) {
   if (!load(s, kernel, opt.threads, data, planned)) return kExitError;
   if (planned) kernel.planned(*planned);
   kernel.index(data, s, opt);
-  const tavix::GeneRange genes =
-      planned ? *planned
-              : tavix::runGenes(s.chunking, data.genes.size(), [&] { return kernel.testsPerGene(); });
+  const tavix::GeneRange genes = planned ? *planned
+                                         : tavix::runGenes(s.chunking, data.genes.size(),
+                                                           [&] { return kernel.testsPerGene(); });
 
   printAnalysisHeading();
   out.buf() += kernel.header();

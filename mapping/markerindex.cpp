@@ -7,7 +7,8 @@ namespace tavix {
 StartMarkerIndex::StartMarkerIndex(const std::vector<Marker2>& markers) : size_(markers.size()) {
   markerChr_.resize(markers.size());
   for (size_t i = 0; i < markers.size(); ++i) {
-    const auto [it, added] = ids_.try_emplace(markers[i].markerChrRef(), static_cast<int>(chroms_.size()));
+    const auto [it, added] = ids_.try_emplace(markers[i].markerChrRef(),
+                                              static_cast<int>(chroms_.size()));
     if (added) chroms_.emplace_back();
     Chrom& c = chroms_[it->second];
     const int pos = markers[i].returnMarkerPosition();

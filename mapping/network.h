@@ -39,7 +39,6 @@ class InteractionNetwork {
 
 // Reads a network table: the first line is a header and is skipped whole. A file that
 // cannot be opened or read prints "\nERROR: ..." and gives false.
-bool readNetwork(const std::string& path, InteractionNetwork& net,
-                 SkippedRows* skipped = nullptr);
+bool readNetwork(const std::string& path, InteractionNetwork& net, SkippedRows* skipped = nullptr);
 
 }  // namespace tavix

@@ -27,17 +27,15 @@ void addLinePlain(const std::string& line, std::map<std::string, Ids>& net) {
   add(f[1], f[0]);
 }
 
-std::string tempPath(const char* name) {
-  return std::string(::testing::TempDir()) + name;
-}
+std::string tempPath(const char* name) { return std::string(::testing::TempDir()) + name; }
 
 }  // namespace
 
 TEST(InteractionNetwork, LineRules) {
   InteractionNetwork net;
   SkippedRows skipped;
-  for (const char* line : {"A\tB", "B\tA", "A\tB", "A\tA", "A\tC\tD", "E", "", "A\tF\r",
-                           "G\t", "\tH", "I\r\tJ", "K\tL\r\r", "\r", "\t\t", "M\r"}) {
+  for (const char* line : {"A\tB", "B\tA", "A\tB", "A\tA", "A\tC\tD", "E", "", "A\tF\r", "G\t",
+                           "\tH", "I\r\tJ", "K\tL\r\r", "\r", "\t\t", "M\r"}) {
     net.addLine(line, &skipped);
   }
   // Blank lines are no rows; a line of one field or of three is skipped and counted.

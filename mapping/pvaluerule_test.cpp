@@ -54,7 +54,8 @@ TEST(PvalueRule, SkippedStatisticsAreNeverKept) {
         for (double H = 0; H < 2000; H += 0.25) {
           if (!rule.provablyAbove(H, df)) break;
           bound = H;
-          EXPECT_FALSE(rule.keeps(rule.pvalue({H, df, true}))) << pmax << " df " << df << " H " << H;
+          EXPECT_FALSE(rule.keeps(rule.pvalue({H, df, true})))
+              << pmax << " df " << df << " H " << H;
         }
         EXPECT_GT(bound, 0) << pmax << " df " << df;
         const double p = exact ? chisqUpperExact(bound + 0.25, df) : chisqCDF(bound + 0.25, df);

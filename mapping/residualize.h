@@ -7,7 +7,7 @@
 namespace tavix {
 
 struct ResidualizeSettings {
-  std::string expressionFile;           // .exp
+  std::string expressionFile;  // .exp
   std::string covariateFile;
   std::string outputFile = "default.exp";
 };

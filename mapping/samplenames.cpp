@@ -53,9 +53,9 @@ bool checkSampleNames(const std::vector<std::string>& markerSamples,
   std::sort(b.begin(), b.end());
   if (a == b) {
     consoleLine(errorText("The samples of " + markerFile + " and " + expressionFile +
-                " stand in another order: " + where +
-                ". Samples are matched by column position: align the columns with -match "
-                "(vcftowide, bedtoexp) or -samples (longtowide, vcftowide, bedtoexp)."));
+                          " stand in another order: " + where +
+                          ". Samples are matched by column position: align the columns with -match "
+                          "(vcftowide, bedtoexp) or -samples (longtowide, vcftowide, bedtoexp)."));
     return false;
   }
   consoleLine("WARNING: The sample names of " + markerFile + " and " + expressionFile +

@@ -52,27 +52,31 @@ bool scanMarkers(const MappingSettings& s, const std::vector<Gene>& genes, Passi
                  std::vector<uint64_t>& nameHashes, SkippedRows& skipped) {
   std::vector<Marker2> first;  // the reference of the sample count when there is no gene
   markers = 0;
-  const bool read = forEachLocatedMarker(s.markerFile, [&](Marker2&& m) {
-    const size_t want = genes.empty() ? (first.empty() ? m.returnGenotypes().size()
-                                                       : first[0].returnGenotypes().size())
-                                      : genes[0].returnGeneExp().size();
-    if (m.returnGenotypes().size() != want) {
-      std::vector<Marker2> pair = first;
-      pair.push_back(std::move(m));
-      consoleText("\n");  // the error follows the step line
-      return checkSampleCounts(genes, pair);  // prints the mismatch, as the whole-table run
-    }
-    if (genes.empty() && first.empty()) first.push_back(m);
-    nameHashes.push_back(nameHash(m.markerIDRef()));
-    const auto id = chrIds.emplace(m.markerChrRef(), static_cast<int>(chrIds.size())).first->second;
-    if (markerPasses(m, s.crmin, s.mafmin, s.hwchi2max)) {
-      passing.index.push_back(static_cast<uint32_t>(markers));
-      passing.chr.push_back(id);
-      passing.position.push_back(m.returnMarkerPosition());
-    }
-    ++markers;
-    return true;
-  }, &skipped);
+  const bool read = forEachLocatedMarker(
+      s.markerFile,
+      [&](Marker2&& m) {
+        const size_t want = genes.empty() ? (first.empty() ? m.returnGenotypes().size()
+                                                           : first[0].returnGenotypes().size())
+                                          : genes[0].returnGeneExp().size();
+        if (m.returnGenotypes().size() != want) {
+          std::vector<Marker2> pair = first;
+          pair.push_back(std::move(m));
+          consoleText("\n");                      // the error follows the step line
+          return checkSampleCounts(genes, pair);  // prints the mismatch, as the whole-table run
+        }
+        if (genes.empty() && first.empty()) first.push_back(m);
+        nameHashes.push_back(nameHash(m.markerIDRef()));
+        const auto id = chrIds.emplace(m.markerChrRef(), static_cast<int>(chrIds.size()))
+                            .first->second;
+        if (markerPasses(m, s.crmin, s.mafmin, s.hwchi2max)) {
+          passing.index.push_back(static_cast<uint32_t>(markers));
+          passing.chr.push_back(id);
+          passing.position.push_back(m.returnMarkerPosition());
+        }
+        ++markers;
+        return true;
+      },
+      &skipped);
   return read;
 }
 
@@ -80,7 +84,8 @@ bool scanMarkers(const MappingSettings& s, const std::vector<Gene>& genes, Passi
 // starts with its line feed.
 class BlockRows {
  public:
-  explicit BlockRows(const std::string& path) : file_(std::fopen(path.c_str(), "rb")), buf_(1 << 16) {}
+  explicit BlockRows(const std::string& path)
+      : file_(std::fopen(path.c_str(), "rb")), buf_(1 << 16) {}
   ~BlockRows() {
     if (file_) std::fclose(file_);
   }
@@ -139,9 +144,8 @@ void warnChromosomesOfScan(const MappingSettings& s, const std::vector<Gene>& ge
 
 }  // namespace
 
-bool transInBlocks(const MappingSettings& s, const PvalueRule& rule,
-                   const std::vector<Gene>& genes, OutFile& out, GeneRange& range,
-                   MapCounts& counts) {
+bool transInBlocks(const MappingSettings& s, const PvalueRule& rule, const std::vector<Gene>& genes,
+                   OutFile& out, GeneRange& range, MapCounts& counts) {
   if (!checkSampleCounts(genes, {})) return false;
   printStepLine("Reading genomic data");
   PassingMarkers all;
@@ -170,9 +174,10 @@ bool transInBlocks(const MappingSettings& s, const PvalueRule& rule,
   const size_t block = static_cast<size_t>(s.markerBlock);
   const size_t blocks = (markers + block - 1) / block;
   if (blocks > kMaxMarkerBlocks) {
-    consoleLine(errorText("-mblock " + std::to_string(block) + " cuts the " + std::to_string(markers) +
-                " markers into more than " + std::to_string(kMaxMarkerBlocks) +
-                " blocks: give at least " + std::to_string((markers + kMaxMarkerBlocks - 1) / kMaxMarkerBlocks) + "."));
+    consoleLine(errorText(
+        "-mblock " + std::to_string(block) + " cuts the " + std::to_string(markers) +
+        " markers into more than " + std::to_string(kMaxMarkerBlocks) + " blocks: give at least " +
+        std::to_string((markers + kMaxMarkerBlocks - 1) / kMaxMarkerBlocks) + "."));
     return false;
   }
   const size_t ngenes = range.end - range.begin;
@@ -188,11 +193,12 @@ bool transInBlocks(const MappingSettings& s, const PvalueRule& rule,
   auto testBlock = [&] {
     const size_t b = work.paths.size();
     OutFile part;
-    if (!part.openExclusive(s.resultFile + ".mblock" + std::to_string(b + 1) + ".tmp")) return false;
+    if (!part.openExclusive(s.resultFile + ".mblock" + std::to_string(b + 1) + ".tmp"))
+      return false;
     work.paths.push_back(part.path());
     const StartMarkerIndex chrs(held);
-    const PassingMarkers passing =
-        passingMarkers(held, chrs, filterMarkers(held, s.crmin, s.mafmin, s.hwchi2max));
+    const PassingMarkers passing = passingMarkers(
+        held, chrs, filterMarkers(held, s.crmin, s.mafmin, s.hwchi2max));
     GeneBlockRows one;
     for (size_t i = 0; i < ngenes; ++i) {
       bar.advance();
@@ -237,11 +243,12 @@ int transeqtlInBlocks(const MappingSettings& s) {
   const ScanOptions opt = scanOptionsOf(s);
   if (!checkMappingFiles(s.markerFile, s.expressionFile, s.coordinateFile, s.resultFile) ||
       !checkCovariateFile(s.covariateFile) ||
-      outputClobbersInput(s.resultFile, {s.covariateFile}) || !checkChunkSettings(s.chunking, s.resultFile))
+      outputClobbersInput(s.resultFile, {s.covariateFile}) ||
+      !checkChunkSettings(s.chunking, s.resultFile))
     return kExitError;
   if (s.markerBlock < 0) {
     consoleLine(errorText("-mblock " + std::to_string(s.markerBlock) +
-                " is no number of markers: give 1 or more, or 0 for all at once."));
+                          " is no number of markers: give 1 or more, or 0 for all at once."));
     return kExitError;
   }
   OutFile out;

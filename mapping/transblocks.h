@@ -16,9 +16,8 @@ namespace tavix {
 // time) and writes the header and rows of the genes of this run to out. Sets range to
 // those genes; keeps the rows `rule` keeps and adds the tests to counts. False after a
 // printed error; the working files (RESULT.mblockN.tmp) never outlive the call.
-bool transInBlocks(const MappingSettings& s, const PvalueRule& rule,
-                   const std::vector<Gene>& genes, OutFile& out, GeneRange& range,
-                   MapCounts& counts);
+bool transInBlocks(const MappingSettings& s, const PvalueRule& rule, const std::vector<Gene>& genes,
+                   OutFile& out, GeneRange& range, MapCounts& counts);
 
 // The whole command in blocks: the checks and loading steps of the engine shell around
 // transInBlocks, then the chunk's side file. Returns the exit status.

@@ -67,7 +67,8 @@ int transeqtlProcess(const MappingSettings& s) {
 }
 
 int transeqtlProcess(std::string markerFile, std::string expressionFile, std::string coordinateFile,
-                     std::string resultFile, int window, float crmin, float mafmin, float hwchi2max) {
+                     std::string resultFile, int window, float crmin, float mafmin,
+                     float hwchi2max) {
   MappingSettings s;
   s.markerFile = markerFile;
   s.expressionFile = expressionFile;

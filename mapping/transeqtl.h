@@ -10,6 +10,7 @@ namespace tavix {
 // Runs the trans analysis; returns 0 on success, 1 after a reported error.
 int transeqtlProcess(const MappingSettings& s);
 int transeqtlProcess(std::string markerFile, std::string expressionFile, std::string coordinateFile,
-                     std::string resultFile, int window, float crmin, float mafmin, float hwchi2max);
+                     std::string resultFile, int window, float crmin, float mafmin,
+                     float hwchi2max);
 
 }  // namespace tavix

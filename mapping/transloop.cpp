@@ -29,10 +29,9 @@ void transCandidates(const Gene& g, const PassingMarkers& passing, const StartMa
   }
 }
 
-void transGeneRows(const Gene& g, const std::vector<Marker2>& markers,
-                   const StartMarkerIndex& chrs, const PassingMarkers& passing, int window,
-                   const PvalueRule& rule, TransScratch& scratch, GeneBlockRows& rows,
-                   size_t local) {
+void transGeneRows(const Gene& g, const std::vector<Marker2>& markers, const StartMarkerIndex& chrs,
+                   const PassingMarkers& passing, int window, const PvalueRule& rule,
+                   TransScratch& scratch, GeneBlockRows& rows, size_t local) {
   std::vector<uint32_t>& candidates = scratch.candidates;
   transCandidates(g, passing, chrs, window, candidates);
   if (candidates.empty()) return;
@@ -52,8 +51,8 @@ MapCounts transAnalyze(const MappingData& data, const StartMarkerIndex& chrs,
       [&](size_t from, size_t to, GeneBlockRows& rows) {
         TransScratch scratch;
         for (size_t g = from; g < to; ++g)
-          transGeneRows(data.genes[g], data.markers, chrs, passing, window, opt.rule, scratch,
-                        rows, g - from);
+          transGeneRows(data.genes[g], data.markers, chrs, passing, window, opt.rule, scratch, rows,
+                        g - from);
       },
       out, bar);
 }

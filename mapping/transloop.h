@@ -47,10 +47,9 @@ struct TransScratch {
 // The linear path for gene g (number `local` of its block): tests it against every
 // passing marker outside its cis window, counts the tests and failures and appends the
 // rows the rule keeps.
-void transGeneRows(const Gene& g, const std::vector<Marker2>& markers,
-                   const StartMarkerIndex& chrs, const PassingMarkers& passing, int window,
-                   const PvalueRule& rule, TransScratch& scratch, GeneBlockRows& rows,
-                   size_t local);
+void transGeneRows(const Gene& g, const std::vector<Marker2>& markers, const StartMarkerIndex& chrs,
+                   const PassingMarkers& passing, int window, const PvalueRule& rule,
+                   TransScratch& scratch, GeneBlockRows& rows, size_t local);
 
 // The linear path over every gene on opt.threads threads: writes the rows opt.rule keeps
 // to out, advancing bar (when given) once per gene; returns the counts.

@@ -35,9 +35,9 @@ std::string transRowsPlain(const std::vector<Gene>& genes, const std::vector<Mar
       const int pos = m.returnMarkerPosition();
       if (m.returnMarkerChr() == g.returnGeneChr() && lo <= pos && pos <= hi) continue;
       if (!passes(m, crmin, mafmin, hwchi2max)) continue;
-      appendFields(rows, {g.returnGeneID(), g.returnGeneChr(), m.returnMarkerID(),
-                          m.returnMarkerChr(), std::to_string(pos),
-                          std::to_string(m.returnMarkerLocus())});
+      appendFields(rows,
+                   {g.returnGeneID(), g.returnGeneChr(), m.returnMarkerID(), m.returnMarkerChr(),
+                    std::to_string(pos), std::to_string(m.returnMarkerLocus())});
       appendDouble(rows, kruskalwallis(g.returnGeneExp(), m.returnGenotypes()));
     }
   }

@@ -26,8 +26,8 @@ struct DataSet {
   std::vector<std::pair<std::string, std::vector<double>>> expressionLines;  // file order
   std::vector<Marker2> markers;
   std::string expression, coordinates, located, network;
-  std::vector<Gene> genes;         // the vector the trans engine builds
-  Transcriptome transcriptome;     // the map the hypothesis-driven engine builds
+  std::vector<Gene> genes;      // the vector the trans engine builds
+  Transcriptome transcriptome;  // the map the hypothesis-driven engine builds
   InteractionNetwork interactions;
 };
 
@@ -90,9 +90,9 @@ DataSet makeDataSet(std::mt19937& rng, int samples, bool sortedMarkers) {
     std::vector<short> codes;
     for (int s = 0; s < samples; ++s) {
       short c = static_cast<short>(1 + rng() % 3);
-      if (style == 0) c = 2;                                  // monomorphic
-      if (style == 1 && rng() % 4 == 0) c = 0;                // missing-heavy
-      if (style == 2 && c == 3) c = static_cast<short>(-1);   // a negative code
+      if (style == 0) c = 2;                                 // monomorphic
+      if (style == 1 && rng() % 4 == 0) c = 0;               // missing-heavy
+      if (style == 2 && c == 3) c = static_cast<short>(-1);  // a negative code
       codes.push_back(c);
     }
     const std::string id = "rs" + std::to_string(m);
@@ -149,8 +149,8 @@ TEST_F(TransEngines, MatchPlainReferenceOnRandomData) {
     write("d.gra", d.network);
 
     clearConsole();
-    const std::string wantRows =
-        transRowsPlain(d.genes, d.markers, s.window, s.crmin, s.mafmin, s.hwchi2max);
+    const std::string wantRows = transRowsPlain(d.genes, d.markers, s.window, s.crmin, s.mafmin,
+                                                s.hwchi2max);
     const std::string wantConsole = console();
     clearConsole();
     EXPECT_EQ(transeqtlProcess(lmar, exp, gen, res, s.window, s.crmin, s.mafmin, s.hwchi2max), 0);
@@ -160,8 +160,8 @@ TEST_F(TransEngines, MatchPlainReferenceOnRandomData) {
     EXPECT_EQ(countFailures(gotConsole), countFailures(wantConsole)) << "round " << round;
 
     clearConsole();
-    const std::string wantH = htransRowsPlain(d.transcriptome, d.interactions, d.markers,
-                                              s.window, s.crmin, s.mafmin, s.hwchi2max);
+    const std::string wantH = htransRowsPlain(d.transcriptome, d.interactions, d.markers, s.window,
+                                              s.crmin, s.mafmin, s.hwchi2max);
     const std::string wantHConsole = console();
     clearConsole();
     EXPECT_EQ(transeqtlProcessH(lmar, exp, gen, res, s.window, s.crmin, s.mafmin, s.hwchi2max, gra),

@@ -38,8 +38,8 @@ struct Scratch {
 }  // namespace
 
 TransMatrixPlan::TransMatrixPlan(const MappingData& data, const StartMarkerIndex& chrs,
-                                 const PassingMarkers& passing, int window,
-                                 const PvalueRule& rule, int threads)
+                                 const PassingMarkers& passing, int window, const PvalueRule& rule,
+                                 int threads)
     : data_(data), chrs_(chrs), passing_(passing), window_(window), rule_(rule) {
   const size_t nPassing = passing.index.size();
   n_ = data.genes.empty() ? 0 : data.genes[0].returnGeneExp().size();
@@ -65,7 +65,8 @@ TransMatrixPlan::TransMatrixPlan(const MappingData& data, const StartMarkerIndex
       span.chrHi = std::max(span.chrHi, passing.chr[j]);
       span.positionLo = std::min<long long>(span.positionLo, passing.position[j]);
       span.positionHi = std::max<long long>(span.positionHi, passing.position[j]);
-      degrees_[j] = static_cast<int8_t>(blocks_[b].usable(j - from) ? blocks_[b].degrees(j - from) : -1);
+      degrees_[j] = static_cast<int8_t>(blocks_[b].usable(j - from) ? blocks_[b].degrees(j - from)
+                                                                    : -1);
     }
   }
   // Every thread gets a block, even when the genes are fewer than the threads' blocks.
@@ -73,7 +74,8 @@ TransMatrixPlan::TransMatrixPlan(const MappingData& data, const StartMarkerIndex
   const size_t perThread = (data.genes.size() + workers - 1) / workers;
   blockGenes_ = rule.thresholded()
                     ? std::clamp<size_t>(perThread, 1, kGeneBlock)
-                    : std::clamp<size_t>(kRowsPerBlock / std::max<size_t>(nPassing, 1), 1, kGeneBlock);
+                    : std::clamp<size_t>(kRowsPerBlock / std::max<size_t>(nPassing, 1), 1,
+                                         kGeneBlock);
 }
 
 void TransMatrixPlan::testGenes(size_t from, size_t to, GeneBlockRows& rows) const {

@@ -36,11 +36,11 @@ MappingData randomData(std::mt19937& rng, size_t n, int genes, int markers,
     const int style = static_cast<int>(rng() % 7);
     for (size_t i = 0; i < n; ++i) {
       const double x = gauss(rng);
-      v[i] = style == 0 ? std::round(x * 50) / 50
-           : style == 1 ? std::round(x)
-           : style == 2 ? 1.25
-           : style == 3 ? static_cast<double>(i / 2)
-           : x;
+      v[i] = style == 0   ? std::round(x * 50) / 50
+             : style == 1 ? std::round(x)
+             : style == 2 ? 1.25
+             : style == 3 ? static_cast<double>(i / 2)
+                          : x;
     }
     if (style == 4 && n > 0 && n < 1000) v[rng() % n] = NAN;  // quadratic reference test
     if (style == 5 && n > 1) v[0] = v[1] = 40;  // a planted signal: some small p-values
@@ -66,8 +66,7 @@ MappingData randomData(std::mt19937& rng, size_t n, int genes, int markers,
     std::string id = "rs";
     id += std::to_string(m);
     const bool first = chromosomesInOrder ? m < markers / 2 : m % 2 == 1;
-    d.markers.emplace_back(c, id, first ? "1" : "2",
-                           static_cast<int>(rng() % 500000), m / 3);
+    d.markers.emplace_back(c, id, first ? "1" : "2", static_cast<int>(rng() % 500000), m / 3);
   }
   return d;
 }
@@ -97,14 +96,14 @@ void expectSameAsLinear(const MappingData& d, int window, const char* what, bool
   const std::string path = ::testing::TempDir() + "transmatrix_" +
                            testing::UnitTest::GetInstance()->current_test_info()->name() + ".res";
   const StartMarkerIndex chrs(d.markers);
-  const PassingMarkers passing =
-      passingMarkers(d.markers, chrs, std::vector<char>(d.markers.size(), 1));
+  const PassingMarkers passing = passingMarkers(d.markers, chrs,
+                                                std::vector<char>(d.markers.size(), 1));
   struct Rule {
     bool exact, thresholded;
     double pmax;
   };
   const Rule rules[] = {{false, false, 1}, {false, true, 1e-3}, {false, true, 0.05},
-                        {true, true, 0.2}, {false, true, 1}, {true, false, 1}};
+                        {true, true, 0.2}, {false, true, 1},    {true, false, 1}};
   for (const Rule& r : rules) {
     if (!allRules && (r.exact || r.pmax > 0.01)) continue;
     ScanOptions linear;

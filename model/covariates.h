@@ -9,8 +9,8 @@
 namespace tavix {
 
 struct CovariateTable {
-  std::vector<std::string> names;            // covariate names, table order
-  std::vector<std::vector<double>> values;   // per covariate, one value per sample
+  std::vector<std::string> names;           // covariate names, table order
+  std::vector<std::vector<double>> values;  // per covariate, one value per sample
 };
 
 // Reads path into table, checking its samples against expressionSamples (the sample

@@ -25,8 +25,8 @@ TEST(Covariates, ReadsRowsAndTheExpressionSampleNames) {
   std::vector<std::string> samples;
   ASSERT_TRUE(readExpressionSamples(exp, samples));
   EXPECT_EQ(samples, kSamples);
-  const std::string cov =
-      writeFile("a.txt", "ID\tS1\tS2\tS3\r\nsex\t0\t1\t+1\r\n\nage\t31.5\t-2e1\t0.25");
+  const std::string cov = writeFile("a.txt",
+                                    "ID\tS1\tS2\tS3\r\nsex\t0\t1\t+1\r\n\nage\t31.5\t-2e1\t0.25");
   CovariateTable t;
   ASSERT_TRUE(readCovariateTable(cov, samples, exp, t));
   EXPECT_EQ(t.names, (std::vector<std::string>{"sex", "age"}));
@@ -35,7 +35,10 @@ TEST(Covariates, ReadsRowsAndTheExpressionSampleNames) {
 }
 
 TEST(Covariates, BadTablesNameTheSampleOrValue) {
-  struct Case { const char* text; const char* error; };
+  struct Case {
+    const char* text;
+    const char* error;
+  };
   const Case cases[] = {
       {"ID\tS1\tS3\tS2\nsex\t0\t1\t1",
        "ERROR: Samples of covariate table @ and expression table E.exp differ first at sample "
@@ -48,14 +51,19 @@ TEST(Covariates, BadTablesNameTheSampleOrValue) {
        "column 4: 'S4' against no sample."},
       {"", "ERROR: Covariate table @ has no header line."},
       {"ID\tS1\tS2\tS3\n", "ERROR: Covariate table @ holds no covariate."},
-      {"ID\tS1\tS2\tS3\nsex\t0\t\t1", "ERROR: Line 2 of @: covariate sex has no value for sample S2."},
-      {"ID\tS1\tS2\tS3\nsex\t0\t1", "ERROR: Line 2 of @: covariate sex has no value for sample S3."},
+      {"ID\tS1\tS2\tS3\nsex\t0\t\t1",
+       "ERROR: Line 2 of @: covariate sex has no value for sample S2."},
+      {"ID\tS1\tS2\tS3\nsex\t0\t1",
+       "ERROR: Line 2 of @: covariate sex has no value for sample S3."},
       {"ID\tS1\tS2\tS3\nsex\t0\t1\t1\nage\t1\tNA\t3",
-       "ERROR: Line 3 of @: covariate age has the value 'NA' for sample S2, which is not a finite number."},
+       "ERROR: Line 3 of @: covariate age has the value 'NA' for sample S2, which is not a finite "
+       "number."},
       {"ID\tS1\tS2\tS3\nage\t1\t2.5x\t3",
-       "ERROR: Line 2 of @: covariate age has the value '2.5x' for sample S2, which is not a finite number."},
+       "ERROR: Line 2 of @: covariate age has the value '2.5x' for sample S2, which is not a "
+       "finite number."},
       {"ID\tS1\tS2\tS3\nage\t1\tinf\t3",
-       "ERROR: Line 2 of @: covariate age has the value 'inf' for sample S2, which is not a finite number."},
+       "ERROR: Line 2 of @: covariate age has the value 'inf' for sample S2, which is not a finite "
+       "number."},
       {"ID\tS1\tS2\tS3\nage\t1\t2\t3\t4",
        "ERROR: Line 2 of @: covariate age has more values than the header has samples."},
       {"ID\tS1\tS2\tS3\n\t1\t2\t3", "ERROR: Line 2 of @: the covariate has no name."},

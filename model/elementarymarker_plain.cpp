@@ -4,7 +4,8 @@
 
 namespace tavix {
 
-ElementaryMarker::ElementaryMarker() : elementaryMarkerPosition(0), elementaryMarkerGenotype("--") {}
+ElementaryMarker::ElementaryMarker()
+    : elementaryMarkerPosition(0), elementaryMarkerGenotype("--") {}
 
 ElementaryMarker::ElementaryMarker(const std::string& id, const std::string& chr,
                                    const int& position, const std::string& genotype)

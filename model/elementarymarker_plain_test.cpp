@@ -38,15 +38,16 @@ TEST(ElementaryMarker, DefaultAndValueConstruction) {
 // Each pair: the first strictly before the second.
 TEST(ElementaryMarker, ChromosomeAndPositionOrder) {
   const std::pair<ElementaryMarker, ElementaryMarker> before[] = {
-      {at("2", 900), at("10", 1)},  {at("10", 5), at("X", 1)},   {at("X", 5), at("Y", 1)},
-      {at("MT", 5), at("X", 1)},    {at("1", 5), at("01", 1)},   {at("01", 5), at("X", 1)},
-      {at("chr10", 5), at("chr2", 1)}, {at("22", 5), at("", 1)}, {at("", 5), at("A", 1)},
-      {at("X", 5), at("x", 1)},     {at("1", 100), at("1", 200)}, {at("1", -1), at("1", 0)},
+      {at("2", 900), at("10", 1)},     {at("10", 5), at("X", 1)},    {at("X", 5), at("Y", 1)},
+      {at("MT", 5), at("X", 1)},       {at("1", 5), at("01", 1)},    {at("01", 5), at("X", 1)},
+      {at("chr10", 5), at("chr2", 1)}, {at("22", 5), at("", 1)},     {at("", 5), at("A", 1)},
+      {at("X", 5), at("x", 1)},        {at("1", 100), at("1", 200)}, {at("1", -1), at("1", 0)},
       {at("-3", 7), at("0", 1)},
   };
   for (const auto& [a, b] : before) {
-    SCOPED_TRACE(a.returnElementaryMarkerChr() + ":" + std::to_string(a.returnElementaryMarkerPosition()) +
-                 " vs " + b.returnElementaryMarkerChr() + ":" +
+    SCOPED_TRACE(a.returnElementaryMarkerChr() + ":" +
+                 std::to_string(a.returnElementaryMarkerPosition()) + " vs " +
+                 b.returnElementaryMarkerChr() + ":" +
                  std::to_string(b.returnElementaryMarkerPosition()));
     EXPECT_TRUE(a < b);
     EXPECT_TRUE(a <= b);
@@ -77,8 +78,8 @@ TEST(ElementaryMarker, EqualKeysIgnoreIdentifierAndGenotype) {
 // The six operators agree with one another on random keys, and == holds exactly
 // when neither record is < the other.
 TEST(ElementaryMarker, OperatorsConsistentOnRandomKeys) {
-  const std::vector<std::string> chrs = {"1", "2", "10", "22", "0", "-1", "01", "+1", "X",
-                                         "Y", "MT", "chr1", "chr10", "", "x", "1 "};
+  const std::vector<std::string> chrs = {"1", "2", "10", "22",   "0",     "-1", "01", "+1",
+                                         "X", "Y", "MT", "chr1", "chr10", "",   "x",  "1 "};
   std::mt19937 rng(7);
   for (int i = 0; i < 5000; ++i) {
     const ElementaryMarker a = at(chrs[rng() % chrs.size()], static_cast<int>(rng() % 5) - 2);

@@ -14,9 +14,9 @@ namespace tavix {
 namespace {
 
 void notANumber(const LineReader& in, size_t column, std::string_view text) {
-  consoleBreakLine(errorText(linePlace(in.path(), in.lineNumber()) +
-              ": column " + std::to_string(column) + " ('" + std::string(text) +
-              "') is not a number."));
+  consoleBreakLine(errorText(linePlace(in.path(), in.lineNumber()) + ": column " +
+                             std::to_string(column) + " ('" + std::string(text) +
+                             "') is not a number."));
 }
 
 // Expression values by the strict rule; false after reporting the first that fails.
@@ -65,8 +65,8 @@ bool readExpressionSamples(const std::string& path, std::vector<std::string>& sa
   return readHeaderSamples(path, 1, samples);
 }
 
-bool readExpressionTable(const std::string& path, std::vector<Gene>& genes,
-                         SkippedRows* skipped, bool* valuesAlike) {
+bool readExpressionTable(const std::string& path, std::vector<Gene>& genes, SkippedRows* skipped,
+                         bool* valuesAlike) {
   if (valuesAlike) *valuesAlike = true;
   size_t first = 0, lines = 0;
   return forEachExpressionLine(

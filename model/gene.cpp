@@ -27,8 +27,8 @@ void Gene::setGenePosition(const std::string& chr, const int& start, const int& 
   }
 }
 
-void Transcriptome::setGenePosition(const std::string& id, const std::string& chr,
-                                    const int& start, const int& end) {
+void Transcriptome::setGenePosition(const std::string& id, const std::string& chr, const int& start,
+                                    const int& end) {
   transcriptomeMap[id].setGenePosition(chr, start, end);
 }
 

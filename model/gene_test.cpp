@@ -21,7 +21,9 @@ TEST(Gene, Constructors) {
 }
 
 TEST(Gene, SetGenePosition) {
-  struct Case { int start, end, wantStart, wantEnd; };
+  struct Case {
+    int start, end, wantStart, wantEnd;
+  };
   const Case cases[] = {{100, 50, 0, 0}, {100, 100, 100, 100}, {-20, -5, -20, -5}, {1, 9, 1, 9}};
   for (const auto& c : cases) {
     Gene g({}, "G");

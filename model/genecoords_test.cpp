@@ -5,7 +5,11 @@
 namespace tavix {
 
 TEST(GeneCoordinates, ExactlyThreeFields) {
-  const struct { const char* rest; bool located; const char *chr, *start, *end; } cases[] = {
+  const struct {
+    const char* rest;
+    bool located;
+    const char *chr, *start, *end;
+  } cases[] = {
       {"1\t100\t200", true, "1", "100", "200"},
       {"X\t\t", true, "X", "", ""},
       {"chr2\t1e+05\tabc", true, "chr2", "1e+05", "abc"},  // the numbers are read after

@@ -12,7 +12,9 @@ namespace tavix {
 // Scratch files, and the console of the reader as one text.
 class MapInput : public ScratchDir {
  protected:
-  std::string writeFile(const std::string& name, const std::string& text) { return write(name, text); }
+  std::string writeFile(const std::string& name, const std::string& text) {
+    return write(name, text);
+  }
   std::string quietly(const std::function<void()>& fn) {
     clearConsole();
     fn();
@@ -22,8 +24,9 @@ class MapInput : public ScratchDir {
 
 TEST_F(MapInput, ExpressionTable) {
   const std::string path = writeFile(
-      "a.exp", "Gene\ts1\ts2\ts3\r\nG1\t1.5\t 7 \t.5\r\n\r\n\tskipped\t1\t2\nG1\t2e2\t-3\t4\r\n"
-               "\t\nG3\t1\t2\t+1E-2");
+      "a.exp",
+      "Gene\ts1\ts2\ts3\r\nG1\t1.5\t 7 \t.5\r\n\r\n\tskipped\t1\t2\nG1\t2e2\t-3\t4\r\n"
+      "\t\nG3\t1\t2\t+1E-2");
   std::vector<Gene> genes;
   SkippedRows skipped;
   ASSERT_TRUE(readExpressionTable(path, genes, &skipped));
@@ -73,9 +76,13 @@ TEST_F(MapInput, CoordinatesLaterLineWinsAndOnlyThreeFieldsCount) {
   std::map<std::string, std::string> coords;
   ASSERT_TRUE(readCoordinateTable(path, coords));
   std::vector<Gene> genes;
-  for (const char* id : {"G1", "G2", "G3", "G4", "G5", "G6"}) genes.emplace_back(std::vector<double>{}, id);
+  for (const char* id : {"G1", "G2", "G3", "G4", "G5", "G6"})
+    genes.emplace_back(std::vector<double>{}, id);
   attachCoordinates(genes, coords);
-  struct Want { std::string chr; int start, end; };
+  struct Want {
+    std::string chr;
+    int start, end;
+  };
   const Want want[] = {{"2", 30, 40}, {"5", 0, 0},           {"", 0, 0},
                        {"", 0, 0},    {"X", 100000, 100000}, {"", 0, 0}};
   for (size_t i = 0; i < genes.size(); ++i) {
@@ -87,10 +94,11 @@ TEST_F(MapInput, CoordinatesLaterLineWinsAndOnlyThreeFieldsCount) {
 
 TEST_F(MapInput, LocatedMarkers) {
   for (const char* end : {"", "\n", "\r\n"}) {
-    const std::string path =
-        writeFile("a.lmar", std::string("Marker\tChr\tPos\tLocus\ts1\ts2\ts3\r\n"
-                                        "m1\t1\t100\t7\t2\t\t1\r\n"
-                                        "m2\tX\t-5\t0\t3\t40000\t-1") + end);
+    const std::string path = writeFile("a.lmar",
+                                       std::string("Marker\tChr\tPos\tLocus\ts1\ts2\ts3\r\n"
+                                                   "m1\t1\t100\t7\t2\t\t1\r\n"
+                                                   "m2\tX\t-5\t0\t3\t40000\t-1") +
+                                           end);
     std::vector<Marker2> markers;
     ASSERT_TRUE(readLocatedMarkers(path, markers));
     ASSERT_EQ(markers.size(), 2u);
@@ -113,14 +121,14 @@ TEST_F(MapInput, WholeNumberFields) {
     const char* text;
     const char* says;  // empty when accepted
   };
-  const Case cases[] = {{"1e+05", ""},
-                        {"100000.0", ""},
-                        {"100kb", "is not a whole number."},
-                        {"abc", "is not a whole number."},
-                        {"12.7", "is not a whole number."},
-                        {"", "is not a whole number."},
-                        {"2147483648",
-                         "is out of range (a whole number from -2147483648 to 2147483647)."}};
+  const Case cases[] = {
+      {"1e+05", ""},
+      {"100000.0", ""},
+      {"100kb", "is not a whole number."},
+      {"abc", "is not a whole number."},
+      {"12.7", "is not a whole number."},
+      {"", "is not a whole number."},
+      {"2147483648", "is out of range (a whole number from -2147483648 to 2147483647)."}};
   for (const Case& c : cases) {
     const std::string t = c.text;
     for (int column : {3, 4}) {
@@ -134,23 +142,22 @@ TEST_F(MapInput, WholeNumberFields) {
       const std::string want = expected(path, 3);
       for (int threads : {1, 3}) {
         std::vector<Marker2> markers;
-        const std::string out =
-            quietly([&] { EXPECT_EQ(readLocatedMarkers(path, markers, threads), !*c.says) << t; });
+        const std::string out = quietly(
+            [&] { EXPECT_EQ(readLocatedMarkers(path, markers, threads), !*c.says) << t; });
         EXPECT_EQ(out, want) << t;
         if (!*c.says) {
           EXPECT_EQ(markers[1].returnMarkerPosition() + markers[1].returnMarkerLocus(), 100005);
         }
       }
       long long seen = 0;
-      const std::string out = quietly([&] {
-        forEachLocatedMarker(path, [&](Marker2&&) { return ++seen > 0; });
-      });
+      const std::string out = quietly(
+          [&] { forEachLocatedMarker(path, [&](Marker2&&) { return ++seen > 0; }); });
       EXPECT_EQ(out, want) << t;
       const std::string gen = column == 3 ? "G1\t1\t" + t + "\t200000" : "G1\t1\t5\t" + t;
       const std::string genPath = writeFile("g.gen", "G\tC\tS\tE\r\n" + gen + "\r\n");
       std::map<std::string, std::string> coords;
-      const std::string genOut =
-          quietly([&] { EXPECT_EQ(readCoordinateTable(genPath, coords), !*c.says) << t; });
+      const std::string genOut = quietly(
+          [&] { EXPECT_EQ(readCoordinateTable(genPath, coords), !*c.says) << t; });
       EXPECT_EQ(genOut, expected(genPath, 2));
     }
   }
@@ -175,9 +182,11 @@ TEST_F(MapInput, MalformedLinesAndMissingFilesAreReported) {
 
   std::vector<Marker2> markers;
   msg = quietly([&] {
-    EXPECT_FALSE(readLocatedMarkers(writeFile("bad.lmar", "h\nm1\t1\t5\t0\t1\nm2\t1\t6\t0\n"), markers));
+    EXPECT_FALSE(
+        readLocatedMarkers(writeFile("bad.lmar", "h\nm1\t1\t5\t0\t1\nm2\t1\t6\t0\n"), markers));
   });
-  EXPECT_NE(msg.find("bad.lmar has fewer than five tab-separated fields."), std::string::npos) << msg;
+  EXPECT_NE(msg.find("bad.lmar has fewer than five tab-separated fields."), std::string::npos)
+      << msg;
 
   msg = quietly([&] { EXPECT_FALSE(readLocatedMarkers(path("nope.lmar"), markers)); });
   EXPECT_NE(msg.find("ERROR: Cannot open input file "), std::string::npos) << msg;
@@ -212,8 +221,8 @@ TEST_F(MapInput, LocatedMarkersOnThreads) {
   // A short line in the first batch and one in a later batch.
   for (const char* at : {"\nrs3100\t", "\nrs15100\t"}) {
     const size_t cut = text.find(at);
-    const std::string bad =
-        writeFile("manybad.lmar", text.substr(0, cut) + "\nrs3100\t1\t5" + text.substr(cut));
+    const std::string bad = writeFile("manybad.lmar",
+                                      text.substr(0, cut) + "\nrs3100\t1\t5" + text.substr(cut));
     std::vector<Marker2> m1;
     const std::string want = quietly([&] { EXPECT_FALSE(readLocatedMarkers(bad, m1, 1)); });
     EXPECT_NE(want.find("has fewer than five tab-separated fields."), std::string::npos) << want;

@@ -89,9 +89,9 @@ Marker::Counts Marker::deriveMajor() {
     majorProb = 0;
     return c;
   }
-  majorProb = static_cast<float>((2.0 * static_cast<double>(c.majorCount) +
-                                  static_cast<double>(c.h)) /
-                                 (2.0 * static_cast<double>(c.n)));
+  majorProb = static_cast<float>(
+      (2.0 * static_cast<double>(c.majorCount) + static_cast<double>(c.h)) /
+      (2.0 * static_cast<double>(c.n)));
   if (c.majorCount == c.n) biAllelic = false;
   return c;
 }
@@ -117,8 +117,7 @@ void Marker2::setParameters() {
     return;
   }
   minorProb = 1.0f - majorProb;
-  callRate = static_cast<float>(static_cast<double>(c.n) /
-                                static_cast<double>(genotypes.size()));
+  callRate = static_cast<float>(static_cast<double>(c.n) / static_cast<double>(genotypes.size()));
   // Homozygote counts follow from the allele frequency; a monomorphic marker
   // (q = 0) divides by zero and leaves a chi-square that is not a number.
   const double p = majorProb, q = minorProb;

@@ -25,7 +25,7 @@ struct MarkerChunk {
   long long firstLine = 0;
   std::vector<Marker2> markers;
   long long badLine = 0;  // first line with too few fields or a bad number; 0 when none
-  int badColumn = 0;  // the column of a bad number on badLine; 0 for too few fields
+  int badColumn = 0;      // the column of a bad number on badLine; 0 for too few fields
   std::string badText;
   long long noIdentifier = 0;
 };
@@ -122,15 +122,11 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, 
       std::thread parser([&] {
         try {
           parse(sets[cur], filled);
-        } catch (...) {
-          parseFailure = std::current_exception();
-        }
+        } catch (...) { parseFailure = std::current_exception(); }
       });
       try {
         next = fill(sets[cur ^ 1]);
-      } catch (...) {
-        readFailure = std::current_exception();
-      }
+      } catch (...) { readFailure = std::current_exception(); }
       parser.join();
       if (parseFailure) std::rethrow_exception(parseFailure);
       if (readFailure) std::rethrow_exception(readFailure);
@@ -172,8 +168,8 @@ bool forEachLocatedMarker(const std::string& path, const std::function<bool(Mark
           break;
       }
       parseCodes(f.codes, codes);
-      if (!fn(Marker2(std::vector<short>(codes), std::string(f.id), std::string(f.chr),
-                      f.position, f.locus)))
+      if (!fn(Marker2(std::vector<short>(codes), std::string(f.id), std::string(f.chr), f.position,
+                      f.locus)))
         return false;
     }
   }

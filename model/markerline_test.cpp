@@ -30,9 +30,7 @@ TEST(MarkerLine, SplitChecksTheLeadingFieldsInOrder) {
     MarkerLine f;
     EXPECT_EQ(splitMarkerLine(c.line, f), c.status) << c.line;
     EXPECT_EQ(f.badColumn, c.badColumn) << c.line;
-    if (c.status == MarkerLineStatus::kBadNumber) {
-      EXPECT_EQ(f.badText, c.badText) << c.line;
-    }
+    if (c.status == MarkerLineStatus::kBadNumber) { EXPECT_EQ(f.badText, c.badText) << c.line; }
   }
   MarkerLine f;
   ASSERT_EQ(splitMarkerLine("rs1\tX\t00150\t-3\t0\t1\t\r", f), MarkerLineStatus::kOk);

@@ -69,8 +69,7 @@ bool drawCisTrans(const ResultTable& table, const PlotSettings& s, RowTally& tal
   // By default the Bonferroni line of the tests behind the table.
   long long tests;
   if (!testsBehind(s, tally.plotted(), table.path(), tests)) return false;
-  const double cut =
-      s.cut > 0 ? s.cut : kCisTransLevel / static_cast<double>(std::max(tests, 1LL));
+  const double cut = s.cut > 0 ? s.cut : kCisTransLevel / static_cast<double>(std::max(tests, 1LL));
 
   const GenomeLayout layout(chroms, spans, 0, kArea.width, kGap);
   const int cells = static_cast<int>(kArea.width) / kCisTransCell;
@@ -89,9 +88,9 @@ bool drawCisTrans(const ResultTable& table, const PlotSettings& s, RowTally& tal
         const int mchr = chroms.find(r.markerChr);
         const int cx = std::clamp(static_cast<int>(layout.pixel(mchr, r.position)) / kCisTransCell,
                                   0, cells - 1);
-        const int cy =
-            std::clamp(static_cast<int>(layout.pixel(g->second.chr, g->second.pos)) / kCisTransCell,
-                       0, cells - 1);
+        const int cy = std::clamp(
+            static_cast<int>(layout.pixel(g->second.chr, g->second.pos)) / kCisTransCell, 0,
+            cells - 1);
         Cell& c = grid[static_cast<size_t>(cy) * cells + cx];
         const double y = r.kind == PKind::kZero ? INFINITY : -std::log10(r.p);
         if (y > c.y) c = Cell{y, mchr, g->second.chr, r.position, g->second.pos};

@@ -52,10 +52,8 @@ std::vector<std::pair<int, int>> ColumnBins::runs(int col, int minGap, int maxRu
   const std::uint64_t* w = &ink_[static_cast<size_t>(col) * words_];
   for (int r = 0; r < rows_; ++r) {
     if (!((w[r / 64] >> (r % 64)) & 1)) continue;
-    if (!out.empty() && r - out.back().second - 1 < minGap)
-      out.back().second = r;
-    else
-      out.emplace_back(r, r);
+    if (!out.empty() && r - out.back().second - 1 < minGap) out.back().second = r;
+    else out.emplace_back(r, r);
   }
   while (static_cast<int>(out.size()) > std::max(maxRuns, 1)) {
     size_t narrow = 1;

@@ -29,12 +29,9 @@ class ChromIndex {
 struct ChromSpan {
   long long lo = 0, hi = -1;  // hi < lo: nothing seen
   void add(long long pos) {
-    if (hi < lo)
-      lo = hi = pos;
-    else if (pos < lo)
-      lo = pos;
-    else if (pos > hi)
-      hi = pos;
+    if (hi < lo) lo = hi = pos;
+    else if (pos < lo) lo = pos;
+    else if (pos > hi) hi = pos;
   }
   void add(const ChromSpan& o) {
     if (o.hi < o.lo) return;

@@ -84,10 +84,8 @@ bool drawManhattan(const ResultTable& table, const PlotSettings& s, RowTally& ta
         }
         const double y = -std::log10(r.p);
         const BinPoint p{y, r.position, id, 0, pixelRow(y)};
-        if (r.p < cut)
-          bins.addPoint(col, p);
-        else
-          bins.addInk(col, p.row);
+        if (r.p < cut) bins.addPoint(col, p);
+        else bins.addInk(col, p.row);
       }))
     return false;
 
@@ -117,8 +115,8 @@ bool drawManhattan(const ResultTable& table, const PlotSettings& s, RowTally& ta
   }
   for (int parity = 0; parity < 2; ++parity)
     if (!ink[parity].empty())
-      svg.body() +=
-          "<path class=\"ink i" + std::to_string(parity) + "\" d=\"" + ink[parity] + "\"/>\n";
+      svg.body() += "<path class=\"ink i" + std::to_string(parity) + "\" d=\"" + ink[parity] +
+                    "\"/>\n";
 
   const double sigY = kArea.bottom() - -std::log10(s.sig) / yTop * kArea.height;
   std::string sigAttrs = "class=\"sig\" data-p=\"";

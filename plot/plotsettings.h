@@ -7,15 +7,15 @@
 
 namespace tavix {
 
-constexpr double kManhattanCut = 1e-3;  // rows below are points, the rest is binned
+constexpr double kManhattanCut = 1e-3;   // rows below are points, the rest is binned
 constexpr double kCisTransLevel = 0.05;  // cistrans draws rows below this over the tests
-constexpr double kDefaultSig = 5e-8;    // the genome-wide line
+constexpr double kDefaultSig = 5e-8;     // the genome-wide line
 
 struct PlotSettings {
   std::string in, out = "default.svg", type, gene, gin, pcol, title;
-  std::string min, lead;  // region: located marker table for r², and its lead marker
+  std::string min, lead;              // region: located marker table for r², and its lead marker
   Setting<long long> ntests{-1, ""};  // tests behind the table; -1 (not given): its p-values
-  double cut = 0;         // 0: the type's default
+  double cut = 0;                     // 0: the type's default
   double sig = kDefaultSig;
 };
 

@@ -48,9 +48,9 @@ void QuantileBins::buildPrefix() const {
 int QuantileBins::pBinOfRank(long long r) const {
   buildPrefix();
   // The last bin whose first rank is at most r and that holds values.
-  int b =
-      static_cast<int>(std::upper_bound(before_.begin(), before_.end(), r - 1) - before_.begin()) -
-      1;
+  int b = static_cast<int>(std::upper_bound(before_.begin(), before_.end(), r - 1) -
+                           before_.begin()) -
+          1;
   while (b > 0 && pHist_[b] == 0) --b;
   return b < 0 ? 0 : b;
 }

@@ -160,10 +160,8 @@ bool drawQQ(const ResultTable& table, const PlotSettings& s, RowTally& tally, Sv
   for (size_t i = 0; i < exact.size(); ++i)
     curve.dot(expectedY(zeros + static_cast<long long>(i) + 1, tests), -std::log10(exact[i]));
   bins.forEachBin(static_cast<long long>(exact.size()), [&](long long a, long long b, double y) {
-    if (a == b)
-      curve.dot(expectedY(zeros + a, tests), y);
-    else
-      curve.run(expectedY(zeros + a, tests), expectedY(zeros + b, tests), y);
+    if (a == b) curve.dot(expectedY(zeros + a, tests), y);
+    else curve.run(expectedY(zeros + a, tests), expectedY(zeros + b, tests), y);
   });
   dots.writeTo(svg);
   zeroMarks.writeTo(svg);
@@ -176,14 +174,13 @@ bool drawQQ(const ResultTable& table, const PlotSettings& s, RowTally& tally, Sv
     for (int i = 0; i < 2; ++i) middleP[i] = middleRanks[i] > zeros ? finder.value(found++) : 0;
     const double lambda = lambdaFromMiddle(middleP[0], middleP[1]);
     std::string text = "\xCE\xBB = ";
-    if (std::isinf(lambda))
-      text += "inf";
-    else
-      text += threeDecimals(lambda);
+    if (std::isinf(lambda)) text += "inf";
+    else text += threeDecimals(lambda);
     drawNote(svg, kArea, 0, text, "class=\"lambda\" font-size=\"14\"");
     consoleLine("Genomic inflation factor lambda: " + text.substr(5));
   } else if (given) {
-    drawNote(svg, kArea, 0, "placed among " + std::to_string(testCount) + " tests (lambda not shown)");
+    drawNote(svg, kArea, 0,
+             "placed among " + std::to_string(testCount) + " tests (lambda not shown)");
   } else if (thresholded) {
     drawNote(svg, kArea, 0,
              "largest p " + thresholdText(largest) + ": looks thresholded, lambda not shown",

@@ -19,9 +19,17 @@ int r2Bin(double r2) {
 }
 
 std::string r2BinLabel(int bin) {
-  static const char* const labels[] = {"0.8\xE2\x80\x93" "1", "0.6\xE2\x80\x93" "0.8",
-                                       "0.4\xE2\x80\x93" "0.6", "0.2\xE2\x80\x93" "0.4", "< 0.2",
-                                       "no genotypes"};
+  static const char* const labels[] = {
+      "0.8\xE2\x80\x93"
+      "1",
+      "0.6\xE2\x80\x93"
+      "0.8",
+      "0.4\xE2\x80\x93"
+      "0.6",
+      "0.2\xE2\x80\x93"
+      "0.4",
+      "< 0.2",
+      "no genotypes"};
   return labels[bin];
 }
 

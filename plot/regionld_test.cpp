@@ -29,8 +29,8 @@ TEST(R2Bin, EdgesBelongToTheUpperBin) {
   const struct {
     double r2;
     int bin;
-  } cases[] = {{1, 0},   {0.8, 0}, {0.7999, 1}, {0.6, 1}, {0.4, 2},
-               {0.2, 3}, {0.19, 4}, {0, 4},     {NAN, kNoGenotypes}};
+  } cases[] = {{1, 0},   {0.8, 0},  {0.7999, 1}, {0.6, 1},           {0.4, 2},
+               {0.2, 3}, {0.19, 4}, {0, 4},      {NAN, kNoGenotypes}};
   for (const auto& c : cases) EXPECT_EQ(r2Bin(c.r2), c.bin) << c.r2;
 }
 

@@ -56,8 +56,7 @@ struct LeadChoice {
 
 // Colours of up to kLocusColourCount loci, the strongest drawn ones, in order along the
 // chromosome; the others get -1, the grey look. Returns (locus, colour) in drawing order.
-std::vector<std::pair<int, int>> locusColours(
-    const std::map<int, std::vector<BinPoint>>& byLocus) {
+std::vector<std::pair<int, int>> locusColours(const std::map<int, std::vector<BinPoint>>& byLocus) {
   struct Seen {
     long long first;
     double top;
@@ -140,9 +139,9 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
   }
   if (byLD) {
     if (lead.named ? !lead.seen : lead.name.empty()) {
-      consoleLine(errorText((lead.named ? "The lead marker " + s.lead + " is not" : std::string("No marker is")) +
-                  " among the rows of " + s.gene + " on chromosome " + chr + " in " +
-                  table.path() + "."));
+      consoleLine(errorText(
+          (lead.named ? "The lead marker " + s.lead + " is not" : std::string("No marker is")) +
+          " among the rows of " + s.gene + " on chromosome " + chr + " in " + table.path() + "."));
       return false;
     }
     printStepLine("Reading genotypes for r2 with " + lead.name);
@@ -161,8 +160,8 @@ bool drawRegion(const ResultTable& table, const PlotSettings& s, RowTally& tally
 
   const int width = static_cast<int>(kArea.width);
   const int height = static_cast<int>(kArea.height * (1 - kGeneTrack));
-  const double yTop =
-      niceCeiling(std::max({chrId >= 0 ? yMax[chrId] : 0.0, -std::log10(s.sig), 1.0}));
+  const double yTop = niceCeiling(
+      std::max({chrId >= 0 ? yMax[chrId] : 0.0, -std::log10(s.sig), 1.0}));
   DataTransform t;
   t.sx = kArea.width / (hi - lo);
   t.tx = kArea.left - t.sx * lo;

@@ -83,7 +83,7 @@ bool ResultTable::open(const std::string& path, const std::string& pColumn,
   pval_ = pColumn.empty() ? findColumn(header, {"Pval", "IPval"}) : findColumn(header, {pColumn});
   if (pval_ < 0) {
     consoleLine(errorText(path + " has no p-value column " +
-                (pColumn.empty() ? std::string("Pval") : pColumn) + " in its header."));
+                          (pColumn.empty() ? std::string("Pval") : pColumn) + " in its header."));
     return false;
   }
   pName_ = std::string(header[pval_]);
@@ -99,12 +99,9 @@ bool ResultTable::open(const std::string& path, const std::string& pColumn,
     bool needed;
     int column;
     const char* name;
-  } checks[] = {{need.gene, gene_, "Gene"},
-                {need.geneChr, geneChr_, "GChr"},
-                {need.marker, markerChr_, "MChr"},
-                {need.marker, position_, "Position"},
-                {need.locus, locus_, "Locus"},
-                {need.markerName, markerName_, "Marker"}};
+  } checks[] = {{need.gene, gene_, "Gene"},        {need.geneChr, geneChr_, "GChr"},
+                {need.marker, markerChr_, "MChr"}, {need.marker, position_, "Position"},
+                {need.locus, locus_, "Locus"},     {need.markerName, markerName_, "Marker"}};
   lastNeeded_ = pval_;
   for (const auto& c : checks) {
     if (!c.needed) continue;
@@ -120,10 +117,13 @@ bool ResultTable::open(const std::string& path, const std::string& pColumn,
   if (!need.locus) locus_ = -1;
   if (!need.markerName) markerName_ = -1;
   roles_.assign(lastNeeded_ + 1, Role::kNone);
-  const std::pair<int, Role> placed[] = {
-      {gene_, Role::kGene},         {geneChr_, Role::kGeneChr}, {markerChr_, Role::kMarkerChr},
-      {position_, Role::kPosition}, {locus_, Role::kLocus},     {pval_, Role::kP},
-      {markerName_, Role::kMarkerName}};
+  const std::pair<int, Role> placed[] = {{gene_, Role::kGene},
+                                         {geneChr_, Role::kGeneChr},
+                                         {markerChr_, Role::kMarkerChr},
+                                         {position_, Role::kPosition},
+                                         {locus_, Role::kLocus},
+                                         {pval_, Role::kP},
+                                         {markerName_, Role::kMarkerName}};
   for (const auto& [column, role] : placed)
     if (column >= 0) roles_[column] = role;
   return true;

@@ -19,7 +19,7 @@ PKind classifyP(std::string_view field, double& p);
 struct ResultRow {
   std::string_view gene, geneChr, markerChr, positions;
   std::string_view markers;  // "/"-joined in an .lres table, in the order of positions
-  long long position = 0;  // see rowPosition
+  long long position = 0;    // see rowPosition
   int locus = 0;
   double p = 0;
   PKind kind = PKind::kOther;
@@ -61,7 +61,14 @@ class ResultTable {
 
   // What each column up to the last needed one holds.
   enum class Role : unsigned char {
-    kNone, kP, kGene, kGeneChr, kMarkerChr, kPosition, kLocus, kMarkerName
+    kNone,
+    kP,
+    kGene,
+    kGeneChr,
+    kMarkerChr,
+    kPosition,
+    kLocus,
+    kMarkerName
   };
   std::vector<Role> roles_;
   std::string path_, pName_;

@@ -49,19 +49,16 @@ TEST(ResultTable, ClassifiesPValueFields) {
     const char* field;
     PKind kind;
     double p;
-  } cases[] = {{"0.5", PKind::kValid, 0.5},       {"1", PKind::kValid, 1},
-               {"1e-300", PKind::kValid, 1e-300}, {"0", PKind::kZero, 0},
-               {"-1", PKind::kFailed, 0},         {"NA", PKind::kNA, 0},
-               {"abc", PKind::kOther, 0},         {"", PKind::kOther, 0},
-               {"1.5", PKind::kOther, 0},         {"-0.5", PKind::kOther, 0},
-               {"-0", PKind::kZero, 0},           {"-1.0", PKind::kFailed, 0},
-               {"nan", PKind::kOther, 0},         {"0.5x", PKind::kValid, 0.5}};
+  } cases[] = {
+      {"0.5", PKind::kValid, 0.5}, {"1", PKind::kValid, 1},     {"1e-300", PKind::kValid, 1e-300},
+      {"0", PKind::kZero, 0},      {"-1", PKind::kFailed, 0},   {"NA", PKind::kNA, 0},
+      {"abc", PKind::kOther, 0},   {"", PKind::kOther, 0},      {"1.5", PKind::kOther, 0},
+      {"-0.5", PKind::kOther, 0},  {"-0", PKind::kZero, 0},     {"-1.0", PKind::kFailed, 0},
+      {"nan", PKind::kOther, 0},   {"0.5x", PKind::kValid, 0.5}};
   for (const auto& c : cases) {
     double p;
     EXPECT_EQ(classifyP(c.field, p), c.kind) << c.field;
-    if (c.kind == PKind::kValid || c.kind == PKind::kZero) {
-      EXPECT_EQ(p, c.p) << c.field;
-    }
+    if (c.kind == PKind::kValid || c.kind == PKind::kZero) { EXPECT_EQ(p, c.p) << c.field; }
   }
 }
 
@@ -100,10 +97,10 @@ TEST(ResultTable, FindsTheColumnsOfEveryTable) {
   EXPECT_EQ(rows.at(0).p, 0.001);
 
   // Network table: the partner's p-value and gene by default, the window gene's on request.
-  const std::string net =
-      writeTable("n.res",
-                 "IGene\tIGChr\tOGene\tOGChr\tMarker\tMChr\tPosition\tLocus\tOPval\tIPval\n"
-                 "P1\t2\tW1\t1\tm1\t1\t77\t3\t0.5\t0.001");
+  const std::string net = writeTable(
+      "n.res",
+      "IGene\tIGChr\tOGene\tOGChr\tMarker\tMChr\tPosition\tLocus\tOPval\tIPval\n"
+      "P1\t2\tW1\t1\tm1\t1\t77\t3\t0.5\t0.001");
   rows = readRows(net, "", kAll, ok, console);
   ASSERT_TRUE(ok) << console;
   EXPECT_EQ(rows.at(0).gene + rows.at(0).geneChr, "P12");
@@ -136,8 +133,8 @@ TEST(ResultTable, RefusesRowsItCannotPlace) {
   // Columns the plot does not need may be anything.
   bool ok;
   std::string console;
-  auto rows =
-      readRows(writeTable("qq.res", header + "G1\t1\tm1\t1\tfive\tL\t0.5"), "", {}, ok, console);
+  auto rows = readRows(writeTable("qq.res", header + "G1\t1\tm1\t1\tfive\tL\t0.5"), "", {}, ok,
+                       console);
   EXPECT_TRUE(ok) << console;
   EXPECT_EQ(rows.size(), 1u);
   // A table without the needed column says which.

@@ -18,7 +18,7 @@ bool testsBehind(const PlotSettings& s, long long pvalues, const std::string& pa
   }
   if (tests >= pvalues) return true;
   consoleLine(errorText("-ntests " + std::to_string(tests) + " is smaller than the " +
-              std::to_string(pvalues) + " p-values in " + path + "."));
+                        std::to_string(pvalues) + " p-values in " + path + "."));
   return false;
 }
 

@@ -26,7 +26,9 @@ double drawBeta(Xoshiro256ss& r, double a, double b) {
 }  // namespace
 
 TEST(BetaFit, RecoversShapesAndSolvesTheLikelihoodEquations) {
-  struct Case { double a, b; };
+  struct Case {
+    double a, b;
+  };
   Xoshiro256ss r(2024);
   for (const Case& c : {Case{1.0, 1.0}, Case{0.9, 30}, Case{1.05, 250}, Case{2.5, 4}}) {
     std::vector<double> x(6000);
@@ -52,7 +54,8 @@ TEST(BetaFit, DegenerateInputsReportNoFit) {
   EXPECT_FALSE(fitBeta(nullptr, 0).converged);
   // Exact 0 and 1, which a permutation can give, are clamped rather than fatal.
   std::vector<double> edges;
-  for (int i = 0; i < 200; ++i) edges.push_back(i % 50 == 0 ? 0.0 : i % 50 == 1 ? 1.0 : (i % 50) / 60.0);
+  for (int i = 0; i < 200; ++i)
+    edges.push_back(i % 50 == 0 ? 0.0 : i % 50 == 1 ? 1.0 : (i % 50) / 60.0);
   const BetaFit f = fitBeta(edges.data(), edges.size());
   EXPECT_TRUE(std::isfinite(f.a) && std::isfinite(f.b) && f.a > 0 && f.b > 0);
 }

@@ -18,8 +18,7 @@ TEST(BetaQuantile, RoundTrip) {
   } shapes[] = {{3, 8}, {500, 500}, {5e6, 5e6 + 1}, {2, 1e7}, {1e7 - 1, 2}};
   for (const auto& s : shapes)
     for (double q : {0.025, 0.5, 0.975})
-      EXPECT_NEAR(betaCDF(betaQuantile(q, s.a, s.b), s.a, s.b), q, 1e-6)
-          << s.a << " " << s.b;
+      EXPECT_NEAR(betaCDF(betaQuantile(q, s.a, s.b), s.a, s.b), q, 1e-6) << s.a << " " << s.b;
 }
 
 }  // namespace tavix

@@ -45,9 +45,7 @@ TEST(BlasGate, NoRoomForABufferIsBadAlloc) {
     int status = 1;
     try {
       const BlasCall call;
-    } catch (const std::bad_alloc&) {
-      status = 0;
-    }
+    } catch (const std::bad_alloc&) { status = 0; }
     _exit(status);
   }
   const pid_t child = fork();

@@ -12,16 +12,21 @@ namespace {
 double closedForm(double x, int df) {
   const double pi = 3.14159265358979323846;
   switch (df) {
-    case 1: return std::erfc(std::sqrt(x / 2));
-    case 2: return std::exp(-x / 2);
-    default: return std::erfc(std::sqrt(x / 2)) + std::sqrt(2 * x / pi) * std::exp(-x / 2);
+    case 1:
+      return std::erfc(std::sqrt(x / 2));
+    case 2:
+      return std::exp(-x / 2);
+    default:
+      return std::erfc(std::sqrt(x / 2)) + std::sqrt(2 * x / pi) * std::exp(-x / 2);
   }
 }
 
 }  // namespace
 
 TEST(ChiTail, TabulatedCriticalValues) {
-  struct Case { double x, df, p; };
+  struct Case {
+    double x, df, p;
+  };
   // Critical values of the chi-square tables (5 %, 1 %, 0.1 %).
   const Case cases[] = {{3.841458820694124, 1, 0.05}, {6.634896601021214, 1, 0.01},
                         {5.991464547107979, 2, 0.05}, {13.81551055796427, 2, 0.001},

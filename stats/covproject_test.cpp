@@ -62,7 +62,7 @@ TEST(CovProject, ResidualsMatchThePlainLeastSquaresReference) {
       for (size_t i = 0; i < n; ++i) {
         // Batches (0/1), offsets far from zero, and columns correlated with the first.
         const int kind = static_cast<int>((trial + j) % 4);
-        covs[j][i] = kind == 0 ? double(rng() % 2)
+        covs[j][i] = kind == 0   ? double(rng() % 2)
                      : kind == 1 ? 1e4 + gauss(rng)
                      : kind == 2 ? covs[0][i] + 0.1 * gauss(rng)
                                  : gauss(rng) * 3;
@@ -94,7 +94,11 @@ TEST(CovProject, ConstantCollinearAndTooManyCovariatesAreNamed) {
     sum[i] = 2 * a[i] - 0.5 * b[i] + 1;  // a combination of a, b and the intercept
     scaled[i] = a[i] * 1e-3;
   }
-  struct Case { Columns covs; CovariateProjector::Status status; size_t culprit; };
+  struct Case {
+    Columns covs;
+    CovariateProjector::Status status;
+    size_t culprit;
+  };
   using S = CovariateProjector::Status;
   const Case cases[] = {
       {{a, b}, S::kOk, 0},
@@ -106,10 +110,12 @@ TEST(CovProject, ConstantCollinearAndTooManyCovariatesAreNamed) {
       {{a, b, sum, constant}, S::kCollinear, 2},  // the first problem in table order
       {{a, b, scaled, b}, S::kCollinear, 2},
       {{a, b, std::vector<double>{1, 0, 0, 0, 0, 0}, std::vector<double>{0, 1, 0, 0, 0, 0}},
-       S::kOk, 0},  // four covariates and the intercept leave one degree of freedom
+       S::kOk,
+       0},  // four covariates and the intercept leave one degree of freedom
       {{a, b, std::vector<double>{1, 0, 0, 0, 0, 0}, std::vector<double>{0, 1, 0, 0, 0, 0},
         std::vector<double>{0, 0, 1, 0, 0, 0}},
-       S::kTooMany, 0},
+       S::kTooMany,
+       0},
   };
   for (size_t k = 0; k < std::size(cases); ++k) {
     const CovariateProjector p(cases[k].covs);
@@ -119,8 +125,9 @@ TEST(CovProject, ConstantCollinearAndTooManyCovariatesAreNamed) {
     }
   }
   const std::vector<std::string> names{"age", "sex", "batch"};
-  EXPECT_EQ(covariateProblem(CovariateProjector({a, b, sum}), names, "c.txt"),
-            "Covariate batch of c.txt is collinear with the covariates above it and the intercept.");
+  EXPECT_EQ(
+      covariateProblem(CovariateProjector({a, b, sum}), names, "c.txt"),
+      "Covariate batch of c.txt is collinear with the covariates above it and the intercept.");
   EXPECT_EQ(covariateProblem(CovariateProjector({a, constant}), names, "c.txt"),
             "Covariate sex of c.txt is constant.");
 }
@@ -147,9 +154,16 @@ TEST(CovProject, HugeAndTinyCovariatesGiveTheResidualsOfTheRescaledOnes) {
   std::vector<double> want = y0;
   CovariateProjector({a, b}).residualize(want.data(), 1);
   // Powers of two rescale exactly: the residuals are the same bits; other factors round.
-  struct Case { double factor; bool exact; };
-  const Case cases[] = {{std::ldexp(1.0, 1000), true}, {std::ldexp(1.0, -990), true},
-                        {1e154, false}, {1e300, false}, {1e-300, false}, {-1e250, false}};
+  struct Case {
+    double factor;
+    bool exact;
+  };
+  const Case cases[] = {{std::ldexp(1.0, 1000), true},
+                        {std::ldexp(1.0, -990), true},
+                        {1e154, false},
+                        {1e300, false},
+                        {1e-300, false},
+                        {-1e250, false}};
   for (const Case& c : cases) {
     std::vector<double> big = a;
     for (double& v : big) v *= c.factor;

@@ -24,8 +24,7 @@ class KwRankBlock {
   // Vectors already in sorted order, such as permutations of one ranked gene: orders[v][p]
   // is the sample at sorted position p of vector v, and every vector has the runs of
   // equal values [p, runTo[p]). Nothing is sorted.
-  void assignOrders(const uint32_t* const* orders, const uint32_t* runTo, size_t count,
-                    size_t n);
+  void assignOrders(const uint32_t* const* orders, const uint32_t* runTo, size_t count, size_t n);
 
   size_t size() const { return count_; }
   size_t samples() const { return n_; }
@@ -41,14 +40,14 @@ class KwRankBlock {
   void fillSorted(size_t v, const uint32_t* order, const uint32_t* runTo);
 
   size_t count_ = 0, n_ = 0, words_ = 0;
-  std::vector<uint64_t> seen_;     // scratch of fillSorted
+  std::vector<uint64_t> seen_;  // scratch of fillSorted
   std::vector<char> usable_;
-  std::vector<float> twiceF_;      // v * n + i: twice the mid-rank of sample i
-  std::vector<double> twiceD_;     // the same beyond kKwFloatExactSamples
-  std::vector<int64_t> tieSum_;    // sum of t^3 - t over the vector's ties
-  std::vector<uint32_t> runOf_;    // v * n + i: run of equal values holding sample i
-  std::vector<uint32_t> runSize_;  // v * n + r: size of run r
-  std::vector<uint32_t> runAbove_; // v * n + r: samples ranked above run r
+  std::vector<float> twiceF_;       // v * n + i: twice the mid-rank of sample i
+  std::vector<double> twiceD_;      // the same beyond kKwFloatExactSamples
+  std::vector<int64_t> tieSum_;     // sum of t^3 - t over the vector's ties
+  std::vector<uint32_t> runOf_;     // v * n + i: run of equal values holding sample i
+  std::vector<uint32_t> runSize_;   // v * n + r: size of run r
+  std::vector<uint32_t> runAbove_;  // v * n + r: samples ranked above run r
   // (v * (n + 1) + r) * words: the samples ranked above run r - 1 (row 0: every sample),
   // so that rows r and r + 1 hold the samples at or above run r and strictly above it.
   std::vector<uint64_t> rows_;
@@ -72,12 +71,12 @@ class KwMarkerBlock {
   friend class KwMatrix;
   struct Info {
     bool usable;
-    int classes;                   // participating classes, ascending code
-    short code[kKwMaxCode];        // their codes
-    uint32_t count[kKwMaxCode];    // their sizes
+    int classes;                 // participating classes, ascending code
+    short code[kKwMaxCode];      // their codes
+    uint32_t count[kKwMaxCode];  // their sizes
     uint32_t participants;
-    uint32_t row;                  // first product row; classes - 1 rows
-    uint32_t missFrom, missEnd;    // range in missing_
+    uint32_t row;                // first product row; classes - 1 rows
+    uint32_t missFrom, missEnd;  // range in missing_
   };
   size_t count_ = 0, n_ = 0, words_ = 0, rows_ = 0;
   uint64_t version_ = 0;  // differs after every assign, of any block

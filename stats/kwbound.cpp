@@ -32,8 +32,8 @@ void KwBoundBatch::clear() {
   marker_.clear();
   row_.clear();
   bound_.clear();
-  for (auto* field : {&q0_, &q1_, &q2_, &w0_, &w1_, &total_, &twelve_, &offset_, &inverseCube_,
-                      &threshold_})
+  for (auto* field :
+       {&q0_, &q1_, &q2_, &w0_, &w1_, &total_, &twelve_, &offset_, &inverseCube_, &threshold_})
     field->clear();
 }
 
@@ -64,8 +64,7 @@ size_t KwBoundBatch::notBelow(const float* product, int64_t vectorTies, bool pla
   return notBelowPlain(product, vectorTies, kept);
 }
 
-size_t KwBoundBatch::notBelowPlain(const float* product, int64_t vectorTies,
-                                   uint32_t* kept) const {
+size_t KwBoundBatch::notBelowPlain(const float* product, int64_t vectorTies, uint32_t* kept) const {
   size_t count = 0;
   for (size_t i = 0; i < marker_.size(); ++i) {
     const double top[kKwBoundClasses] = {product[row_[i]], product[row_[i] + 1]};
@@ -79,8 +78,8 @@ namespace {
 
 // S at one corner of four boxes, in the order of kwbound_detail::largestS.
 __attribute__((target("avx2"), always_inline)) inline __m256d cornerS(__m256d t0, __m256d t1,
-                                                                     __m256d q0, __m256d q1,
-                                                                     __m256d q2, __m256d total) {
+                                                                      __m256d q0, __m256d q1,
+                                                                      __m256d q2, __m256d total) {
   __m256d s = _mm256_mul_pd(_mm256_mul_pd(t0, t0), q0);
   s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_mul_pd(t1, t1), q1));
   const __m256d last = _mm256_sub_pd(total, _mm256_add_pd(t0, t1));
@@ -122,7 +121,8 @@ __attribute__((target("avx2"), always_inline)) inline FourBoxes fourBoxes(
   f.tieLow = _mm256_sub_pd(one, _mm256_mul_pd(ties, _mm256_loadu_pd(fs.inverseCube + i)));
   const __m256d a = _mm256_mul_pd(S, _mm256_loadu_pd(fs.twelve + i));
   const __m256d offset = _mm256_loadu_pd(fs.offset + i);
-  f.reach = _mm256_add_pd(_mm256_sub_pd(a, offset), _mm256_mul_pd(margin, _mm256_add_pd(a, offset)));
+  f.reach = _mm256_add_pd(_mm256_sub_pd(a, offset),
+                          _mm256_mul_pd(margin, _mm256_add_pd(a, offset)));
   return f;
 }
 
@@ -140,10 +140,10 @@ __attribute__((target("avx2"))) size_t KwBoundBatch::notBelowAvx2(const float* p
   const Fields fs = fields();
   for (size_t i = 0; i < full; i += 4) {
     const FourBoxes f = fourBoxes(fs, product, i, ties);
-    const __m256d rhs =
-        _mm256_mul_pd(_mm256_mul_pd(_mm256_loadu_pd(&threshold_[i]), f.tieLow), shrink);
-    const int below = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(f.reach, rhs, _CMP_LT_OQ),
-                                                       _mm256_cmp_pd(f.tieLow, minTie, _CMP_GE_OQ)));
+    const __m256d rhs = _mm256_mul_pd(_mm256_mul_pd(_mm256_loadu_pd(&threshold_[i]), f.tieLow),
+                                      shrink);
+    const int below = _mm256_movemask_pd(_mm256_and_pd(
+        _mm256_cmp_pd(f.reach, rhs, _CMP_LT_OQ), _mm256_cmp_pd(f.tieLow, minTie, _CMP_GE_OQ)));
     for (int rest = ~below & 0xf; rest != 0; rest &= rest - 1)
       kept[out++] = marker_[i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(rest)))];
   }

@@ -16,7 +16,7 @@ constexpr int kKwBoundClasses = 5;
 
 // What bounds the statistic of one marker, whatever the vector it is tested against.
 struct KwBound {
-  bool on = false;                          // false: never certainly below
+  bool on = false;  // false: never certainly below
   int classes = 0;
   double threshold = 0;                     // the line H must reach
   double quarterInv[kKwBoundClasses] = {};  // 1 / (4 count): S from twice-rank sums
@@ -84,10 +84,14 @@ inline __attribute__((always_inline)) KwReach kwReachOf(const KwBound& b, const 
 inline __attribute__((always_inline)) KwReach kwReach(const KwBound& b, const double* top,
                                                       const double* width, int64_t vectorTies) {
   switch (b.classes) {
-    case 2: return kwReachOf<2>(b, top, width, vectorTies);
-    case 3: return kwReachOf<3>(b, top, width, vectorTies);
-    case 4: return kwReachOf<4>(b, top, width, vectorTies);
-    default: return kwReachOf<5>(b, top, width, vectorTies);
+    case 2:
+      return kwReachOf<2>(b, top, width, vectorTies);
+    case 3:
+      return kwReachOf<3>(b, top, width, vectorTies);
+    case 4:
+      return kwReachOf<4>(b, top, width, vectorTies);
+    default:
+      return kwReachOf<5>(b, top, width, vectorTies);
   }
 }
 

@@ -52,7 +52,8 @@ TEST(KwBound, NoSumInTheBoxReachesALineItIsCertainlyBelow) {
       int64_t sum = 0;
       for (int c = 0; c + 1 < classes; ++c) {
         const int64_t width = 2 * static_cast<int64_t>(missing * count[c]);
-        const int64_t low = random && width > 0 ? static_cast<int64_t>(rng() % (width + 1)) : (corner >> c & 1) * width;
+        const int64_t low = random && width > 0 ? static_cast<int64_t>(rng() % (width + 1))
+                                                : (corner >> c & 1) * width;
         twice[c] = top[c] - low;
         sum += twice[c];
       }
@@ -104,13 +105,9 @@ TEST(KwBound, BatchDecidesLikeThePlainBound) {
         EXPECT_EQ(batch.marker(i), i);
         const double top[kKwBoundClasses] = {product[batch.row(i)], product[batch.row(i) + 1]};
         const bool below = kwCertainlyBelow(bounds[i], top, bounds[i].width, ties);
-        if (!below) {
-          ASSERT_EQ(plain[k++], i) << entries << " entry " << i << " ties " << ties;
-        }
+        if (!below) { ASSERT_EQ(plain[k++], i) << entries << " entry " << i << " ties " << ties; }
       }
-      if (entries > 50 && ties < 100000000) {
-        EXPECT_LT(plain.size(), entries);
-      }
+      if (entries > 50 && ties < 100000000) { EXPECT_LT(plain.size(), entries); }
       // The reaches and centres, with vector instructions, bit for bit those of the plain
       // bound of each entry, and deciding as it does.
       std::vector<KwReach> reach(entries);

@@ -31,7 +31,7 @@ Draw draw(std::mt19937& rng) {
     if (s == 8 && i % 7 == 0) v = -0.0;
     d.values.push_back(v);
     short c = static_cast<short>(rng() % (nClasses + 1));  // 0 missing, 1 het, 2.. homozygous
-    if (s == 7 && c > 1) c = static_cast<short>(c + 40);  // codes in the upper slots
+    if (s == 7 && c > 1) c = static_cast<short>(c + 40);   // codes in the upper slots
     if (s == 6 && c == 2) c = -1;                          // negative codes group too
     if (s == 5 && c == 3) c = 500;                         // beyond the fast slots
     d.codes.push_back(c);
@@ -89,7 +89,8 @@ TEST(KwFast, QuietAndFallbackCases) {
   EXPECT_EQ(kwTestRanked(g, std::vector<short>{2, 2, 2, 0}, false), -1.0);
   EXPECT_EQ(kwTestRanked(g, std::vector<short>{1, 2}, false), -1.0);  // length differs
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(kwTestRanked(g, std::vector<short>{1, 1, 2, 2}), kruskalwallis({1, 2, 3, 4}, {1, 1, 2, 2}));
+  EXPECT_EQ(kwTestRanked(g, std::vector<short>{1, 1, 2, 2}),
+            kruskalwallis({1, 2, 3, 4}, {1, 1, 2, 2}));
   // NaN values cannot be sorted: the reference answers.
   const std::vector<double> withNan = {1, NAN, 3, 4, 2};
   const std::vector<short> codes = {1, 2, 1, 2, 2};
@@ -115,8 +116,13 @@ TEST(KwFast, VeryManySamplesUseWideSums) {
     if (codes[j] == 0) continue;
     ++rank;
     ++N;
-    if (codes[j] == 1) { r1 += static_cast<double>(rank); ++n1; }
-    else { r2 += static_cast<double>(rank); ++n2; }
+    if (codes[j] == 1) {
+      r1 += static_cast<double>(rank);
+      ++n1;
+    } else {
+      r2 += static_cast<double>(rank);
+      ++n2;
+    }
   }
   const double S = r1 * r1 / static_cast<double>(n1) + r2 * r2 / static_cast<double>(n2);
   KwRankedGene g;

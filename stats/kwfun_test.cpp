@@ -34,13 +34,16 @@ TEST(KruskalWallis, WorkedValues) {
 }
 
 TEST(KruskalWallis, FailuresPrintAndReturnMinusOne) {
-  struct Case { std::vector<double> v; std::vector<short> c; };
+  struct Case {
+    std::vector<double> v;
+    std::vector<short> c;
+  };
   const Case cases[] = {
-      {{1, 2, 3}, {2, 2, 2}},          // one group
-      {{1, 2, 3}, {0, 0, 0}},          // nobody takes part
-      {{}, {}},                        // empty
-      {{5, 5, 5, 7}, {1, 2, 2, 0}},    // every participating value equal
-      {{1, 2, 3}, {1, 2}},             // lengths differ
+      {{1, 2, 3}, {2, 2, 2}},        // one group
+      {{1, 2, 3}, {0, 0, 0}},        // nobody takes part
+      {{}, {}},                      // empty
+      {{5, 5, 5, 7}, {1, 2, 2, 0}},  // every participating value equal
+      {{1, 2, 3}, {1, 2}},           // lengths differ
       {{1, 2}, {1, 2, 1}},
   };
   for (const auto& c : cases) {

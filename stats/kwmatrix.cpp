@@ -78,7 +78,8 @@ void KwMatrix::expandIndicators(const KwMarkerBlock& markers, std::vector<Real>&
     Real* to = &out[row * n];
     for (size_t k = 0; k < bytes; ++k)
       std::memcpy(to + 8 * k, table.of[(bits[k / 8] >> (8 * (k % 8))) & 0xff], 8 * sizeof(Real));
-    for (size_t i = 8 * bytes; i < n; ++i) to[i] = static_cast<Real>((bits[i / 64] >> (i % 64)) & 1);
+    for (size_t i = 8 * bytes; i < n; ++i)
+      to[i] = static_cast<Real>((bits[i / 64] >> (i % 64)) & 1);
   }
 }
 
@@ -122,10 +123,9 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
     bound_.resize(M);
     for (size_t m = 0; m < M; ++m) {
       const KwMarkerBlock::Info& f = markers.info_[m];
-      bound_[m] = f.usable && f.classes >= 2
-                      ? KwBound(f.classes, f.count, f.missEnd - f.missFrom, scale_[m],
-                                skipBelow[f.classes - 1])
-                      : KwBound();
+      bound_[m] = f.usable && f.classes >= 2 ? KwBound(f.classes, f.count, f.missEnd - f.missFrom,
+                                                       scale_[m], skipBelow[f.classes - 1])
+                                             : KwBound();
       if (bound_[m].on && f.classes == 3 && useFloat) {
         batch_.add(static_cast<uint32_t>(m), f.row, bound_[m]);
         batched_[m] = 1;
@@ -152,9 +152,9 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
   }
 }
 
-KW_POPCNT_CLONES void KwMatrix::vectorStatistics(
-    const KwMarkerBlock& markers, const KwRankBlock& genes, size_t v, double* out,
-    size_t next) {
+KW_POPCNT_CLONES void KwMatrix::vectorStatistics(const KwMarkerBlock& markers,
+                                                 const KwRankBlock& genes, size_t v, double* out,
+                                                 size_t next) {
   const size_t n = genes.samples();
   const size_t rows = markers.rows_, words = genes.words_;
   const bool useFloat = n <= kKwFloatExactSamples;

@@ -87,7 +87,7 @@ class KwMatrix {
   KwBoundBatch batch_;             // markers of three classes, bounded four at a time
   // Ranges [first, second) of markers bounded in the batch.
   std::vector<std::pair<uint32_t, uint32_t>> batchedRuns_;
-  std::vector<uint8_t> batched_;   // per marker: bounded in the batch
+  std::vector<uint8_t> batched_;            // per marker: bounded in the batch
   std::vector<uint32_t> unbatched_, work_;  // markers outside the batch; markers to compute
   bool skipping_ = false, plainBound_ = false;
   // largestStatistics: its `from`, the markers never bounded, and the others with their

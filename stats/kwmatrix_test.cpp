@@ -48,11 +48,11 @@ Table randomTable(std::mt19937& rng, size_t n, int genes, int markers) {
     const int style = static_cast<int>(rng() % 6);
     for (size_t i = 0; i < n; ++i) {
       const double x = gauss(rng);
-      v[i] = style == 0 ? std::round(x * 100) / 100
-           : style == 1 ? std::round(x * 2)
-           : style == 2 ? 3.5
-           : style == 3 ? static_cast<double>(i / 2)  // every run of length two
-           : x;
+      v[i] = style == 0   ? std::round(x * 100) / 100
+             : style == 1 ? std::round(x * 2)
+             : style == 2 ? 3.5
+             : style == 3 ? static_cast<double>(i / 2)  // every run of length two
+                          : x;
     }
     if (style == 5 && n > 0) v[rng() % n] = NAN;
     t.genes.push_back(std::move(v));
@@ -61,7 +61,10 @@ Table randomTable(std::mt19937& rng, size_t n, int genes, int markers) {
     std::vector<short> c(n);
     const int classes = 1 + static_cast<int>(rng() % 5);
     const int missStyle = static_cast<int>(rng() % 4);
-    const double missRate = missStyle == 0 ? 0 : missStyle == 1 ? 0.005 : missStyle == 2 ? 0.05 : 0.5;
+    const double missRate = missStyle == 0   ? 0
+                            : missStyle == 1 ? 0.005
+                            : missStyle == 2 ? 0.05
+                                             : 0.5;
     std::uniform_real_distribution<double> u(0, 1);
     for (size_t i = 0; i < n; ++i) {
       c[i] = static_cast<short>(1 + rng() % classes);
@@ -94,7 +97,8 @@ void expectMatchesLinear(const Table& t, const char* what) {
       const double want = kwTestRanked(ranked, t.markers[m], false);
       const double got = std::isnan(h) ? -1 : chisqCDF(h, markers.degrees(m));
       ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0)
-          << what << " n " << t.n << " gene " << g << " marker " << m << ": " << want << " vs " << got;
+          << what << " n " << t.n << " gene " << g << " marker " << m << ": " << want << " vs "
+          << got;
       ++checked;
     }
   }
@@ -202,7 +206,8 @@ void expectSkipsOnlyBelow(const Table& t, bool everyPair, size_t& skipped, size_
       below[0] = 5;
       for (int df = 1; df < kKwMaxCode; ++df) {
         const std::vector<double>& h = byDf[df];
-        double line = h.empty() ? 3.0 : h[static_cast<size_t>(q * static_cast<double>(h.size() - 1))];
+        double line = h.empty() ? 3.0
+                                : h[static_cast<size_t>(q * static_cast<double>(h.size() - 1))];
         if (nudge != 0) line = std::nextafter(line, nudge * HUGE_VAL);
         below[df] = line;
       }
@@ -215,8 +220,8 @@ void expectSkipsOnlyBelow(const Table& t, bool everyPair, size_t& skipped, size_
           continue;
         }
         ASSERT_GE(df, 1) << "n " << n << " pair " << k << " skipped without degrees of freedom";
-        ASSERT_TRUE(std::isinf(got[k]) && got[k] < 0) << "n " << n << " pair " << k << ": " << got[k]
-                                                      << " vs " << exact[k];
+        ASSERT_TRUE(std::isinf(got[k]) && got[k] < 0)
+            << "n " << n << " pair " << k << ": " << got[k] << " vs " << exact[k];
         ASSERT_LT(exact[k], below[df]) << "n " << n << " pair " << k;
         ++skipped;
       }

@@ -45,10 +45,14 @@ inline __attribute__((always_inline)) void countLoss(const uint64_t* bits, size_
                                                      int64_t* loss) {
   if (words == 8) {
     switch (classes) {
-      case 1: return countLoss<1, 8>(bits, rows, run, nMiss, loss);
-      case 2: return countLoss<2, 8>(bits, rows, run, nMiss, loss);
-      case 3: return countLoss<3, 8>(bits, rows, run, nMiss, loss);
-      default: break;
+      case 1:
+        return countLoss<1, 8>(bits, rows, run, nMiss, loss);
+      case 2:
+        return countLoss<2, 8>(bits, rows, run, nMiss, loss);
+      case 3:
+        return countLoss<3, 8>(bits, rows, run, nMiss, loss);
+      default:
+        break;
     }
   }
   for (int c = 0; c < classes; ++c) {
@@ -68,9 +72,8 @@ inline __attribute__((always_inline)) void countLoss(const uint64_t* bits, size_
 // loses to one at most its members among the samples at or above (and strictly above) its
 // run, and at least those that cannot all fit below it. Integers, so exact and cheap.
 template <int Free>
-inline __attribute__((always_inline)) void missingBox(const uint32_t* count,
-                                                      const uint32_t* miss, size_t nMiss,
-                                                      const uint32_t* runOf,
+inline __attribute__((always_inline)) void missingBox(const uint32_t* count, const uint32_t* miss,
+                                                      size_t nMiss, const uint32_t* runOf,
                                                       const uint32_t* runAbove,
                                                       const uint32_t* runSize, size_t n,
                                                       double* top, double* width) {
@@ -92,17 +95,18 @@ inline __attribute__((always_inline)) void missingBox(const uint32_t* count,
   }
 }
 
-inline __attribute__((always_inline)) void missingBox(int free, const uint32_t* count,
-                                                      const uint32_t* miss, size_t nMiss,
-                                                      const uint32_t* runOf,
-                                                      const uint32_t* runAbove,
-                                                      const uint32_t* runSize, size_t n,
-                                                      double* top, double* width) {
+inline __attribute__((always_inline)) void missingBox(
+    int free, const uint32_t* count, const uint32_t* miss, size_t nMiss, const uint32_t* runOf,
+    const uint32_t* runAbove, const uint32_t* runSize, size_t n, double* top, double* width) {
   switch (free) {
-    case 1: return missingBox<1>(count, miss, nMiss, runOf, runAbove, runSize, n, top, width);
-    case 2: return missingBox<2>(count, miss, nMiss, runOf, runAbove, runSize, n, top, width);
-    case 3: return missingBox<3>(count, miss, nMiss, runOf, runAbove, runSize, n, top, width);
-    default: return missingBox<4>(count, miss, nMiss, runOf, runAbove, runSize, n, top, width);
+    case 1:
+      return missingBox<1>(count, miss, nMiss, runOf, runAbove, runSize, n, top, width);
+    case 2:
+      return missingBox<2>(count, miss, nMiss, runOf, runAbove, runSize, n, top, width);
+    case 3:
+      return missingBox<3>(count, miss, nMiss, runOf, runAbove, runSize, n, top, width);
+    default:
+      return missingBox<4>(count, miss, nMiss, runOf, runAbove, runSize, n, top, width);
   }
 }
 
@@ -110,8 +114,9 @@ inline __attribute__((always_inline)) void missingBox(int free, const uint32_t* 
 
 // The product's class sums of marker m against vector v, before the missing-call
 // correction: all classes but the last.
-inline __attribute__((always_inline)) void KwMatrix::uncorrectedSums(
-    const KwMarkerBlock& markers, size_t v, size_t m, int64_t* twice) const {
+inline __attribute__((always_inline)) void KwMatrix::uncorrectedSums(const KwMarkerBlock& markers,
+                                                                     size_t v, size_t m,
+                                                                     int64_t* twice) const {
   const KwMarkerBlock::Info& f = markers.info_[m];
   const size_t at = v * markers.rows_ + f.row;
   const bool useFloat = markers.n_ <= kKwFloatExactSamples;

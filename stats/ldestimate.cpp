@@ -70,11 +70,10 @@ double computeLDView(const LDMarkerView& a, const LDMarkerView& b, char measure)
 double computeLD(const Marker& m1, const Marker& m2, char measure) {
   const std::vector<short>& g1 = m1.returnGenotypes();
   const std::vector<short>& g2 = m2.returnGenotypes();
-  return computeLDView({g1.data(), g1.size(), m1.returnMajor(), m1.returnMajorProb(),
-                        m1.returnBiAllelic()},
-                       {g2.data(), g2.size(), m2.returnMajor(), m2.returnMajorProb(),
-                        m2.returnBiAllelic()},
-                       measure);
+  return computeLDView(
+      {g1.data(), g1.size(), m1.returnMajor(), m1.returnMajorProb(), m1.returnBiAllelic()},
+      {g2.data(), g2.size(), m2.returnMajor(), m2.returnMajorProb(), m2.returnBiAllelic()},
+      measure);
 }
 
 }  // namespace tavix

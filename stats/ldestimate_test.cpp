@@ -25,7 +25,10 @@ LDMarkerView view(const Marker& m) {
 }  // namespace
 
 TEST(CountMajor, Copies) {
-  struct Case { short major, code; int want; };
+  struct Case {
+    short major, code;
+    int want;
+  };
   const Case cases[] = {{2, 0, -3}, {2, -4, -3}, {2, 1, 1}, {2, 2, 2},
                         {2, 3, 0},  {5, 4, 0},   {5, 5, 2}, {1, 1, 1}};
   for (const auto& c : cases) EXPECT_EQ(countMajor(c.major, c.code), c.want) << c.major << c.code;
@@ -84,7 +87,7 @@ TEST(ComputeLD, MissingSampleLeavesTableButNotFrequency) {
 
 TEST(ComputeLD, MarkersThatCannotBeComparedGiveZero) {
   const Marker good = marker({2, 1, 3, 2});
-  const Marker mono = marker({2, 2, 0, 2});     // every present genotype the major
+  const Marker mono = marker({2, 2, 0, 2});  // every present genotype the major
   const Marker empty = marker({0, 0, 0, 0});
   const Marker shorter = marker({2, 1, 3});
   const Marker unknownCoding({"AA", "AG", "GG", "AA"}, 'X', "m", "1", 1);

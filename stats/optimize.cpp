@@ -4,8 +4,8 @@
 
 namespace tavix {
 
-double Brent_fmin(double a, double b, double (*f)(double, const logLParams&),
-                  const logLParams& P, double tol) {
+double Brent_fmin(double a, double b, double (*f)(double, const logLParams&), const logLParams& P,
+                  double tol) {
   const double c = (3.0 - std::sqrt(5.0)) * 0.5;
   const double eps = std::sqrt(kDoubleEpsilon);
 
@@ -28,10 +28,8 @@ double Brent_fmin(double a, double b, double (*f)(double, const logLParams&),
       q = (x - v) * (fx - fw);
       p = (x - v) * q - (x - w) * r;
       q = (q - r) * 2.0;
-      if (q > 0.0)
-        p = -p;
-      else
-        q = -q;
+      if (q > 0.0) p = -p;
+      else q = -q;
       r = e;
       e = d;
     }
@@ -49,32 +47,31 @@ double Brent_fmin(double a, double b, double (*f)(double, const logLParams&),
       }
     }
 
-    if (std::fabs(d) >= tol1)
-      u = x + d;
-    else if (d > 0.0)
-      u = x + tol1;
-    else
-      u = x - tol1;
+    if (std::fabs(d) >= tol1) u = x + d;
+    else if (d > 0.0) u = x + tol1;
+    else u = x - tol1;
     const double fu = f(u, P);
 
     if (fu <= fx) {
-      if (u < x)
-        b = x;
-      else
-        a = x;
-      v = w; fv = fw;
-      w = x; fw = fx;
-      x = u; fx = fu;
+      if (u < x) b = x;
+      else a = x;
+      v = w;
+      fv = fw;
+      w = x;
+      fw = fx;
+      x = u;
+      fx = fu;
     } else {
-      if (u < x)
-        a = u;
-      else
-        b = u;
+      if (u < x) a = u;
+      else b = u;
       if (fu <= fw || w == x) {
-        v = w; fv = fw;
-        w = u; fw = fu;
+        v = w;
+        fv = fw;
+        w = u;
+        fw = fu;
       } else if (fu <= fv || v == x || v == w) {
-        v = u; fv = fu;
+        v = u;
+        fv = fu;
       }
     }
   }

@@ -13,7 +13,7 @@ constexpr double kDoubleEpsilon = std::numeric_limits<double>::epsilon();
 
 // Abscissa of the minimum of f(., P) in [a, b], golden-section steps combined with
 // parabolic interpolation, to within tol (plus a relative 2^-26).
-double Brent_fmin(double a, double b, double (*f)(double, const logLParams&),
-                  const logLParams& P, double tol);
+double Brent_fmin(double a, double b, double (*f)(double, const logLParams&), const logLParams& P,
+                  double tol);
 
 }  // namespace tavix

@@ -14,7 +14,8 @@ TEST(PermRng, SplitMixAndStreamsAreTheDocumentedOnes) {
   // First SplitMix64 output from state 0, as published with the generator.
   EXPECT_EQ(splitMix64Mix(0x9E3779B97F4A7C15ull), 0xE220A8397B1DCDAFull);
   // Output files depend on these streams: any change here changes every -pout table.
-  Xoshiro256ss a = geneStream(1, 0), b = geneStream(1, 0), c = geneStream(1, 1), d = geneStream(2, 0);
+  Xoshiro256ss a = geneStream(1, 0), b = geneStream(1, 0), c = geneStream(1, 1),
+               d = geneStream(2, 0);
   const uint64_t first = a.next();
   EXPECT_EQ(first, b.next());
   EXPECT_NE(first, c.next());
@@ -28,7 +29,8 @@ TEST(PermRng, SplitMixAndStreamsAreTheDocumentedOnes) {
 
 TEST(PermRng, BoundedDrawsAreInRangeAndUniform) {
   Xoshiro256ss r(7);
-  for (uint64_t bound : {uint64_t{1}, uint64_t{2}, uint64_t{3}, (uint64_t{1} << 63) + 1, ~uint64_t{0}})
+  for (uint64_t bound :
+       {uint64_t{1}, uint64_t{2}, uint64_t{3}, (uint64_t{1} << 63) + 1, ~uint64_t{0}})
     for (int i = 0; i < 1000; ++i) EXPECT_LT(r.below(bound), bound);
   constexpr int kBins = 7, kDraws = 70000;
   std::array<int, kBins> count{};

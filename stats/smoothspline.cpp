@@ -42,9 +42,7 @@ double over(double v, double d) { return d > 0 ? v / d : 0; }
 void bsplineSecond(const std::vector<double>& t, double x, int left, double* d2) {
   double h[2];
   bsplineValues(t, 2, x, left, h);
-  auto linear = [&](int m) {
-    return m == left - 1 ? h[0] : m == left ? h[1] : 0.0;
-  };
+  auto linear = [&](int m) { return m == left - 1 ? h[0] : m == left ? h[1] : 0.0; };
   auto slope3 = [&](int m) {
     return 2 * (over(linear(m), t[m + 2] - t[m]) - over(linear(m + 1), t[m + 3] - t[m + 1]));
   };
@@ -96,8 +94,9 @@ class PenalisedFit {
       for (int a = 0; a < kOrder; ++a) y2[a] -= y1[a];
       for (int a = 0; a < kOrder; ++a)
         for (int c = 0; c < kOrder; ++c)
-          sigma_[(left - 3 + a) * nk_ + left - 3 + c] +=
-              w * (y1[a] * y1[c] + (y2[a] * y1[c] + y2[c] * y1[a]) * .5 + y2[a] * y2[c] * kThird);
+          sigma_[(left - 3 + a) * nk_ + left - 3 + c] += w * (y1[a] * y1[c] +
+                                                              (y2[a] * y1[c] + y2[c] * y1[a]) * .5 +
+                                                              y2[a] * y2[c] * kThird);
     }
     double t1 = 0, t2 = 0;
     for (int i = 2; i < nk_ - 3; ++i) {
@@ -219,17 +218,25 @@ std::vector<double> smoothSplineDf(const std::vector<double>& x, const std::vect
     double fu = crit(u);
     if (!std::isfinite(fu)) fu = 2e100;
     if (fu <= fx) {
-      if (u >= x0) a = x0; else b = x0;
-      v = w; fv = fw;
-      w = x0; fw = fx;
-      x0 = u; fx = fu;
+      if (u >= x0) a = x0;
+      else b = x0;
+      v = w;
+      fv = fw;
+      w = x0;
+      fw = fx;
+      x0 = u;
+      fx = fu;
     } else {
-      if (u < x0) a = u; else b = u;
+      if (u < x0) a = u;
+      else b = u;
       if (fu <= fw || w == x0) {
-        v = w; fv = fw;
-        w = u; fw = fu;
+        v = w;
+        fv = fw;
+        w = u;
+        fw = fu;
       } else if (fu <= fv || v == x0 || v == w) {
-        v = u; fv = fu;
+        v = u;
+        fv = fu;
       }
     }
   }

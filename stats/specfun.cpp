@@ -50,8 +50,8 @@ double digamma(double x) {
     x += 1;
   }
   const double r = 1 / (x * x);
-  const double series =
-      r * (1.0 / 12 - r * (1.0 / 120 - r * (1.0 / 252 - r * (1.0 / 240 - r * (1.0 / 132)))));
+  const double series = r * (1.0 / 12 -
+                             r * (1.0 / 120 - r * (1.0 / 252 - r * (1.0 / 240 - r * (1.0 / 132)))));
   return shift + std::log(x) - 0.5 / x - series;
 }
 
@@ -62,9 +62,10 @@ double trigamma(double x) {
     x += 1;
   }
   const double r = 1 / (x * x);
-  const double series =
-      1 / x + r / 2 +
-      r / x * (1.0 / 6 - r * (1.0 / 30 - r * (1.0 / 42 - r * (1.0 / 30 - r * (5.0 / 66)))));
+  const double series = 1 / x + r / 2 +
+                        r / x *
+                            (1.0 / 6 -
+                             r * (1.0 / 30 - r * (1.0 / 42 - r * (1.0 / 30 - r * (5.0 / 66)))));
   return shift + series;
 }
 

@@ -34,7 +34,8 @@ double seriesBeta(double x, double a, double b) {
     sum += term;
   }
   const long double front = std::exp(static_cast<long double>(a) * std::log(x) +
-                                     b * std::log1p(-x) - logBeta(a, b)) / a;
+                                     b * std::log1p(-x) - logBeta(a, b)) /
+                            a;
   return static_cast<double>(front * sum);
 }
 
@@ -57,7 +58,10 @@ TEST(SpecFun, DigammaAndTrigammaKnownValuesAndRecurrences) {
 }
 
 TEST(SpecFun, BetaCdfAgainstClosedFormsAndIntegration) {
-  struct Case { double x; int a, b; };
+  struct Case {
+    double x;
+    int a, b;
+  };
   for (const Case& c : {Case{0.5, 2, 3}, Case{0.1, 1, 1}, Case{0.9, 3, 7}, Case{0.01, 2, 30},
                         Case{0.3, 5, 5}, Case{0.999, 4, 2}})
     EXPECT_NEAR(betaCDF(c.x, c.a, c.b), binomialTail(c.x, c.a, c.b), 1e-13) << c.x;
@@ -68,7 +72,8 @@ TEST(SpecFun, BetaCdfAgainstClosedFormsAndIntegration) {
     EXPECT_NEAR(betaCDF(x, 1, 40) / want, 1, 1e-13) << x;
   }
   // exp(3 ln x) passes the rounding of its large argument on: a few 1e-14 at 1e-90.
-  for (double x : {1e-90, 1e-12, 1e-5}) EXPECT_NEAR(betaCDF(x, 3, 1) / std::pow(x, 3), 1, 1e-12) << x;
+  for (double x : {1e-90, 1e-12, 1e-5})
+    EXPECT_NEAR(betaCDF(x, 3, 1) / std::pow(x, 3), 1, 1e-12) << x;
   // The shapes fitted to permutation minima: a near 1, b in the tens to hundreds.
   for (double a : {0.7, 0.95, 1.2})
     for (double b : {5.0, 60.0, 400.0})

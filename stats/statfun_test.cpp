@@ -28,10 +28,13 @@ TEST(StatFun, ChisqCDFDegenerateArguments) {
 
 TEST(StatFun, ChisqCDFBothSeriesAgreeWithKnownTails) {
   // Upper tails of the chi-square distribution (df, x, P); the a > 20 branch from x > 40.
-  struct Case { double df, x, p; };
-  const Case cases[] = {{3, 7.814728, 0.05},  {4, 9.487729, 0.05},  {5, 15.08627, 0.01},
+  struct Case {
+    double df, x, p;
+  };
+  const Case cases[] = {{3, 7.814728, 0.05},  {4, 9.487729, 0.05}, {5, 15.08627, 0.01},
                         {10, 23.20925, 0.01}, {3, 45, 9.2e-10},    {4, 45, 4.0e-9}};
-  for (const auto& c : cases) EXPECT_NEAR(chisqCDF(c.x, c.df) / c.p, 1.0, 0.03) << c.df << " " << c.x;
+  for (const auto& c : cases)
+    EXPECT_NEAR(chisqCDF(c.x, c.df) / c.p, 1.0, 0.03) << c.df << " " << c.x;
 }
 
 TEST(StatFun, NormCDF) {

@@ -63,8 +63,8 @@ constexpr int kGenesPerChr[kChromosomes] = {110, 90, 70};
 constexpr int kPlantedCis = 55;
 constexpr int kPlantedTrans = 10;
 constexpr int kRandomEdges = 300;
-constexpr int kCisWindow = 50000;      // ciseqtl's default window
-constexpr int kCausalMargin = 40000;   // causal block kept this far inside the window
+constexpr int kCisWindow = 50000;     // ciseqtl's default window
+constexpr int kCausalMargin = 40000;  // causal block kept this far inside the window
 constexpr double kMissingRate = 0.005;
 constexpr double kPoorMarkerShare = 0.04;
 constexpr double kErrorRate = 0.002;
@@ -182,7 +182,8 @@ MarkerQuality quality(const Marker& m) {
   double o2 = (2 * n * qq - het) * 0.5, e2 = qq * qq * n;
   double e3 = 2 * p * qq * n;
   q.hwChi2 = (e1 > 0 && e2 > 0 && e3 > 0)
-                 ? (o1 - e1) * (o1 - e1) / e1 + (o2 - e2) * (o2 - e2) / e2 + (het - e3) * (het - e3) / e3
+                 ? (o1 - e1) * (o1 - e1) / e1 + (o2 - e2) * (o2 - e2) / e2 +
+                       (het - e3) * (het - e3) / e3
                  : 1e30;
   return q;
 }
@@ -245,16 +246,15 @@ void drawMarkers(Rng& rng, std::vector<Marker>& markers, std::vector<Block>& blo
         m.block = static_cast<int>(blocks.size());
         drawAlleles(rng, m.ref, m.alt);
         // Mostly a shared split of the block; now and then a split of its own.
-        unsigned split = rng.uniform() < 0.15 ? drawSplit(rng, founders) : splits[rng.below(static_cast<int>(splits.size()))];
+        unsigned split = rng.uniform() < 0.15 ? drawSplit(rng, founders)
+                                              : splits[rng.below(static_cast<int>(splits.size()))];
         double prevCum = 0;
         for (int f = 0; f < founders; ++f) {
           if (split >> f & 1u) m.altFreq += b.founderFreq[f] - prevCum;
           prevCum = b.founderFreq[f];
         }
         double missing = kMissingRate;
-        if (rng.uniform() < kPoorMarkerShare) {
-          missing = rng.between(0.06, 0.2);
-        }
+        if (rng.uniform() < kPoorMarkerShare) { missing = rng.between(0.06, 0.2); }
         for (int s = 0; s < kSamples; ++s) {
           int d = static_cast<int>(split >> h1[s] & 1u) + static_cast<int>(split >> h2[s] & 1u);
           m.dosage.push_back(d);
@@ -297,7 +297,8 @@ std::vector<Gene> placeGenes(Rng& rng, const std::vector<Marker>& markers) {
   int number = 1;
   for (int c = 1; c <= kChromosomes; ++c) {
     std::vector<int> starts;
-    for (int g = 0; g < kGenesPerChr[c - 1]; ++g) starts.push_back(rng.between(first[c], last[c] - 100000));
+    for (int g = 0; g < kGenesPerChr[c - 1]; ++g)
+      starts.push_back(rng.between(first[c], last[c] - 100000));
     std::sort(starts.begin(), starts.end());
     for (size_t g = 0; g < starts.size(); ++g) {
       Gene gene;
@@ -329,7 +330,8 @@ std::vector<Planted> plantCis(Rng& rng, const std::vector<Gene>& genes,
   isCis.assign(genes.size(), 0);
   std::vector<int> order(genes.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-  for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[rng.below(static_cast<int>(i))]);
+  for (size_t i = order.size(); i > 1; --i)
+    std::swap(order[i - 1], order[rng.below(static_cast<int>(i))]);
   for (int gi : order) {
     if (static_cast<int>(cis.size()) == kPlantedCis) break;
     const Gene& g = genes[gi];
@@ -341,7 +343,8 @@ std::vector<Planted> plantCis(Rng& rng, const std::vector<Gene>& genes,
       const Block& b = blocks[m.block];
       if (markers[b.markers.front()].pos < lo || markers[b.markers.back()].pos > hi) continue;
       MarkerQuality q = quality(m);
-      if (q.callRate >= 0.97 && q.maf >= 0.25 && q.hwChi2 <= 3.84) candidates.push_back(static_cast<int>(mi));
+      if (q.callRate >= 0.97 && q.maf >= 0.25 && q.hwChi2 <= 3.84)
+        candidates.push_back(static_cast<int>(mi));
     }
     if (candidates.empty()) continue;
     int mi = candidates[rng.below(static_cast<int>(candidates.size()))];
@@ -414,10 +417,12 @@ void addCovariates(uint64_t seed, const std::vector<std::string>& samples,
   }
   for (size_t gi = 0; gi < genes.size(); ++gi)
     for (int s = 0; s < kSamples; ++s)
-      genes[gi].effect[s] += batchEffect[gi] * (batch[s] - 0.5) + rinEffect[gi] * (std::stod(rin[s]) - 7);
+      genes[gi].effect[s] += batchEffect[gi] * (batch[s] - 0.5) +
+                             rinEffect[gi] * (std::stod(rin[s]) - 7);
   std::sort(hidden.begin(), hidden.end());
   for (int gi : hidden)
-    hiddenCis += genes[gi].id + "\t" + fixed(batchEffect[gi], 2) + "\t" + fixed(rinEffect[gi], 2) + "\n";
+    hiddenCis += genes[gi].id + "\t" + fixed(batchEffect[gi], 2) + "\t" + fixed(rinEffect[gi], 2) +
+                 "\n";
   for (const auto& s : samples) covariates += "\t" + s;
   covariates += "\nbatch";
   for (int b : batch) covariates += "\t" + std::to_string(b);
@@ -440,12 +445,14 @@ std::vector<std::pair<int, int>> drawNetwork(Rng& rng, const std::vector<Gene>& 
     seen.insert(std::minmax(t.windowGene, t.partnerGene));
   }
   while (static_cast<int>(edges.size()) < kPlantedTrans + kRandomEdges) {
-    int a = rng.below(static_cast<int>(genes.size())), b = rng.below(static_cast<int>(genes.size()));
+    int a = rng.below(static_cast<int>(genes.size())),
+        b = rng.below(static_cast<int>(genes.size()));
     if (genes[a].chr == genes[b].chr || inTrans[a] || inTrans[b]) continue;
     if (!seen.insert(std::minmax(a, b)).second) continue;
     edges.push_back({a, b});
   }
-  for (size_t i = edges.size(); i > 1; --i) std::swap(edges[i - 1], edges[rng.below(static_cast<int>(i))]);
+  for (size_t i = edges.size(); i > 1; --i)
+    std::swap(edges[i - 1], edges[rng.below(static_cast<int>(i))]);
   return edges;
 }
 
@@ -476,11 +483,13 @@ std::string expressionTable(Rng& rng, const std::vector<Gene>& genes,
 std::string geneTable(const std::vector<Gene>& genes) {
   std::string gen = "GeneID\tChr\tStart\tEnd\n";
   for (const auto& g : genes)
-    gen += g.id + "\t" + std::to_string(g.chr) + "\t" + std::to_string(g.start) + "\t" + std::to_string(g.end) + "\n";
+    gen += g.id + "\t" + std::to_string(g.chr) + "\t" + std::to_string(g.start) + "\t" +
+           std::to_string(g.end) + "\n";
   return gen;
 }
 
-std::string networkTable(const std::vector<Gene>& genes, const std::vector<std::pair<int, int>>& edges) {
+std::string networkTable(const std::vector<Gene>& genes,
+                         const std::vector<std::pair<int, int>>& edges) {
   std::string gra = "GeneA\tGeneB\n";
   for (const auto& e : edges) gra += genes[e.first].id + "\t" + genes[e.second].id + "\n";
   return gra;
@@ -496,10 +505,12 @@ std::string plantedCisTable(const std::vector<Gene>& genes, const std::vector<Ma
                             const std::vector<Planted>& cis) {
   std::string plantedCis = "Gene\tChr\tMarker\tPosition\tEffect\n";
   std::vector<Planted> sorted = cis;
-  std::sort(sorted.begin(), sorted.end(), [](const Planted& a, const Planted& b) { return a.gene < b.gene; });
+  std::sort(sorted.begin(), sorted.end(),
+            [](const Planted& a, const Planted& b) { return a.gene < b.gene; });
   for (const auto& p : sorted)
-    plantedCis += genes[p.gene].id + "\t" + std::to_string(genes[p.gene].chr) + "\t" + markers[p.marker].id + "\t" +
-                  std::to_string(markers[p.marker].pos) + "\t" + fixed(p.beta, 2) + "\n";
+    plantedCis += genes[p.gene].id + "\t" + std::to_string(genes[p.gene].chr) + "\t" +
+                  markers[p.marker].id + "\t" + std::to_string(markers[p.marker].pos) + "\t" +
+                  fixed(p.beta, 2) + "\n";
   return plantedCis;
 }
 
@@ -507,9 +518,9 @@ std::string plantedTransTable(const std::vector<Gene>& genes, const std::vector<
                               const std::vector<PlantedTrans>& trans) {
   std::string plantedTrans = "WindowGene\tPartnerGene\tMarker\tChr\tPosition\tEffect\n";
   for (const auto& t : trans)
-    plantedTrans += genes[t.windowGene].id + "\t" + genes[t.partnerGene].id + "\t" + markers[t.marker].id + "\t" +
-                    std::to_string(markers[t.marker].chr) + "\t" + std::to_string(markers[t.marker].pos) + "\t" +
-                    fixed(t.beta, 2) + "\n";
+    plantedTrans += genes[t.windowGene].id + "\t" + genes[t.partnerGene].id + "\t" +
+                    markers[t.marker].id + "\t" + std::to_string(markers[t.marker].chr) + "\t" +
+                    std::to_string(markers[t.marker].pos) + "\t" + fixed(t.beta, 2) + "\n";
   return plantedTrans;
 }
 
@@ -572,8 +583,8 @@ std::string vcfText(const std::vector<Marker>& markers, const std::vector<std::s
   for (const auto& s : samples) vcf += "\t" + s;
   vcf += "\n";
   for (const Marker& m : markers) {
-    vcf += std::to_string(m.chr) + "\t" + std::to_string(m.pos) + "\t" + m.id + "\t" + m.ref + "\t" +
-           m.alt + "\t.\tPASS\t.\tGT";
+    vcf += std::to_string(m.chr) + "\t" + std::to_string(m.pos) + "\t" + m.id + "\t" + m.ref +
+           "\t" + m.alt + "\t.\tPASS\t.\tGT";
     static const char* const kCalls[] = {"0/0", "0/1", "1/1"};
     for (int c : m.called) {
       vcf += '\t';
@@ -586,13 +597,15 @@ std::string vcfText(const std::vector<Marker>& markers, const std::vector<std::s
 
 // The expression values as BED, samples in plate order; no random numbers either.
 std::string bedText(const std::vector<Gene>& genes, const std::vector<std::string>& samples,
-                    const std::vector<int>& plate, const std::vector<std::vector<std::string>>& values) {
+                    const std::vector<int>& plate,
+                    const std::vector<std::vector<std::string>>& values) {
   std::string bed = "#chr\tstart\tend\tgene_id";
   for (int s : plate) bed += "\t" + samples[s];
   bed += "\n";
   for (size_t gi = 0; gi < genes.size(); ++gi) {
     const Gene& g = genes[gi];
-    bed += std::to_string(g.chr) + "\t" + std::to_string(g.start - 1) + "\t" + std::to_string(g.end) + "\t" + g.id;
+    bed += std::to_string(g.chr) + "\t" + std::to_string(g.start - 1) + "\t" +
+           std::to_string(g.end) + "\t" + g.id;
     for (int s : plate) bed += "\t" + values[gi][s];
     bed += "\n";
   }
@@ -641,10 +654,12 @@ int main(int argc, char** argv) {
             writeFile(dir + "/samples.txt", sampleTable(samples)) &&
             writeFile(dir + "/planted_cis.tsv", plantedCisTable(genes, markers, cis)) &&
             writeFile(dir + "/planted_trans.tsv", plantedTransTable(genes, markers, trans)) &&
-            writeFile(dir + "/covariates.txt", covariates) && writeFile(dir + "/hidden_cis.tsv", hiddenCis);
+            writeFile(dir + "/covariates.txt", covariates) &&
+            writeFile(dir + "/hidden_cis.tsv", hiddenCis);
   if (!ok) return 1;
-  consoleStream() << markers.size() << " markers in " << blocks.size() << " blocks, " << kSamples << " samples, "
-            << genes.size() << " genes, " << cis.size() << " planted cis genes, " << trans.size()
-            << " planted trans pairs, " << edges.size() << " network pairs written to " << dir << "\n";
+  consoleStream() << markers.size() << " markers in " << blocks.size() << " blocks, " << kSamples
+                  << " samples, " << genes.size() << " genes, " << cis.size()
+                  << " planted cis genes, " << trans.size() << " planted trans pairs, "
+                  << edges.size() << " network pairs written to " << dir << "\n";
   return 0;
 }

@@ -18,7 +18,10 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 }
 
 constexpr std::string_view kGzipMagic("\x1f\x8b", 2);
-constexpr std::string_view kXzMagic("\xfd" "7zXZ\0", 6);
+constexpr std::string_view kXzMagic(
+    "\xfd"
+    "7zXZ\0",
+    6);
 constexpr std::string_view kZstdMagic("\x28\xb5\x2f\xfd", 4);
 
 }  // namespace

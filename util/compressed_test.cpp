@@ -17,7 +17,10 @@ TEST(Compressed, FirstBytesTellTheFormat) {
   EXPECT_EQ(detectCompression("plain text"), Compression::kNone);
   EXPECT_EQ(detectCompression(""), Compression::kNone);
   EXPECT_EQ(detectCompression(std::string("\x1f", 1)), Compression::kNone);
-  EXPECT_EQ(otherCompressionName(std::string("\xfd" "7zXZ\0", 6)), "xz");
+  EXPECT_EQ(otherCompressionName(std::string("\xfd"
+                                             "7zXZ\0",
+                                             6)),
+            "xz");
   EXPECT_EQ(otherCompressionName("BZh9rest"), "bzip2");
   EXPECT_EQ(otherCompressionName("BZh text"), "");
   EXPECT_EQ(otherCompressionName(std::string("\x28\xb5\x2f\xfd", 4)), "zstd");
@@ -32,7 +35,8 @@ TEST(Compressed, FirstBytesTellTheFormat) {
 TEST(Compressed, WriterRoundTripsAndIsDeterministic) {
   std::mt19937 rng(7);
   std::string text;
-  for (int i = 0; i < 40000; ++i) text += "row" + std::to_string(rng()) + "\t" + std::to_string(i) + "\n";
+  for (int i = 0; i < 40000; ++i)
+    text += "row" + std::to_string(rng()) + "\t" + std::to_string(i) + "\n";
   std::string images[2];
   for (int round = 0; round < 2; ++round) {
     const std::string path = testing::TempDir() + "writer_" + std::to_string(round) + ".gz";
@@ -42,7 +46,8 @@ TEST(Compressed, WriterRoundTripsAndIsDeterministic) {
     ASSERT_TRUE(w.open(fd, round ? 5 : 1));
     ::close(fd);  // the writer holds its own descriptor
     for (size_t at = 0; at < text.size();) {
-      const size_t n = std::min(text.size() - at, static_cast<size_t>(1 + rng() % (round ? 300000 : 5000)));
+      const size_t n = std::min(text.size() - at,
+                                static_cast<size_t>(1 + rng() % (round ? 300000 : 5000)));
       ASSERT_TRUE(w.write(text.data() + at, n));
       at += n;
     }

@@ -61,10 +61,10 @@ void printStepLine(const std::string& name) {
 void printStepDone() { consoleText("[Done]\n"); }
 
 void printFileCheckError() {
-  consoleLine(errorText(
-      "One or more of the necessary files could not be located in the current "
-      "directory or the file extensions do not match the requirements.\nPlease review "
-      "the input parameters."));
+  consoleLine(
+      errorText("One or more of the necessary files could not be located in the current "
+                "directory or the file extensions do not match the requirements.\nPlease review "
+                "the input parameters."));
 }
 
 void printException(const std::exception& e) {

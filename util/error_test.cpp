@@ -19,8 +19,8 @@ TEST(Error, CarriesFileLineAndMessage) {
   EXPECT_EQ(plain.line(), 0);
   EXPECT_STREQ(plain.what(), "No parameters found.");
   EXPECT_EQ(plain.text(), "ERROR: No parameters found.");
-  const Error placed(linePlace("a.res", 12) + " has fewer than seven tab-separated fields.", "a.res",
-                     12);
+  const Error placed(linePlace("a.res", 12) + " has fewer than seven tab-separated fields.",
+                     "a.res", 12);
   EXPECT_EQ(placed.file(), "a.res");
   EXPECT_EQ(placed.line(), 12);
   EXPECT_EQ(placed.text(), "ERROR: Line 12 of a.res has fewer than seven tab-separated fields.");
@@ -51,10 +51,14 @@ TEST(Error, BoundaryPrintsEachFailureOnce) {
       status = failureBoundary([&] {
         consoleText(c.before);
         switch (c.fails) {
-          case Fails::kError: throw Error("bad", "x.res", 3);
-          case Fails::kException: throw std::bad_alloc();
-          case Fails::kReported: throw ReportedFailure();
-          case Fails::kNot: break;
+          case Fails::kError:
+            throw Error("bad", "x.res", 3);
+          case Fails::kException:
+            throw std::bad_alloc();
+          case Fails::kReported:
+            throw ReportedFailure();
+          case Fails::kNot:
+            break;
         }
         return kExitOk;
       });

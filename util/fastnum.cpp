@@ -22,14 +22,17 @@ inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool scanLong(std::string_view s, long& out) {
   size_t i = 0, n = s.size();
   while (i < n && isClassicSpace(s[i])) ++i;
-  if (i == n) { out = 0; return false; }
+  if (i == n) {
+    out = 0;
+    return false;
+  }
   bool negative = false;
   if (s[i] == '-' || s[i] == '+') {
     negative = s[i] == '-';
     ++i;
   }
-  const unsigned long max =
-      negative ? static_cast<unsigned long>(LONG_MAX) + 1ul : static_cast<unsigned long>(LONG_MAX);
+  const unsigned long max = negative ? static_cast<unsigned long>(LONG_MAX) + 1ul
+                                     : static_cast<unsigned long>(LONG_MAX);
   const unsigned long smax = max / 10;
   unsigned long result = 0;
   bool overflow = false;
@@ -44,7 +47,10 @@ bool scanLong(std::string_view s, long& out) {
       result += d;
     }
   }
-  if (digits == 0 || overflow) { out = 0; return false; }
+  if (digits == 0 || overflow) {
+    out = 0;
+    return false;
+  }
   out = negative ? static_cast<long>(0ul - result) : static_cast<long>(result);
   return true;
 }
@@ -53,14 +59,20 @@ bool scanLong(std::string_view s, long& out) {
 
 bool scanShort(std::string_view s, short& out) {
   long v;
-  if (!scanLong(s, v) || v < SHRT_MIN || v > SHRT_MAX) { out = 0; return false; }
+  if (!scanLong(s, v) || v < SHRT_MIN || v > SHRT_MAX) {
+    out = 0;
+    return false;
+  }
   out = static_cast<short>(v);
   return true;
 }
 
 bool scanInt(std::string_view s, int& out) {
   long v;
-  if (!scanLong(s, v) || v < INT_MIN || v > INT_MAX) { out = 0; return false; }
+  if (!scanLong(s, v) || v < INT_MIN || v > INT_MAX) {
+    out = 0;
+    return false;
+  }
   out = static_cast<int>(v);
   return true;
 }

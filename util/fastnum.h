@@ -11,8 +11,20 @@ bool scanShort(std::string_view s, short& out);
 bool scanInt(std::string_view s, int& out);
 bool scanDouble(std::string_view s, double& out);
 
-inline short fastToShort(std::string_view s) { short v; scanShort(s, v); return v; }
-inline int fastToInt(std::string_view s) { int v; scanInt(s, v); return v; }
-inline double fastToDouble(std::string_view s) { double v; scanDouble(s, v); return v; }
+inline short fastToShort(std::string_view s) {
+  short v;
+  scanShort(s, v);
+  return v;
+}
+inline int fastToInt(std::string_view s) {
+  int v;
+  scanInt(s, v);
+  return v;
+}
+inline double fastToDouble(std::string_view s) {
+  double v;
+  scanDouble(s, v);
+  return v;
+}
 
 }  // namespace tavix

@@ -14,14 +14,18 @@ void removeNL(std::string& s) {
 
 std::vector<std::string> parsestr(std::string s, char delim) {
   std::vector<std::string> out;
-  forEachField(s, [&](std::string_view f) { out.emplace_back(f); }, delim);
+  forEachField(
+      s, [&](std::string_view f) { out.emplace_back(f); }, delim);
   return out;
 }
 
 std::vector<short> parsesint(std::string s, char delim) {
   std::vector<short> out;
   forEachField(
-      s, [&](std::string_view f) { out.push_back(f.empty() ? static_cast<short>(0) : fastToShort(f)); },
+      s,
+      [&](std::string_view f) {
+        out.push_back(f.empty() ? static_cast<short>(0) : fastToShort(f));
+      },
       delim);
   return out;
 }
@@ -52,8 +56,14 @@ std::vector<std::string> parsestrinterval(std::string s, char delim, int n, int 
   bool toEnd = false;
   for (int k = 0; k < b; ++k) {
     size_t pos = s.find(delim, end);
-    if (pos == std::string::npos) { toEnd = true; break; }
-    if (k == b - 1) { end = pos; break; }
+    if (pos == std::string::npos) {
+      toEnd = true;
+      break;
+    }
+    if (k == b - 1) {
+      end = pos;
+      break;
+    }
     end = pos + 1;
   }
   if (toEnd) out.emplace_back(s, from);

@@ -11,13 +11,16 @@ namespace tavix {
 using Fields = std::vector<std::string>;
 
 TEST(FieldRule, Parsestr) {
-  struct Case { std::string in; Fields out; };
+  struct Case {
+    std::string in;
+    Fields out;
+  };
   const Case cases[] = {
-      {"a\tb", {"a", "b"}},          {"a\t\tb", {"a", "", "b"}},
-      {"\ta", {"", "a"}},            {"a\t", {"a", ""}},
-      {"a\tb\r", {"a", "b"}},        {"a\r\tb", {"a\r", "b"}},
-      {"a\tb\r\r", {"a", "b\r"}},    {"", {""}},
-      {"\t", {"", ""}},              {"x y\n", {"x y\n"}},
+      {"a\tb", {"a", "b"}},       {"a\t\tb", {"a", "", "b"}},
+      {"\ta", {"", "a"}},         {"a\t", {"a", ""}},
+      {"a\tb\r", {"a", "b"}},     {"a\r\tb", {"a\r", "b"}},
+      {"a\tb\r\r", {"a", "b\r"}}, {"", {""}},
+      {"\t", {"", ""}},           {"x y\n", {"x y\n"}},
   };
   for (const auto& c : cases) EXPECT_EQ(parsestr(c.in, '\t'), c.out) << c.in;
 }
@@ -38,7 +41,8 @@ TEST(FieldRule, RemoveNL) {
 TEST(FieldRule, Parsestrinterval) {
   const std::string line = "m1\t1\t100\tx\ty\tAA\tAB\tBB";
   EXPECT_EQ(parsestrinterval(line, '\t', 3, 6, 2), (Fields{"m1", "1", "100", "AA\tAB"}));
-  EXPECT_EQ(parsestrinterval(line + "\r\n", '\t', 3, 6, 3), (Fields{"m1", "1", "100", "AA\tAB\tBB"}));
+  EXPECT_EQ(parsestrinterval(line + "\r\n", '\t', 3, 6, 3),
+            (Fields{"m1", "1", "100", "AA\tAB\tBB"}));
   // Block running past the end of the line.
   EXPECT_EQ(parsestrinterval(line, '\t', 3, 7, 5), (Fields{"m1", "1", "100", "AB\tBB"}));
   // Line ending with the delimiter that opens column a.

@@ -69,7 +69,9 @@ TEST(Fields, CutFieldAndLastTab) {
   EXPECT_FALSE(cutField(rest, f));
   EXPECT_EQ(rest, "pos");
 
-  const struct { const char *line, *tag, *field; } cases[] = {
+  const struct {
+    const char *line, *tag, *field;
+  } cases[] = {
       {"g\t1\tm\t0.25", "g\t1\tm", "0.25"},
       {"g\t1\tm\t1\t5\t2\t0.25", "g\t1\tm\t1\t5\t2", "0.25"},
       {"0.5", "", "0.5"},
@@ -86,11 +88,20 @@ TEST(Fields, CutFieldAndLastTab) {
 }
 
 TEST(Fields, CutFieldsKeepsInnerTabs) {
-  const struct { const char* rest; int n; const char* block; const char* after; } cases[] = {
-      {"a\tb\tc\td", 2, "a\tb", "c\td"}, {"a\tb\tc", 3, "a\tb\tc", ""},
-      {"a\tb", 5, "a\tb", ""},            {"a\t", 2, "a\t", ""},
-      {"a\tb", 1, "a", "b"},              {"a\tb", 0, "", "a\tb"},
-      {"", 1, "", ""},                    {"\t\t", 2, "\t", ""},
+  const struct {
+    const char* rest;
+    int n;
+    const char* block;
+    const char* after;
+  } cases[] = {
+      {"a\tb\tc\td", 2, "a\tb", "c\td"},
+      {"a\tb\tc", 3, "a\tb\tc", ""},
+      {"a\tb", 5, "a\tb", ""},
+      {"a\t", 2, "a\t", ""},
+      {"a\tb", 1, "a", "b"},
+      {"a\tb", 0, "", "a\tb"},
+      {"", 1, "", ""},
+      {"\t\t", 2, "\t", ""},
   };
   for (const auto& c : cases) {
     std::string_view rest = c.rest;
@@ -104,7 +115,8 @@ TEST(Fields, Messages) {
   EXPECT_EQ(readInputError("a.exp"), "ERROR: Failed reading input file a.exp.");
   EXPECT_EQ(shortLineError("a.lmar", 3, 5),
             "ERROR: Line 3 of a.lmar has fewer than five tab-separated fields.");
-  EXPECT_EQ(shortLineError("a", 1, 12), "ERROR: Line 1 of a has fewer than 12 tab-separated fields.");
+  EXPECT_EQ(shortLineError("a", 1, 12),
+            "ERROR: Line 1 of a has fewer than 12 tab-separated fields.");
 }
 
 }  // namespace tavix

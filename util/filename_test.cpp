@@ -8,15 +8,25 @@
 namespace tavix {
 
 TEST(FileName, Extensions) {
-  const struct { const char* name; const char* ext; bool carries; } cases[] = {
-      {"data.lmar", "lmar", true},         {"data.lmar", "mar", false},
-      {"data", "res", false},              {"data.", "", true},
-      {"results.RES", "res", false},       {"results.res.bak", "res", false},
+  const struct {
+    const char* name;
+    const char* ext;
+    bool carries;
+  } cases[] = {
+      {"data.lmar", "lmar", true},
+      {"data.lmar", "mar", false},
+      {"data", "res", false},
+      {"data.", "", true},
+      {"results.RES", "res", false},
+      {"results.res.bak", "res", false},
       {"dir.v2/results.res", "res", true},
       // A final ".gz" is set aside: the extension is the one in front of it.
-      {"x.exp.gz", "exp", true},           {"dir.gz/x.res.gz", "res", true},
-      {"x.exp.gz", "gz", false},           {"x.gz", "gz", false},
-      {"x.exp.GZ", "exp", false},          {"x.exp.gz.bak", "exp", false},
+      {"x.exp.gz", "exp", true},
+      {"dir.gz/x.res.gz", "res", true},
+      {"x.exp.gz", "gz", false},
+      {"x.gz", "gz", false},
+      {"x.exp.GZ", "exp", false},
+      {"x.exp.gz.bak", "exp", false},
       {".gz", "", false},
   };
   for (const auto& c : cases) EXPECT_EQ(fextch(c.name, c.ext), c.carries) << c.name << " " << c.ext;

@@ -34,14 +34,36 @@ TEST(FormatDouble, KnownValues) {
 }
 
 TEST(FormatDouble, EdgeValuesMatchStream) {
-  const double edges[] = {0.0, -0.0, 1e-4, 9.99999e-5, 0.0001, 999999.4, 999999.5, 999999.6,
-                          1e6, 0.5, 2.5e-5, 1e300, 1e-300, 4.9e-324, -4.9e-324,
-                          std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+  const double edges[] = {0.0,
+                          -0.0,
+                          1e-4,
+                          9.99999e-5,
+                          0.0001,
+                          999999.4,
+                          999999.5,
+                          999999.6,
+                          1e6,
+                          0.5,
+                          2.5e-5,
+                          1e300,
+                          1e-300,
+                          4.9e-324,
+                          -4.9e-324,
+                          std::numeric_limits<double>::max(),
+                          std::numeric_limits<double>::min(),
                           std::numeric_limits<double>::infinity(),
                           -std::numeric_limits<double>::infinity(),
                           std::numeric_limits<double>::quiet_NaN(),
-                          -std::numeric_limits<double>::quiet_NaN(), 0.15, 0.25, 0.35, 1.5e-5,
-                          0.000123456789, 100000.5, 99999.95, 9.999995, 9.9999949};
+                          -std::numeric_limits<double>::quiet_NaN(),
+                          0.15,
+                          0.25,
+                          0.35,
+                          1.5e-5,
+                          0.000123456789,
+                          100000.5,
+                          99999.95,
+                          9.999995,
+                          9.9999949};
   for (double v : edges) EXPECT_EQ(fast(v), streamFormatDouble(v)) << v;
 }
 

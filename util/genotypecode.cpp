@@ -10,10 +10,14 @@ short genotypeCode(std::string_view g, char coding) {
     if (!valid(a) || !valid(b)) return 0;
     if (a != b) return 1;
     switch (a) {
-      case 'A': return 2;
-      case 'T': return 3;
-      case 'C': return 4;
-      default: return 5;
+      case 'A':
+        return 2;
+      case 'T':
+        return 3;
+      case 'C':
+        return 4;
+      default:
+        return 5;
     }
   }
   if (coding == 'A') {

@@ -8,7 +8,11 @@
 namespace tavix {
 
 TEST(GenotypeCode, Codings) {
-  const struct { const char* text; char coding; short code; } cases[] = {
+  const struct {
+    const char* text;
+    char coding;
+    short code;
+  } cases[] = {
       {"AG", 'G', 1}, {"GA", 'G', 1}, {"CT", 'G', 1}, {"AA", 'G', 2}, {"TT", 'G', 3},
       {"CC", 'G', 4}, {"GG", 'G', 5}, {"aa", 'G', 0}, {"A", 'G', 0},  {"AAA", 'G', 0},
       {"NN", 'G', 0}, {"00", 'G', 0}, {"", 'G', 0},   {"AB", 'G', 0}, {"BA", 'A', 1},

@@ -65,7 +65,10 @@ TEST(Hash64, FileBlocks) {
   whole.update(text);
   std::string seen;
   int blocks = 0;
-  auto keep = [&](std::string_view b) { seen.append(b); return ++blocks < 100; };
+  auto keep = [&](std::string_view b) {
+    seen.append(b);
+    return ++blocks < 100;
+  };
   EXPECT_EQ(hashFileBlocks(path, h, keep), FileRead::kDone);
   EXPECT_GT(blocks, 1);
   EXPECT_EQ(seen, text);

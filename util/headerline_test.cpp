@@ -11,7 +11,12 @@ namespace tavix {
 using HeaderLine = ScratchDir;
 
 TEST_F(HeaderLine, ReadsTheFirstLineOrSaysWhyNot) {
-  const struct { const char* text; bool ok; const char* header; const char* console; } cases[] = {
+  const struct {
+    const char* text;
+    bool ok;
+    const char* header;
+    const char* console;
+  } cases[] = {
       {"Gene\tPval\r\ng\t0.5\n", true, "Gene\tPval", ""},
       {"Gene\tPval", true, "Gene\tPval", ""},
       {"\n", true, "", ""},
@@ -23,9 +28,7 @@ TEST_F(HeaderLine, ReadsTheFirstLineOrSaysWhyNot) {
     LineReader in(file);
     std::string_view header;
     EXPECT_EQ(readHeaderLine(in, header), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_EQ(header, c.header) << c.text;
-    }
+    if (c.ok) { EXPECT_EQ(header, c.header) << c.text; }
     std::string want = c.console;
     if (const size_t at = want.find(" T "); at != std::string::npos) want.replace(at + 1, 1, file);
     EXPECT_EQ(console(), want) << c.text;

@@ -16,8 +16,8 @@ std::string readInputError(const std::string& path, const std::string& reason) {
 }
 
 std::string shortLineError(const std::string& path, long long line, int fields) {
-  static const char* const kWords[] = {"zero", "one", "two", "three", "four", "five",
-                                       "six",  "seven", "eight", "nine", "ten"};
+  static const char* const kWords[] = {"zero", "one",   "two",   "three", "four", "five",
+                                       "six",  "seven", "eight", "nine",  "ten"};
   const std::string count = fields >= 0 && fields <= 10 ? kWords[fields] : std::to_string(fields);
   return errorText(linePlace(path, line) + " has fewer than " + count + " tab-separated fields.");
 }
@@ -54,8 +54,7 @@ std::string wholeNumberError(const std::string& path, long long line, int column
 }
 
 std::string wholeNumberError(const std::string& place, int column, std::string_view text) {
-  std::string s = place + ": column " + std::to_string(column) + " ('" +
-                  std::string(text) + "') ";
+  std::string s = place + ": column " + std::to_string(column) + " ('" + std::string(text) + "') ";
   s += isWholeText(text) ? "is out of range (a whole number from -2147483648 to 2147483647)."
                          : "is not a whole number.";
   return errorText(s);

@@ -108,7 +108,9 @@ TEST(LineReader, DamagedCompressedFilesFail) {
       {"bgzip without its end-of-file block", bgz.substr(0, bgz.size() - 28)},
       {"bgzip with a changed byte", flipped},
       {"gzip magic only", std::string("\x1f\x8b", 2)},
-      {"xz", std::string("\xfd" "7zXZ\0rest", 10)},
+      {"xz", std::string("\xfd"
+                         "7zXZ\0rest",
+                         10)},
   };
   for (const auto& [what, bytes] : cases) {
     const std::string path = writeTempBytes("lr_damaged.gz", bytes);

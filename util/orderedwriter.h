@@ -44,7 +44,8 @@ void runOrdered(size_t blocks, int threads, size_t maxInFlight, Work work, Emit 
       size_t b;
       {
         std::unique_lock<std::mutex> lock(mu);
-        cv.wait(lock, [&] { return stop || nextClaim >= blocks || nextClaim < emitted + maxInFlight; });
+        cv.wait(lock,
+                [&] { return stop || nextClaim >= blocks || nextClaim < emitted + maxInFlight; });
         if (stop || nextClaim >= blocks) return;
         b = nextClaim++;
       }

@@ -21,8 +21,7 @@ TEST(OrderedWriter, EveryThreadCountEmitsInBlockOrder) {
           40, threads, inFlight,
           [&](size_t b, std::string& r) {
             const int now = ++busy;
-            for (int p = peak; now > p && !peak.compare_exchange_weak(p, now);) {
-            }
+            for (int p = peak; now > p && !peak.compare_exchange_weak(p, now);) {}
             // Uneven work, so that later blocks often finish first.
             std::this_thread::sleep_for(std::chrono::microseconds((b * 7919) % 300));
             r.assign(1, '<');
@@ -52,7 +51,11 @@ TEST(OrderedWriter, InFlightBound) {
   std::atomic<size_t> done{0};
   size_t emitted = 0, worstLead = 0;
   runOrdered<int>(
-      60, 3, 4, [&](size_t, int& r) { r = 1; ++done; },
+      60, 3, 4,
+      [&](size_t, int& r) {
+        r = 1;
+        ++done;
+      },
       [&](size_t, int&) {
         ++emitted;
         std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -1,5 +1,5 @@
-#include "util/error.h"
 #include "util/outfile.h"
+#include "util/error.h"
 
 #include <atomic>
 #include <cerrno>
@@ -23,7 +23,8 @@ bool outputClobbersInput(const std::string& output, std::initializer_list<std::s
     struct stat st;
     if (in.empty() || stat(in.c_str(), &st) != 0) continue;
     if (st.st_dev == out.st_dev && st.st_ino == out.st_ino) {
-      consoleLine(errorText("Output file " + output + " is the same file as input file " + in + "."));
+      consoleLine(
+          errorText("Output file " + output + " is the same file as input file " + in + "."));
       return true;
     }
   }
@@ -139,8 +140,9 @@ bool OutFile::openExclusive(const std::string& path) {
 void OutFile::flush() {
   if (!file_ || buf_.empty()) return;
   if (!failed_) {
-    const bool written = gz_.isOpen() ? gz_.write(buf_.data(), buf_.size())
-                                      : std::fwrite(buf_.data(), 1, buf_.size(), file_) == buf_.size();
+    const bool written = gz_.isOpen()
+                             ? gz_.write(buf_.data(), buf_.size())
+                             : std::fwrite(buf_.data(), 1, buf_.size(), file_) == buf_.size();
     if (!written) failed_ = true;
   }
   buf_.clear();

@@ -95,8 +95,7 @@ TEST(OutFile, UnfinishedOutputIsRemoved) {
     ASSERT_TRUE(out.open(path));
     out.write("partial");
     throw std::runtime_error("boom");
-  } catch (const std::runtime_error&) {
-  }
+  } catch (const std::runtime_error&) {}
   EXPECT_FALSE(fileExists(path));
   OutFile out;
   ASSERT_TRUE(out.open(path));
@@ -132,8 +131,8 @@ TEST(OutFile, OutputNamingAnInputIsRefused) {
   { std::ofstream(in) << "precious\n"; }
   const std::string sameViaDot = testing::TempDir() + "./clobber_in.txt";
   std::string msg = captureCout([&] { EXPECT_TRUE(outputClobbersInput(sameViaDot, {"", in})); });
-  EXPECT_EQ(msg, "ERROR: Output file " + sameViaDot + " is the same file as input file " + in +
-                     ".\n");
+  EXPECT_EQ(msg,
+            "ERROR: Output file " + sameViaDot + " is the same file as input file " + in + ".\n");
   const std::string other = testing::TempDir() + "clobber_other.txt";
   std::remove(other.c_str());
   EXPECT_FALSE(outputClobbersInput(other, {in}));  // a new file
@@ -147,7 +146,8 @@ TEST(OutFile, OutputNamingAnInputIsRefused) {
 namespace {
 
 // Names in the folder other than those given.
-std::vector<std::string> strayFiles(const std::string& dir, std::initializer_list<std::string> known) {
+std::vector<std::string> strayFiles(const std::string& dir,
+                                    std::initializer_list<std::string> known) {
   std::vector<std::string> out;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();

@@ -1,5 +1,5 @@
-#include "util/error.h"
 #include "util/ownedfiles.h"
+#include "util/error.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,14 +35,15 @@ void forget(const std::string& path) {
 int createOwnedFile(const std::string& path, int flags, mode_t mode) {
   std::lock_guard<std::mutex> g(lock());
   owned().reserve(owned().size() + 1);  // recording cannot fail once the file exists
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | flags, mode);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | flags,
+                        mode);
   if (fd >= 0) owned().push_back(path);
   return fd;
 }
 
 std::string workingFileExistsError(const std::string& path) {
-  return errorText("Working file " + path + " already exists; remove it or choose another output name.");
+  return errorText("Working file " + path +
+                   " already exists; remove it or choose another output name.");
 }
 
 void recordOwnedFile(const std::string& path) {
@@ -67,7 +68,8 @@ bool renameOwnedFiles(const std::vector<std::pair<std::string, std::string>>& mo
     const int err = errno;
     // The targets were replaced: put what is left back under the temporary names, so
     // that the caller removes them as unfinished.
-    for (size_t j = 0; j < i; ++j) (void)std::rename(moves[j].second.c_str(), moves[j].first.c_str());
+    for (size_t j = 0; j < i; ++j)
+      (void)std::rename(moves[j].second.c_str(), moves[j].first.c_str());
     errno = err;
     return false;
   }

@@ -34,8 +34,8 @@ TEST_F(OwnedFiles, CreationIsExclusiveAndNeverFollowsALink) {
 TEST_F(OwnedFiles, GroupRenamesAllOrNone) {
   for (const char* name : {"a.part", "b.part"}) ::close(createOwnedFile(path(name)));
   // The second move cannot happen (no such folder): the first is put back.
-  EXPECT_FALSE(renameOwnedFiles({{path("a.part"), path("a.txt")},
-                                 {path("b.part"), path("none/b.txt")}}));
+  EXPECT_FALSE(
+      renameOwnedFiles({{path("a.part"), path("a.txt")}, {path("b.part"), path("none/b.txt")}}));
   EXPECT_TRUE(exists("a.part"));
   EXPECT_FALSE(exists("a.txt"));
   EXPECT_TRUE(renameOwnedFiles({{path("a.part"), path("a.txt")}, {path("b.part"), path("b.txt")}}));

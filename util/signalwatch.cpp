@@ -32,8 +32,7 @@ void onSignal(int sig) {
 // An ordinary thread, so it may lock and flush; it never returns.
 void* waitForSignal(void*) {
   unsigned char byte = 0;
-  while (::read(pipeEnds[0], &byte, 1) != 1) {
-  }
+  while (::read(pipeEnds[0], &byte, 1) != 1) {}
   const int sig = byte;
   removeAllOwnedFilesForExit();
   // Holding the stream's lock keeps every other thread's text out until the end.
@@ -78,10 +77,14 @@ const char* signalStopLine(int sig) {
   static constexpr ErrorLiteral kHup("Stopped by signal SIGHUP (1).");
   static constexpr ErrorLiteral kOther("Stopped by a signal.");
   switch (sig) {
-    case SIGTERM: return kTerm.text;
-    case SIGINT: return kInt.text;
-    case SIGHUP: return kHup.text;
-    default: return kOther.text;
+    case SIGTERM:
+      return kTerm.text;
+    case SIGINT:
+      return kInt.text;
+    case SIGHUP:
+      return kHup.text;
+    default:
+      return kOther.text;
   }
 }
 

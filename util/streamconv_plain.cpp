@@ -13,7 +13,10 @@ bool extract(const std::string& s, T& out) {
   in.imbue(std::locale::classic());
   T v{};
   in >> v;
-  if (in.fail()) { out = 0; return false; }
+  if (in.fail()) {
+    out = 0;
+    return false;
+  }
   out = v;
   return true;
 }

@@ -14,8 +14,8 @@ TEST(WholeNumber, ReadsExactly) {
   EXPECT_EQ(v, 9223372036854775807LL);
   EXPECT_TRUE(readWholeNumber("000123456789012345678", v)) << "leading zeros";
   EXPECT_EQ(v, 123456789012345678LL);
-  for (const char* bad : {"", "-1", "+5", "1e11", "1.0", "1.5", " 3", "3 ", "12a",
-                          "9223372036854775808", "0x10"})
+  for (const char* bad :
+       {"", "-1", "+5", "1e11", "1.0", "1.5", " 3", "3 ", "12a", "9223372036854775808", "0x10"})
     EXPECT_FALSE(readWholeNumber(bad, v)) << bad;
 }
 

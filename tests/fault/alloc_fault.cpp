@@ -42,9 +42,7 @@ void* allocate(std::size_t size, std::size_t align, bool nothrow) {
 void* operator new(std::size_t n) { return allocate(n, 0, false); }
 void* operator new[](std::size_t n) { return allocate(n, 0, false); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return allocate(n, 0, true); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  return allocate(n, 0, true);
-}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return allocate(n, 0, true); }
 void* operator new(std::size_t n, std::align_val_t a) {
   return allocate(n, static_cast<std::size_t>(a), false);
 }

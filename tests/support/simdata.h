@@ -95,7 +95,9 @@ inline bool simulateMappingData(const std::string& dir, const SimSizes& sizes) {
   Rng rng(sizes.seed);
   const int S = sizes.samples, C = std::max(1, sizes.chromosomes);
   const SimPaths paths = simPaths(dir);
-  auto chromName = [&](int c) { return c + 1 == C && C > 1 ? std::string("X") : std::to_string(c + 1); };
+  auto chromName = [&](int c) {
+    return c + 1 == C && C > 1 ? std::string("X") : std::to_string(c + 1);
+  };
 
   // Marker positions: about one per kilobase, each chromosome starting near 1 Mb.
   std::vector<int> chromOf(sizes.markers), position(sizes.markers);
@@ -125,8 +127,9 @@ inline bool simulateMappingData(const std::string& dir, const SimSizes& sizes) {
     x.reversed = rng.uniform() < 0.01;
     if (rng.uniform() < 0.15 && lo < hi) {
       const int target = x.start - 50000 + rng.below(x.end - x.start + 100000);
-      const int m = static_cast<int>(std::lower_bound(position.begin() + lo, position.begin() + hi, target) -
-                                     position.begin());
+      const int m = static_cast<int>(
+          std::lower_bound(position.begin() + lo, position.begin() + hi, target) -
+          position.begin());
       x.effectMarker = std::min(m, hi - 1);
       x.effect = (0.3 + 1.2 * rng.uniform()) * (rng.uniform() < 0.5 ? -1 : 1);
     }
@@ -174,7 +177,8 @@ inline bool simulateMappingData(const std::string& dir, const SimSizes& sizes) {
     for (int s = 0; s < S; ++s) {
       const int d = (hap[2 * s] < maf) + (hap[2 * s + 1] < maf);
       const bool miss = rng.uniform() < missing;
-      if (effectSlot[m] >= 0 && !miss) dosage[static_cast<size_t>(effectSlot[m]) * S + s] = static_cast<signed char>(d);
+      if (effectSlot[m] >= 0 && !miss)
+        dosage[static_cast<size_t>(effectSlot[m]) * S + s] = static_cast<signed char>(d);
       out += '\t';
       out += static_cast<char>('0' + (miss ? 0 : d == 0 ? ref : d == 1 ? 1 : alt));
     }
@@ -230,7 +234,9 @@ inline bool simulateMappingData(const std::string& dir, const SimSizes& sizes) {
       int len;
       if (style == 0) len = std::snprintf(num, sizeof num, "\t%.2f", v);
       else if (style == 1) len = std::snprintf(num, sizeof num, "\t%.1f", v);
-      else len = std::snprintf(num, sizeof num, "\t%d", static_cast<int>(std::max(0.0, std::exp(v / 3))));
+      else
+        len = std::snprintf(num, sizeof num, "\t%d",
+                            static_cast<int>(std::max(0.0, std::exp(v / 3))));
       exp.buf().append(num, static_cast<size_t>(len));
     }
     exp.flushIfFull();
