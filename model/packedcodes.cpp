@@ -1,0 +1,94 @@
+#include "model/packedcodes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace tavix {
+
+PackedCodes::PackedCodes(const short* codes, size_t n) : n_(static_cast<uint32_t>(n)) {
+  // The distinct codes besides 0, ascending; a fourth one makes the marker wide.
+  short seen[3];
+  int k = 0;
+  for (size_t i = 0; i < n && !wide_; ++i) {
+    const short c = codes[i];
+    if (c == 0) continue;
+    bool known = false;
+    for (int j = 0; j < k; ++j) known |= seen[j] == c;
+    if (known) continue;
+    if (k == 3) {
+      wide_ = true;
+    } else {
+      seen[k++] = c;
+    }
+  }
+  if (wide_) {
+    data_.resize(n * sizeof(short));
+    if (n) std::memcpy(data_.data(), codes, n * sizeof(short));
+    return;
+  }
+  for (int a = 1; a < k; ++a)  // insertion sort: std::sort trips a bounds warning here
+    for (int b = a; b > 0 && seen[b - 1] > seen[b]; --b) std::swap(seen[b - 1], seen[b]);
+  classes_ = static_cast<uint8_t>(k);
+  for (int j = 0; j < k; ++j) table_[j + 1] = seen[j];
+  data_.assign((n + 3) / 4, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const short c = codes[i];
+    uint8_t v = 0;
+    for (int j = 1; j <= k; ++j) v = table_[j] == c ? static_cast<uint8_t>(j) : v;
+    data_[i >> 2] = static_cast<uint8_t>(data_[i >> 2] | (v << ((i & 3) * 2)));
+  }
+}
+
+bool PackedCodes::assignPacked(const uint8_t* bytes, size_t n, const short table[4]) {
+  *this = PackedCodes();
+  int k = 0;
+  while (k < 3 && table[k + 1] != 0) ++k;
+  if (table[0] != 0) return false;
+  for (int j = k + 1; j < 4; ++j)
+    if (table[j] != 0) return false;
+  for (int j = 2; j <= k; ++j)
+    if (table[j - 1] >= table[j]) return false;
+  const size_t size = (n + 3) / 4;
+  for (size_t b = 0; b < size; ++b) {
+    for (int s = 0; s < 4; ++s) {
+      const int v = (bytes[b] >> (2 * s)) & 3;
+      if (v > k || (v != 0 && b * 4 + static_cast<size_t>(s) >= n)) return false;
+    }
+  }
+  data_.assign(bytes, bytes + size);
+  n_ = static_cast<uint32_t>(n);
+  classes_ = static_cast<uint8_t>(k);
+  std::copy(table, table + 4, table_);
+  return true;
+}
+
+void PackedCodes::unpack(short* out) const {
+  if (wide_) {
+    if (n_) std::memcpy(out, data_.data(), n_ * sizeof(short));
+    return;
+  }
+  const size_t full = n_ / 4;
+  const uint8_t* d = data_.data();
+  for (size_t b = 0; b < full; ++b) {
+    const unsigned x = d[b];
+    out[4 * b] = table_[x & 3];
+    out[4 * b + 1] = table_[(x >> 2) & 3];
+    out[4 * b + 2] = table_[(x >> 4) & 3];
+    out[4 * b + 3] = table_[x >> 6];
+  }
+  for (size_t i = full * 4; i < n_; ++i) out[i] = at(i);
+}
+
+std::vector<short> PackedCodes::unpack() const {
+  std::vector<short> out(n_);
+  unpack(out.data());
+  return out;
+}
+
+bool PackedCodes::operator==(const PackedCodes& o) const {
+  return n_ == o.n_ && wide_ == o.wide_ && classes_ == o.classes_ &&
+         std::equal(table_, table_ + 4, o.table_) && data_ == o.data_;
+}
+
+}  // namespace tavix

@@ -1,0 +1,60 @@
+// The genotype codes of one marker in 2 bits each. Value 0 is code 0; values 1 to 3 are
+// the marker's other codes, ascending (its class table). A marker with more than three
+// codes besides 0 keeps every code whole (16 bits), so any table is held exactly.
+// Layout of the packed bytes, also the layout on disk: sample i sits in byte i / 4 at
+// bits 2 (i % 4) and 2 (i % 4) + 1; unused bits of the last byte are 0.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tavix {
+
+class PackedCodes {
+ public:
+  PackedCodes() = default;
+  // Packs n codes.
+  PackedCodes(const short* codes, size_t n);
+  explicit PackedCodes(const std::vector<short>& codes) : PackedCodes(codes.data(), codes.size()) {}
+  // Takes packed bytes over as they are: (n + 3) / 4 bytes and the class table table[1..3]
+  // (table[0] is 0). Returns false, leaving this empty, when a byte holds a value the
+  // table does not give or a bit past sample n is set, or the table is not ascending.
+  bool assignPacked(const uint8_t* bytes, size_t n, const short table[4]);
+
+  size_t size() const { return n_; }
+  // True when the codes are kept whole (more than three codes besides 0).
+  bool wide() const { return wide_; }
+  // The code of sample i.
+  short at(size_t i) const {
+    if (wide_) return wideData()[i];
+    return table_[(data_[i >> 2] >> ((i & 3) * 2)) & 3];
+  }
+  // Writes the n codes to out.
+  void unpack(short* out) const;
+  std::vector<short> unpack() const;
+
+  // The packed bytes, (size() + 3) / 4 of them; only when !wide().
+  const uint8_t* bytes() const { return data_.data(); }
+  // The class table: entry 0 is 0, entries 1..classes() the codes, ascending; the rest 0.
+  const short* table() const { return table_; }
+  int classes() const { return classes_; }
+  // The whole codes; only when wide().
+  const short* wideCodes() const { return wideData(); }
+
+  // Bytes held on the heap.
+  size_t heapBytes() const { return data_.capacity(); }
+
+  bool operator==(const PackedCodes& o) const;
+
+ private:
+  const short* wideData() const { return reinterpret_cast<const short*>(data_.data()); }
+
+  std::vector<uint8_t> data_;  // packed bytes, or the whole codes when wide_
+  uint32_t n_ = 0;
+  short table_[4] = {0, 0, 0, 0};
+  uint8_t classes_ = 0;
+  bool wide_ = false;
+};
+
+}  // namespace tavix

@@ -1,0 +1,54 @@
+#include "model/packedcodes.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace tavix {
+
+// Random code vectors with ties to 0, negative codes and up to five other codes.
+TEST(PackedCodes, RoundTripsRandomCodes) {
+  std::mt19937 rng(17);
+  for (int trial = 0; trial < 500; ++trial) {
+    const size_t n = rng() % 40;
+    const int kinds = 1 + static_cast<int>(rng() % 5);
+    std::vector<short> pool = {0, 1, 2, 3, 4, 5, -1, 300};
+    std::shuffle(pool.begin(), pool.end(), rng);
+    std::vector<short> codes(n);
+    for (short& c : codes) c = pool[rng() % kinds];
+    const PackedCodes p(codes);
+    ASSERT_EQ(p.size(), n);
+    EXPECT_EQ(p.unpack(), codes);
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(p.at(i), codes[i]);
+    if (!p.wide()) {
+      PackedCodes q;
+      ASSERT_TRUE(q.assignPacked(p.bytes(), n, p.table()));
+      EXPECT_TRUE(q == p);
+    }
+  }
+}
+
+TEST(PackedCodes, WideOnlyBeyondThreeCodes) {
+  EXPECT_FALSE(PackedCodes(std::vector<short>{0, 2, 1, 3, 0, 2}).wide());
+  EXPECT_TRUE(PackedCodes(std::vector<short>{1, 2, 3, 4}).wide());
+  const PackedCodes p(std::vector<short>{3, 0, -2, 3, 1});
+  EXPECT_EQ(p.classes(), 3);
+  EXPECT_EQ(p.table()[1], -2);
+  EXPECT_EQ(p.table()[3], 3);
+}
+
+TEST(PackedCodes, RefusesBytesTheTableDoesNotGive) {
+  const short table[4] = {0, 1, 2, 0};
+  PackedCodes p;
+  const uint8_t three = 3;  // value 3 beyond two classes
+  EXPECT_FALSE(p.assignPacked(&three, 1, table));
+  const uint8_t pastEnd = 1 << 2;  // sample 1 of a one-sample marker
+  EXPECT_FALSE(p.assignPacked(&pastEnd, 1, table));
+  const short unsorted[4] = {0, 2, 1, 0};
+  const uint8_t ok = 1;
+  EXPECT_FALSE(p.assignPacked(&ok, 1, unsorted));
+  EXPECT_TRUE(p.assignPacked(&ok, 1, table));
+  EXPECT_EQ(p.at(0), 1);
+}
+
+}  // namespace tavix
