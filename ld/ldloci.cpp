@@ -87,6 +87,7 @@ long long locateGroupPlain(std::vector<Marker>& group, double cutoff, char measu
 namespace {
 
 void writeGroup(const std::vector<Marker>& group, OutFile& out) {
+  std::vector<short> codes;
   for (const Marker& m : group) {
     std::string& b = out.buf();
     b += '\n';
@@ -97,7 +98,9 @@ void writeGroup(const std::vector<Marker>& group, OutFile& out) {
     appendInt(b, m.returnMarkerPosition());
     b += '\t';
     appendInt(b, m.returnMarkerLocus());
-    for (short code : m.returnGenotypes()) {
+    codes.resize(m.codes().size());
+    m.codes().unpack(codes.data());
+    for (short code : codes) {
       b += '\t';
       appendInt(b, code);
     }
