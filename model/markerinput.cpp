@@ -59,8 +59,8 @@ void parseMarkerChunk(MarkerChunk& c, const MarkerKeep* keep) {
     }
     if (keep && !(*keep)(f.chr, f.position)) continue;
     parseCodes(f.codes, codes);
-    c.markers.emplace_back(std::vector<short>(codes), std::string(f.id), std::string(f.chr),
-                           f.position, f.locus);
+    c.markers.emplace_back(PackedCodes(codes), std::string(f.id), std::string(f.chr), f.position,
+                           f.locus);
   }
 }
 
@@ -168,7 +168,7 @@ bool forEachLocatedMarker(const std::string& path, const std::function<bool(Mark
           break;
       }
       parseCodes(f.codes, codes);
-      if (!fn(Marker2(std::vector<short>(codes), std::string(f.id), std::string(f.chr), f.position,
+      if (!fn(Marker2(PackedCodes(codes), std::string(f.id), std::string(f.chr), f.position,
                       f.locus)))
         return false;
     }
