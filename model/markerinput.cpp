@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -107,8 +107,7 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, 
       c.text.clear();
       c.ends.clear();
       c.firstLine = in.lineNumber() + 1;
-      while (c.ends.size() < kChunkLines && c.text.size() < kChunkBytes &&
-             (more = in.next(line))) {
+      while (c.ends.size() < kChunkLines && c.text.size() < kChunkBytes && (more = in.next(line))) {
         c.text.append(line);
         c.ends.push_back(c.text.size());
       }
