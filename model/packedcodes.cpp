@@ -1,6 +1,7 @@
 #include "model/packedcodes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -28,20 +29,43 @@ void PackedCodes::swap(PackedCodes& o) noexcept {
   std::swap(wide_, o.wide_);
 }
 
+namespace {
+
+// Codes from kFastLow to kFastLow + 63 are found and packed through 64-entry tables.
+constexpr int kFastLow = -32;
+
+}  // namespace
+
 PackedCodes::PackedCodes(const short* codes, size_t n) : n_(static_cast<uint32_t>(n)) {
+  // Which codes occur, a bit each, in a pass without branches; a code beyond the bits
+  // sends the marker to the search one code at a time.
+  uint64_t present = 0;
+  unsigned spill = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned u = static_cast<unsigned>(codes[i] - kFastLow);
+    spill |= u >> 6;
+    present |= uint64_t{1} << (u & 63);
+  }
   // The distinct codes besides 0, ascending; a fourth one makes the marker wide.
   short seen[3];
   int k = 0;
-  for (size_t i = 0; i < n && !wide_; ++i) {
-    const short c = codes[i];
-    if (c == 0) continue;
-    bool known = false;
-    for (int j = 0; j < k; ++j) known |= seen[j] == c;
-    if (known) continue;
-    if (k == 3) {
-      wide_ = true;
-    } else {
-      seen[k++] = c;
+  if (!spill) {
+    present &= ~(uint64_t{1} << -kFastLow);
+    wide_ = std::popcount(present) > 3;
+    for (; present && !wide_; present &= present - 1)
+      seen[k++] = static_cast<short>(std::countr_zero(present) + kFastLow);
+  } else {
+    for (size_t i = 0; i < n && !wide_; ++i) {
+      const short c = codes[i];
+      if (c == 0) continue;
+      bool known = false;
+      for (int j = 0; j < k; ++j) known |= seen[j] == c;
+      if (known) continue;
+      if (k == 3) {
+        wide_ = true;
+      } else {
+        seen[k++] = c;
+      }
     }
   }
   if (wide_) {
@@ -54,11 +78,25 @@ PackedCodes::PackedCodes(const short* codes, size_t n) : n_(static_cast<uint32_t
   classes_ = static_cast<uint8_t>(k);
   for (int j = 0; j < k; ++j) table_[j + 1] = seen[j];
   data_ = std::make_unique<uint8_t[]>((n + 3) / 4);
+  uint8_t* d = data_.get();
+  if (!spill) {
+    uint8_t classOf[64] = {};
+    for (int j = 1; j <= k; ++j) classOf[table_[j] - kFastLow] = static_cast<uint8_t>(j);
+    const size_t full = n / 4;
+    for (size_t b = 0; b < full; ++b) {
+      const short* c = codes + 4 * b;
+      d[b] = static_cast<uint8_t>(classOf[c[0] - kFastLow] | classOf[c[1] - kFastLow] << 2 |
+                                  classOf[c[2] - kFastLow] << 4 | classOf[c[3] - kFastLow] << 6);
+    }
+    for (size_t i = full * 4; i < n; ++i)
+      d[i >> 2] = static_cast<uint8_t>(d[i >> 2] | classOf[codes[i] - kFastLow] << ((i & 3) * 2));
+    return;
+  }
   for (size_t i = 0; i < n; ++i) {
     const short c = codes[i];
     uint8_t v = 0;
     for (int j = 1; j <= k; ++j) v = table_[j] == c ? static_cast<uint8_t>(j) : v;
-    data_[i >> 2] = static_cast<uint8_t>(data_[i >> 2] | (v << ((i & 3) * 2)));
+    d[i >> 2] = static_cast<uint8_t>(d[i >> 2] | (v << ((i & 3) * 2)));
   }
 }
 

@@ -79,3 +79,26 @@ TEST(PackedCodes, CopiesAndMoves) {
 }
 
 }  // namespace tavix
+
+namespace tavix {
+
+// Codes at the edges of the table-driven packing and past them pack alike.
+TEST(PackedCodes, CodesAtTheFastRangeEdges) {
+  std::mt19937 rng(99);
+  const short edges[] = {-33, -32, -31, -1, 1, 2, 30, 31, 32, 33, 0};
+  for (int trial = 0; trial < 400; ++trial) {
+    const size_t n = rng() % 20;
+    std::vector<short> codes(n);
+    const int kinds = 1 + static_cast<int>(rng() % 4);
+    std::vector<short> pool(edges, edges + 11);
+    std::shuffle(pool.begin(), pool.end(), rng);
+    for (short& c : codes) c = pool[rng() % kinds];
+    const PackedCodes p(codes);
+    ASSERT_EQ(p.unpack(), codes) << trial;
+    if (!p.wide()) {
+      for (int j = 2; j <= p.classes(); ++j) EXPECT_LT(p.table()[j - 1], p.table()[j]);
+    }
+  }
+}
+
+}  // namespace tavix
