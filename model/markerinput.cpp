@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include "model/markerfile.h"
+#include "model/markerfileinput.h"
 #include "model/markerline.h"
 #include "model/tableheader.h"
 #include "util/console.h"
@@ -67,11 +69,13 @@ void parseMarkerChunk(MarkerChunk& c, const MarkerKeep* keep) {
 }  // namespace
 
 bool readLocatedMarkerSamples(const std::string& path, std::vector<std::string>& samples) {
+  if (isBinaryMarkerFile(path)) return readBinaryMarkerSamples(path, samples);
   return readHeaderSamples(path, 4, samples);
 }
 
 bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, int threads,
                         SkippedRows* skipped, const MarkerKeep* keep) {
+  if (isBinaryMarkerFile(path)) return readBinaryMarkers(path, markers, threads, keep);
   LineReader in(path);
   if (reportOpenFailure(in)) return false;
   std::string_view line;
@@ -146,6 +150,7 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, 
 
 bool forEachLocatedMarker(const std::string& path, const std::function<bool(Marker2&&)>& fn,
                           SkippedRows* skipped) {
+  if (isBinaryMarkerFile(path)) return forEachBinaryMarker(path, fn);
   LineReader in(path);
   if (reportOpenFailure(in)) return false;
   std::string_view line;
