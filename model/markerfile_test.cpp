@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ class MarkerFileTest : public ScratchDir {
     return binPath;
   }
 
+  // Equal bit for bit, NaN included.
+  static bool sameBits(float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+
   static void expectSame(const std::vector<Marker2>& a, const std::vector<Marker2>& b) {
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
@@ -50,10 +54,10 @@ class MarkerFileTest : public ScratchDir {
       EXPECT_EQ(a[i].returnGenotypes(), b[i].returnGenotypes()) << a[i].markerIDRef();
       EXPECT_EQ(a[i].returnMajor(), b[i].returnMajor());
       EXPECT_EQ(a[i].returnBiAllelic(), b[i].returnBiAllelic());
-      EXPECT_EQ(a[i].returnMajorProb(), b[i].returnMajorProb());
-      EXPECT_EQ(a[i].returnMinorProb(), b[i].returnMinorProb());
-      EXPECT_EQ(a[i].returnCallRate(), b[i].returnCallRate());
-      EXPECT_EQ(a[i].returnHWChi2(), b[i].returnHWChi2());
+      EXPECT_TRUE(sameBits(a[i].returnMajorProb(), b[i].returnMajorProb()));
+      EXPECT_TRUE(sameBits(a[i].returnMinorProb(), b[i].returnMinorProb()));
+      EXPECT_TRUE(sameBits(a[i].returnCallRate(), b[i].returnCallRate()));
+      EXPECT_TRUE(sameBits(a[i].returnHWChi2(), b[i].returnHWChi2()));
     }
   }
 
@@ -74,7 +78,7 @@ class MarkerFileTest : public ScratchDir {
 // Every reader gives from the binary table exactly what it gives from the text one.
 TEST_F(MarkerFileTest, ReadersAgreeWithTheTextTable) {
   for (size_t samples : {1, 3, 63, 65, 255, 257}) {
-    const std::string text = randomMarkerTable(17 + samples, samples, 1200);
+    const std::string text = randomMarkerTable(17 + samples, samples, 1800);
     const std::string bin = writeBoth(text, "t" + std::to_string(samples));
     const std::string textPath = path("t" + std::to_string(samples) + ".txt.lmar");
     ASSERT_TRUE(isBinaryMarkerFile(bin));
@@ -94,7 +98,7 @@ TEST_F(MarkerFileTest, ReadersAgreeWithTheTextTable) {
     ASSERT_TRUE(readLocatedMarkerSamples(textPath, a));
     ASSERT_TRUE(readLocatedMarkerSamples(bin, b));
     EXPECT_EQ(a, b);
-    EXPECT_EQ(MarkerFile(bin).blocks().size(), 4u);  // 512 + 88 on "1", then "2", "chrX"
+    EXPECT_EQ(MarkerFile(bin).blocks().size(), 6u);  // 512 + 88 markers on each chromosome
   }
 }
 

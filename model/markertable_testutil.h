@@ -19,7 +19,7 @@ inline std::string randomMarkerTable(uint64_t seed, size_t samples, size_t marke
   const char* chrs[] = {"1", "2", "chrX"};
   int position = 100, locus = 1;
   for (size_t m = 0; m < markers; ++m) {
-    const size_t chr = m * 3 / markers;  // the first chromosome runs over a block boundary
+    const size_t chr = m * 3 / markers;
     if (m > 0 && chr != (m - 1) * 3 / markers) position = 100;
     position += static_cast<int>(rng() % 3) * 50;  // ties among positions
     locus += static_cast<int>(rng() % 2);
