@@ -35,8 +35,8 @@ class RowSink {
   }
   void row(std::string_view id, std::string_view chr, int position, int locus,
            const PackedCodes& codes) {
-    ++rows_;
     if (binary_) {
+      ++rows_;
       writer_.add(id, chr, position, locus, codes);
       return;
     }

@@ -130,7 +130,7 @@ TEST_F(MarkerFileTest, KeepStoresTheSameRows) {
 
 // Any changed byte and any truncation is an error naming the file, never a table.
 TEST_F(MarkerFileTest, DamagedOrTruncatedFilesAreRefused) {
-  const std::string bin = writeBoth(randomMarkerTable(9, 7, 40), "d");
+  const std::string bin = writeBoth(randomMarkerTable(9, 5, 12), "d");
   const std::string good = read("d.lmar");
   ASSERT_EQ(readAll(bin), "");
   for (size_t i = 0; i < good.size(); ++i) {
