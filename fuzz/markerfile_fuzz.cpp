@@ -1,0 +1,79 @@
+// Binary located marker table. The first byte picks the case:
+//   0  the rest is a file, read by every reader; when one reader takes it, the others give
+//      the same markers
+//   1  the rest is a text table; when it reads, its binary form reads back the same
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzzutil.h"
+#include "model/mapinput.h"
+#include "model/markerfile.h"
+#include "model/markerfilewriter.h"
+#include "util/compressed.h"
+#include "util/outfile.h"
+
+namespace {
+
+using tavix::Marker2;
+
+bool same(const std::vector<Marker2>& a, const std::vector<Marker2>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].markerIDRef() != b[i].markerIDRef() || a[i].markerChrRef() != b[i].markerChrRef() ||
+        a[i].returnMarkerPosition() != b[i].returnMarkerPosition() ||
+        a[i].returnMarkerLocus() != b[i].returnMarkerLocus() ||
+        a[i].returnGenotypes() != b[i].returnGenotypes())
+      return false;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tavix;
+  fuzzSetUp();
+  if (size == 0) return 0;
+  const std::string_view rest = fuzzText(data + 1, size - 1);
+  fuzzWriteFile("in.lmar", rest);
+  std::vector<Marker2> markers, each, threaded;
+  if (data[0] == 0) {
+    std::vector<std::string> samples;
+    readLocatedMarkerSamples("in.lmar", samples);
+    const bool read = readLocatedMarkers("in.lmar", markers);
+    const bool walked = forEachLocatedMarker("in.lmar", [&](Marker2&& m) {
+      each.push_back(std::move(m));
+      return true;
+    });
+    if (read != walked) fuzzFail("the readers disagree on whether the table reads");
+    if (read && (!readLocatedMarkers("in.lmar", threaded, 3) || !same(markers, each) ||
+                 !same(markers, threaded)))
+      fuzzFail("the readers give different markers");
+    return 0;
+  }
+  // The header line is taken from the text as it stands.
+  if (detectCompression(rest) != Compression::kNone || hasMarkerFileMagic(rest)) return 0;
+  std::vector<std::string> samples;
+  if (!readLocatedMarkers("in.lmar", markers) || !readLocatedMarkerSamples("in.lmar", samples))
+    return 0;
+  for (const Marker2& m : markers)
+    if (m.returnGenotypes().size() != samples.size()) return 0;  // the converter refuses it
+  const std::string header(rest.substr(0, rest.find('\n')));
+  {
+    OutFile out;
+    if (!out.open("bin.lmar")) fuzzFail("cannot write");
+    MarkerFileWriter w;
+    w.begin(out, header, samples.size());
+    for (const Marker2& m : markers)
+      w.add(m.markerIDRef(), m.markerChrRef(), m.returnMarkerPosition(), m.returnMarkerLocus(),
+            PackedCodes(m.returnGenotypes()));
+    w.finish();
+    if (!out.close()) fuzzFail("cannot write");
+  }
+  std::vector<Marker2> back;
+  if (!readLocatedMarkers("bin.lmar", back) || !same(markers, back))
+    fuzzFail("the binary table does not read back as the text one");
+  std::vector<std::string> backSamples;
+  if (!readLocatedMarkerSamples("bin.lmar", backSamples) || backSamples != samples)
+    fuzzFail("the binary table names other samples");
+  return 0;
+}
