@@ -117,8 +117,9 @@ void pairsBench(benchmark::State& state, bool fast) {
       const auto& values = l.data.genes[g].returnGeneExp();
       if (fast) kwRankGene(values, ranked);
       for (uint32_t m : markers) {
-        const auto& codes = l.data.markers[m].returnGenotypes();
-        sink += fast ? kwTestRanked(ranked, codes) : kruskalwallis(values, codes);
+        const Marker2& marker = l.data.markers[m];
+        sink += fast ? kwTestRanked(ranked, marker.codes())
+                     : kruskalwallis(values, marker.returnGenotypes());
         ++n;
       }
     }

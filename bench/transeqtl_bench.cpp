@@ -144,8 +144,7 @@ void BM_TransTestsOnly(benchmark::State& state) {
       transCandidates(g, l.passing, *l.chrs, kWindow, candidates);
       if (candidates.empty()) continue;
       kwRankGene(g.returnGeneExp(), ranked);
-      for (uint32_t m : candidates)
-        sink += kwTestRanked(ranked, l.data.markers[m].returnGenotypes());
+      for (uint32_t m : candidates) sink += kwTestRanked(ranked, l.data.markers[m].codes());
       tests += static_cast<long long>(candidates.size());
     }
   }

@@ -8,15 +8,27 @@
 namespace tavix {
 
 LDBits::LDBits(const Marker& m)
-    : size_(m.returnGenotypes().size()),
+    : size_(m.codes().size()),
       words_((size_ + 63) / 64),
       majorProb_(m.returnMajorProb()),
       biAllelic_(m.returnBiAllelic()),
       masks_(3 * words_, 0) {
-  const std::vector<short>& g = m.returnGenotypes();
+  const PackedCodes& g = m.codes();
   const short major = m.returnMajor();
+  if (g.wide()) {
+    const short* codes = g.wideCodes();
+    for (size_t k = 0; k < size_; ++k) {
+      const int c = countMajor(major, codes[k]);
+      if (c >= 0) masks_[(2 - c) * words_ + k / 64] |= uint64_t{1} << (k % 64);
+    }
+    return;
+  }
+  // Copies of the major allele per class, then one lookup a sample.
+  int copies[4];
+  for (int k = 0; k < 4; ++k) copies[k] = countMajor(major, g.table()[k]);
+  const uint8_t* bytes = g.bytes();
   for (size_t k = 0; k < size_; ++k) {
-    const int c = countMajor(major, g[k]);
+    const int c = copies[(bytes[k >> 2] >> ((k & 3) * 2)) & 3];
     if (c >= 0) masks_[(2 - c) * words_ + k / 64] |= uint64_t{1} << (k % 64);
   }
 }

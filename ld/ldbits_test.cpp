@@ -30,7 +30,8 @@ TEST(LDBits, IdenticalToComputeLD) {
     };
     const Marker a = randomMarker(samples, nullptr);
     const int other = round % 10 == 0 ? samples + 1 : samples;
-    const Marker b = randomMarker(other, &a.returnGenotypes());
+    const std::vector<short> aCodes = a.returnGenotypes();
+    const Marker b = randomMarker(other, &aCodes);
     const LDBits ba(a), bb(b);
     for (char m : {'R', 'D', 'x'}) {
       EXPECT_EQ(computeLDBits(ba, bb, m), computeLD(a, b, m)) << "round " << round << m;

@@ -90,13 +90,15 @@ namespace {
 
 // Writes the group's rows: as text, or through the binary writer when one is given.
 void writeGroup(const std::vector<Marker>& group, OutFile& out, MarkerFileWriter* binary) {
+  std::vector<short> codes;
   for (const Marker& m : group) {
-    const std::vector<short>& codes = m.returnGenotypes();
     if (binary) {
       binary->add(m.markerIDRef(), m.markerChrRef(), m.returnMarkerPosition(),
-                  m.returnMarkerLocus(), PackedCodes(codes));
+                  m.returnMarkerLocus(), m.codes());
       continue;
     }
+    codes.resize(m.codes().size());
+    m.codes().unpack(codes.data());
     appendMarkerRow(out.buf(), m.markerIDRef(), m.markerChrRef(), m.returnMarkerPosition(),
                     m.returnMarkerLocus(), codes.data(), codes.size());
     out.flushIfFull();

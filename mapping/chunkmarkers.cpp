@@ -20,7 +20,7 @@ bool sketchMarkers(const std::string& markerFile, const std::vector<Gene>& genes
       markerFile,
       [&](Marker2&& m) {
         if (genes.empty() && sketch.chr.empty()) sketch.countCheck.push_back(m);
-        const size_t want = genes.empty() ? sketch.countCheck[0].returnGenotypes().size()
+        const size_t want = genes.empty() ? sketch.countCheck[0].codes().size()
                                           : genes[0].returnGeneExp().size();
         const int pos = m.returnMarkerPosition();
         const auto [it, added] = ids.try_emplace(m.markerChrRef(), static_cast<int>(ids.size()));
@@ -33,7 +33,7 @@ bool sketchMarkers(const std::string& markerFile, const std::vector<Gene>& genes
         sketch.position.push_back(pos);
         sketch.passes.push_back(markerPasses(m, crmin, mafmin, hwchi2max));
         sketch.nameHashes.push_back(nameHash(m.markerIDRef()));
-        if (!mismatch && m.returnGenotypes().size() != want) {
+        if (!mismatch && m.codes().size() != want) {
           mismatch = true;
           sketch.countCheck.push_back(std::move(m));
         }

@@ -28,7 +28,7 @@ void cisGeneRows(const Gene& g, const std::vector<Marker2>& markers, const Start
   kwRankGene(g.returnGeneExp(), scratch.ranked);  // once per gene, shared by its markers
   for (uint32_t i : scratch.candidates) {
     const Marker2& m = markers[i];
-    const KwStat st = kwStatRanked(scratch.ranked, m.returnGenotypes());
+    const KwStat st = kwStatRanked(scratch.ranked, m.codes());
     appendTestRow(rows, local, rows.text, g, m, st, rule);
     if (nominal) nominal->push_back(rule.pvalue(st));
   }

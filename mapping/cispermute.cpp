@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "model/codeblock.h"
 #include "stats/betafit.h"
 #include "stats/specfun.h"
 
@@ -58,7 +59,7 @@ void GenePermuter::batchMinima(size_t count, const std::vector<uint32_t>& candid
         if (H == -std::numeric_limits<double>::infinity()) continue;  // below the largest
         smallest.add(KwStat{H, markerBlock_.degrees(k), H == H});
       } else {
-        smallest.add(kwStatRanked(perm_, markers[candidates[k]].returnGenotypes()));
+        smallest.add(kwStatRanked(perm_, markers[candidates[k]].codes()));
       }
     }
     out[b] = smallest.get(rule);
@@ -87,8 +88,7 @@ GenePermutation GenePermuter::run(const KwRankedGene& ranked,
   for (size_t i = 0; i < n; ++i) sortedValues_[i] = ranked.values[ranked.order[i]];
   plain = plain || ranked.plainOnly;
   if (!plain) {
-    codes_.clear();
-    for (uint32_t i : candidates) codes_.push_back(markers[i].returnGenotypes().data());
+    unpackMarkerBlock(markers, candidates.data(), candidates.size(), unpacked_, codes_);
     markerBlock_.assign(codes_.data(), codes_.size(), n);
   }
   Xoshiro256ss rng = geneStream(settings.seed, geneIndex);

@@ -67,6 +67,7 @@ class GenePermuter {
   KwMarkerBlock markerBlock_;
   KwRankBlock rankBlock_;
   KwMatrix matrix_;
+  std::vector<short> unpacked_;  // the candidates' whole codes, codes_ points into it
   std::vector<const short*> codes_;
   std::vector<uint32_t> orders_;  // permutation b at b * n
   std::vector<const uint32_t*> orderOf_;

@@ -82,11 +82,11 @@ void htransGeneRows(uint32_t w, const HTransIndex& x, const RankedGenes& ranked,
   }
   for (uint32_t i : scratch.candidates) {
     const Marker2& m = (*x.markers)[i];
-    const KwStat own = kwStatRanked(*rw, m.returnGenotypes());
+    const KwStat own = kwStatRanked(*rw, m.codes());
     if (!own.ok) ++rows.failures[local];
     const double pWindow = rule.pvalue(own);
     for (uint32_t p : mine) {
-      const KwStat st = kwStatRanked(*ranked.find(p), m.returnGenotypes());
+      const KwStat st = kwStatRanked(*ranked.find(p), m.codes());
       if (st.ok) {
         ++rows.counts.tests;
         if (rule.provablyAbove(st.H, st.df)) continue;

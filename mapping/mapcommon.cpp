@@ -109,8 +109,7 @@ bool checkSampleCounts(const std::vector<const Gene*>& genes, const std::vector<
   if (genes.empty() && markers.empty()) return true;
   // The first gene (or, without genes, the first marker) sets the sample count.
   const bool byGene = !genes.empty();
-  const size_t want = byGene ? genes[0]->returnGeneExp().size()
-                             : markers[0].returnGenotypes().size();
+  const size_t want = byGene ? genes[0]->returnGeneExp().size() : markers[0].codes().size();
   const std::string ref = byGene ? "gene " + genes[0]->geneIDRef() + " has " +
                                        std::to_string(want) + " expression values"
                                  : "marker " + markers[0].markerIDRef() + " has " +
@@ -123,10 +122,9 @@ bool checkSampleCounts(const std::vector<const Gene*>& genes, const std::vector<
     return false;
   }
   for (const Marker2& m : markers) {
-    if (m.returnGenotypes().size() == want) continue;
-    consoleLine(errorText("Marker " + m.markerIDRef() + " has " +
-                          std::to_string(m.returnGenotypes().size()) + " genotype codes, but " +
-                          ref + "."));
+    if (m.codes().size() == want) continue;
+    consoleLine(errorText("Marker " + m.markerIDRef() + " has " + std::to_string(m.codes().size()) +
+                          " genotype codes, but " + ref + "."));
     return false;
   }
   return true;

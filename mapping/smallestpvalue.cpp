@@ -46,7 +46,7 @@ double smallestPvalue(const KwRankedGene& g, const std::vector<uint32_t>& candid
                       const std::vector<Marker2>& markers, const PvalueRule& rule) {
   double best = 2;
   for (uint32_t i : candidates) {
-    const double p = rule.pvalue(kwStatRanked(g, markers[i].returnGenotypes()));
+    const double p = rule.pvalue(kwStatRanked(g, markers[i].codes()));
     if (p >= 0 && p < best) best = p;
   }
   return best > 1 ? 1 : best;

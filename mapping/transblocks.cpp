@@ -55,10 +55,10 @@ bool scanMarkers(const MappingSettings& s, const std::vector<Gene>& genes, Passi
   const bool read = forEachLocatedMarker(
       s.markerFile,
       [&](Marker2&& m) {
-        const size_t want = genes.empty() ? (first.empty() ? m.returnGenotypes().size()
-                                                           : first[0].returnGenotypes().size())
-                                          : genes[0].returnGeneExp().size();
-        if (m.returnGenotypes().size() != want) {
+        const size_t want = genes.empty()
+                                ? (first.empty() ? m.codes().size() : first[0].codes().size())
+                                : genes[0].returnGeneExp().size();
+        if (m.codes().size() != want) {
           std::vector<Marker2> pair = first;
           pair.push_back(std::move(m));
           consoleText("\n");                      // the error follows the step line

@@ -38,8 +38,7 @@ void transGeneRows(const Gene& g, const std::vector<Marker2>& markers, const Sta
   kwRankGene(g.returnGeneExp(), scratch.ranked);
   for (uint32_t i : candidates) {
     const Marker2& m = markers[i];
-    appendTestRow(rows, local, rows.text, g, m, kwStatRanked(scratch.ranked, m.returnGenotypes()),
-                  rule);
+    appendTestRow(rows, local, rows.text, g, m, kwStatRanked(scratch.ranked, m.codes()), rule);
   }
 }
 

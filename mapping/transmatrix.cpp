@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/codeblock.h"
 #include "stats/kwfast.h"
 #include "stats/kwmatrix.h"
 #include "util/orderedwriter.h"
@@ -48,9 +49,9 @@ TransMatrixPlan::TransMatrixPlan(const MappingData& data, const StartMarkerIndex
       blocks_.size(), threads, 2 * static_cast<size_t>(std::max(threads, 1)),
       [&](size_t b, char&) {
         const size_t from = b * kMarkerBlock, to = std::min(nPassing, from + kMarkerBlock);
+        std::vector<short> unpacked;
         std::vector<const short*> codes;
-        for (size_t j = from; j < to; ++j)
-          codes.push_back(data.markers[passing.index[j]].returnGenotypes().data());
+        unpackMarkerBlock(data.markers, passing.index.data() + from, to - from, unpacked, codes);
         blocks_[b].assign(codes.data(), codes.size(), n_);
       },
       [](size_t, char&) {});
@@ -130,7 +131,7 @@ void TransMatrixPlan::testGenes(size_t from, size_t to, GeneBlockRows& rows) con
             kwRankGene(gene.returnGeneExp(), s.ranked[v]);
             s.rankedReady[v] = 1;
           }
-          st = kwStatRanked(s.ranked[v], data.markers[passing.index[j]].returnGenotypes());
+          st = kwStatRanked(s.ranked[v], data.markers[passing.index[j]].codes());
         }
         appendTestRow(rows, v, s.text[v], gene, data.markers[passing.index[j]], st, rule_);
       };

@@ -1,9 +1,13 @@
 // One genetic marker: genotype codes per sample (0 or below missing, 1 heterozygous,
-// 2 and above one homozygous class each) and the summary values derived from them.
+// 2 and above one homozygous class each), held packed, and the summary values derived
+// from them.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "model/codecounts.h"
+#include "model/packedcodes.h"
 
 namespace tavix {
 
@@ -20,16 +24,19 @@ class Marker {
          const int& position, const int& locus);
   Marker(const std::vector<short>& codes, const std::string& id, const std::string& chr,
          const int& position);
-  virtual ~Marker() = default;
+  ~Marker() = default;
   Marker(const Marker&) = default;
   Marker& operator=(const Marker&) = default;
   Marker(Marker&&) = default;
   Marker& operator=(Marker&&) = default;
 
   // Derives major, biAllelic and majorProb from the genotype codes.
-  virtual void setParameters();
+  void setParameters();
 
-  const std::vector<short>& returnGenotypes() const { return genotypes; }
+  // The genotype codes, packed.
+  const PackedCodes& codes() const { return codes_; }
+  // The genotype codes unpacked into a new vector (tests and plain references).
+  std::vector<short> returnGenotypes() const { return codes_.unpack(); }
   bool returnBiAllelic() const { return biAllelic; }
   std::string returnMarkerID() const { return markerID; }
   std::string returnMarkerChr() const { return markerChr; }
@@ -48,17 +55,13 @@ class Marker {
  protected:
   // Sets the fields without deriving anything, so a derived class derives once.
   struct NoDerive {};
-  Marker(NoDerive, std::vector<short> codes, const std::string& id, const std::string& chr,
-         int position, int locus);
+  Marker(NoDerive, PackedCodes codes, const std::string& id, const std::string& chr, int position,
+         int locus);
 
-  // Counts of one code set: n present genotypes, h heterozygotes, count of the major.
-  struct Counts {
-    long long n = 0, h = 0, majorCount = 0;
-  };
-  // Steps shared by both classes; fills major, biAllelic, majorProb.
-  Counts deriveMajor();
+  // Steps shared by both classes; fills major, biAllelic, majorProb from the counts.
+  void deriveMajor(const CodeCounts& c);
 
-  std::vector<short> genotypes;
+  PackedCodes codes_;
   std::string markerID;
   std::string markerChr;
   int markerPosition = -1;
@@ -74,23 +77,25 @@ class Marker2 : public Marker {
   Marker2() = default;
   Marker2(const std::vector<short>& codes, const std::string& id, const std::string& chr,
           const int& position, const int& locus);
-  // Takes the code vector over without a copy.
-  Marker2(std::vector<short>&& codes, const std::string& id, const std::string& chr,
-          const int& position, const int& locus);
-  ~Marker2() override = default;
+  // Takes the packed codes over without a copy.
+  Marker2(PackedCodes&& codes, const std::string& id, const std::string& chr, int position,
+          int locus);
+  ~Marker2() = default;
   Marker2(const Marker2&) = default;
   Marker2& operator=(const Marker2&) = default;
   Marker2(Marker2&&) = default;
   Marker2& operator=(Marker2&&) = default;
 
   // As Marker::setParameters, plus minorProb, callRate and hwChi2.
-  void setParameters() override;
+  void setParameters();
 
   float returnMinorProb() const { return minorProb; }
   float returnCallRate() const { return callRate; }
   float returnHWChi2() const { return hwChi2; }
 
  private:
+  void setParameters(const CodeCounts& c);
+
   float minorProb = 0;
   float callRate = 0;
   float hwChi2 = 0;

@@ -35,7 +35,7 @@ struct BlockMarkers {
 
 Marker2 markerFromPacked(PackedCodes&& codes, const std::string& id, const std::string& chr,
                          int position, int locus) {
-  return Marker2(codes.unpack(), id, chr, position, locus);
+  return Marker2(std::move(codes), id, chr, position, locus);
 }
 
 bool readBinaryMarkerSamples(const std::string& path, std::vector<std::string>& samples) {

@@ -70,33 +70,11 @@ double kwTestRanked(const KwRankedGene& g, const short* codes, size_t n, bool re
   return chisqCDF(s.H, s.df);
 }
 
-KwStat kwStatRanked(const KwRankedGene& g, const short* codes, size_t n) {
-  if (n != g.order.size() || g.plainOnly)
-    return kwStatisticPlain(g.values, std::vector<short>(codes, codes + n));
+namespace {
 
-  // below[i]: participants at sorted positions before i. A participant in the run
-  // [from, to) has the mid-rank below[from] + (below[to] - below[from] + 1) / 2, so twice
-  // its rank, below[from] + below[to] + 1, is an integer; rank sums stay exact.
-  thread_local std::vector<uint32_t> below;
-  thread_local std::vector<uint8_t> slotOf;
-  below.resize(n + 1);
-  slotOf.resize(n);
-  const uint32_t* order = g.order.data();
-  uint32_t* b = below.data();
-  uint8_t* slot = slotOf.data();
-  unsigned outside = 0;
-  uint32_t seen = 0;  // kept in a register: a chain through memory would stall
-  for (size_t i = 0; i < n; ++i) {
-    const int c = codes[order[i]];
-    const unsigned s = static_cast<unsigned>(c + kSlotOffset);
-    outside |= s >= static_cast<unsigned>(kSlots);
-    slot[i] = static_cast<uint8_t>(s & (kSlots - 1));
-    b[i] = seen;
-    seen += c != 0;
-  }
-  b[n] = seen;
-  if (outside) return kwStatisticPlain(g.values, std::vector<short>(codes, codes + n));
-
+// The statistic from each sorted position's group slot and below[] (participants before
+// each position): the part both kernels share.
+KwStat statFromSlots(const KwRankedGene& g, const uint8_t* slot, const uint32_t* b, size_t n) {
   // Per class: twice the rank sum and the count. With fewer than 2^19 samples both fit
   // one 64-bit word (count above bit 40), which halves the scattered additions.
   uint64_t twiceRankSum[kSlots] = {}, count[kSlots] = {};
@@ -144,6 +122,78 @@ KwStat kwStatRanked(const KwRankedGene& g, const short* codes, size_t n) {
     S += R * R / static_cast<double>(count[s]);
   }
   return kwStatFromSums(S, T, static_cast<long long>(b[n]), k);
+}
+
+// Per-thread buffers of both kernels.
+thread_local std::vector<uint32_t> below;
+thread_local std::vector<uint8_t> slotOf;
+
+}  // namespace
+
+double kwTestRanked(const KwRankedGene& g, const PackedCodes& codes, bool report) {
+  const KwStat s = kwStatRanked(g, codes);
+  if (!s.ok) {
+    if (report) kwPrintFailure();
+    return -1;
+  }
+  return chisqCDF(s.H, s.df);
+}
+
+KwStat kwStatRanked(const KwRankedGene& g, const short* codes, size_t n) {
+  if (n != g.order.size() || g.plainOnly)
+    return kwStatisticPlain(g.values, std::vector<short>(codes, codes + n));
+
+  // below[i]: participants at sorted positions before i. A participant in the run
+  // [from, to) has the mid-rank below[from] + (below[to] - below[from] + 1) / 2, so twice
+  // its rank, below[from] + below[to] + 1, is an integer; rank sums stay exact.
+  below.resize(n + 1);
+  slotOf.resize(n);
+  const uint32_t* order = g.order.data();
+  uint32_t* b = below.data();
+  uint8_t* slot = slotOf.data();
+  unsigned outside = 0;
+  uint32_t seen = 0;  // kept in a register: a chain through memory would stall
+  for (size_t i = 0; i < n; ++i) {
+    const int c = codes[order[i]];
+    const unsigned s = static_cast<unsigned>(c + kSlotOffset);
+    outside |= s >= static_cast<unsigned>(kSlots);
+    slot[i] = static_cast<uint8_t>(s & (kSlots - 1));
+    b[i] = seen;
+    seen += c != 0;
+  }
+  b[n] = seen;
+  if (outside) return kwStatisticPlain(g.values, std::vector<short>(codes, codes + n));
+  return statFromSlots(g, slot, b, n);
+}
+
+KwStat kwStatRanked(const KwRankedGene& g, const PackedCodes& codes) {
+  const size_t n = codes.size();
+  if (codes.wide()) return kwStatRanked(g, codes.wideCodes(), n);
+  // The slot of each class; a code outside the slots sends the marker to the reference.
+  if (n != g.order.size() || g.plainOnly) return kwStatisticPlain(g.values, codes.unpack());
+  const short* table = codes.table();
+  uint8_t slotOfClass[4];
+  for (int k = 0; k < 4; ++k) {
+    const unsigned s = static_cast<unsigned>(table[k] + kSlotOffset);
+    if (s >= static_cast<unsigned>(kSlots)) return kwStatisticPlain(g.values, codes.unpack());
+    slotOfClass[k] = static_cast<uint8_t>(s);
+  }
+  below.resize(n + 1);
+  slotOf.resize(n);
+  const uint32_t* order = g.order.data();
+  const uint8_t* bytes = codes.bytes();
+  uint32_t* b = below.data();
+  uint8_t* slot = slotOf.data();
+  uint32_t seen = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t o = order[i];
+    const unsigned k = (bytes[o >> 2] >> ((o & 3) * 2)) & 3;
+    slot[i] = slotOfClass[k];
+    b[i] = seen;
+    seen += k != 0;
+  }
+  b[n] = seen;
+  return statFromSlots(g, slot, b, n);
 }
 
 }  // namespace tavix

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/packedcodes.h"
 #include "stats/kwfun.h"
 
 namespace tavix {
@@ -29,6 +30,8 @@ KwStat kwStatRanked(const KwRankedGene& g, const short* codes, size_t n);
 inline KwStat kwStatRanked(const KwRankedGene& g, const std::vector<short>& codes) {
   return kwStatRanked(g, codes.data(), codes.size());
 }
+// The same reading each sample's class straight from the packed bytes; bit-identical.
+KwStat kwStatRanked(const KwRankedGene& g, const PackedCodes& codes);
 
 // kruskalwallis(g.values, codes) without the quadratic ranking. With report false a
 // failed test returns -1 silently (the caller prints kwPrintFailure() itself).
@@ -37,5 +40,6 @@ inline double kwTestRanked(const KwRankedGene& g, const std::vector<short>& code
                            bool report = true) {
   return kwTestRanked(g, codes.data(), codes.size(), report);
 }
+double kwTestRanked(const KwRankedGene& g, const PackedCodes& codes, bool report = true);
 
 }  // namespace tavix

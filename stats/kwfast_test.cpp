@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "stats/kwfun.h"
@@ -128,6 +130,38 @@ TEST(KwFast, VeryManySamplesUseWideSums) {
   KwRankedGene g;
   kwRankGene(values, g);
   EXPECT_EQ(kwTestRanked(g, codes), kwPvalue(S, 0, N, 2));
+}
+
+}  // namespace tavix
+
+namespace tavix {
+
+// The packed kernel equals the short one bit for bit: ties, missing calls, negative and
+// out-of-slot codes, wide markers, odd sample counts.
+TEST(KwFast, PackedEqualsShortCodes) {
+  std::mt19937 rng(2727);
+  const size_t sizes[] = {1, 3, 63, 65, 255, 257};
+  KwRankedGene g;
+  for (int trial = 0; trial < 600; ++trial) {
+    const size_t n = sizes[trial % 6] + (trial < 300 ? 0 : rng() % 9);
+    std::vector<double> values(n);
+    const int levels = 1 + static_cast<int>(rng() % 20);
+    for (double& v : values) v = static_cast<double>(rng() % levels) * 0.5;
+    if (trial % 50 == 7) values[n / 2] = NAN;
+    kwRankGene(values, g);
+    for (int m = 0; m < 8; ++m) {
+      std::vector<short> pool = {0, 1, 2, 3, -1, 23, 24, -9, 4, 0, 1, 2};
+      std::shuffle(pool.begin(), pool.end(), rng);
+      const int kinds = 1 + static_cast<int>(rng() % 5);
+      std::vector<short> codes(n);
+      for (short& c : codes) c = pool[rng() % kinds];
+      const KwStat want = kwStatRanked(g, codes);
+      const KwStat got = kwStatRanked(g, PackedCodes(codes));
+      ASSERT_EQ(got.ok, want.ok) << trial;
+      ASSERT_EQ(got.df, want.df) << trial;
+      if (want.ok) { ASSERT_EQ(std::memcmp(&got.H, &want.H, sizeof got.H), 0) << trial; }
+    }
+  }
 }
 
 }  // namespace tavix

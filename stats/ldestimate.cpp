@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "model/marker.h"
 #include "stats/optimize.h"
@@ -68,8 +69,12 @@ double computeLDView(const LDMarkerView& a, const LDMarkerView& b, char measure)
 }
 
 double computeLD(const Marker& m1, const Marker& m2, char measure) {
-  const std::vector<short>& g1 = m1.returnGenotypes();
-  const std::vector<short>& g2 = m2.returnGenotypes();
+  // Whole codes in per-thread buffers: no allocation per pair.
+  thread_local std::vector<short> g1, g2;
+  g1.resize(m1.codes().size());
+  m1.codes().unpack(g1.data());
+  g2.resize(m2.codes().size());
+  m2.codes().unpack(g2.data());
   return computeLDView(
       {g1.data(), g1.size(), m1.returnMajor(), m1.returnMajorProb(), m1.returnBiAllelic()},
       {g2.data(), g2.size(), m2.returnMajor(), m2.returnMajorProb(), m2.returnBiAllelic()},

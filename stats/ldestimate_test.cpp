@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <random>
 #include <vector>
 
@@ -18,8 +19,9 @@ using Codes = std::vector<short>;
 Marker marker(const Codes& codes) { return Marker(codes, "m", "1", 100); }
 
 LDMarkerView view(const Marker& m) {
-  return {m.returnGenotypes().data(), m.returnGenotypes().size(), m.returnMajor(),
-          m.returnMajorProb(), m.returnBiAllelic()};
+  static std::deque<Codes> kept;  // the unpacked codes a view points at outlive the test
+  const Codes& codes = kept.emplace_back(m.returnGenotypes());
+  return {codes.data(), codes.size(), m.returnMajor(), m.returnMajorProb(), m.returnBiAllelic()};
 }
 
 }  // namespace
