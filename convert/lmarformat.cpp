@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/markerfileinput.h"
 #include "model/markerfilereader.h"
 #include "model/markerfilewriter.h"
 #include "model/markerline.h"
@@ -79,8 +80,8 @@ struct RewrittenLines {
     consoleOwnLine("WARNING: " + std::to_string(count) + (count == 1 ? " line" : " lines") +
                    " of " + input + " (the first: line " + std::to_string(first) +
                    ") not in the written form (whole numbers in digits, no carriage return, "
-                   "no blank line): " + output +
-                   " holds the values read from them, which read back as text otherwise.");
+                   "no blank line): " +
+                   output + " holds the values read from them, which read back as text otherwise.");
   }
 };
 
@@ -164,7 +165,8 @@ int convertMarkerTable(const LmarFormatSettings& s) {
   RewrittenLines rewritten;
   if (fromBinary) {
     copyBinary(s.inputFile, sink);
-  } else if (!copyText(s.inputFile, sink, skipped, rewritten)) {
+  } else if (refusedCompressedBinary(s.inputFile) ||
+             !copyText(s.inputFile, sink, skipped, rewritten)) {
     return kExitError;
   }
   sink.finish();

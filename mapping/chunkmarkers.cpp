@@ -101,10 +101,9 @@ MarkerKeep windowKeep(const std::vector<Gene>& genes, GeneRange range, int windo
         [](long long p, const std::pair<long long, long long>& iv) { return p < iv.first; });
     return after != v.begin() && lo <= std::prev(after)->second;
   };
-  return MarkerKeep([meets](std::string_view chr, int position) {
-                      return meets(chr, position, position);
-                    },
-                    [meets](std::string_view chr, int lo, int hi) { return meets(chr, lo, hi); });
+  return MarkerKeep(
+      [meets](std::string_view chr, int position) { return meets(chr, position, position); },
+      [meets](std::string_view chr, int lo, int hi) { return meets(chr, lo, hi); });
 }
 
 bool warnRepeatedMarkerNames(const std::string& markerFile, std::vector<uint64_t> nameHashes) {

@@ -68,9 +68,7 @@ class MarkerFileTest : public ScratchDir {
       std::string buffer;
       for (size_t b = 0; b < f.blocks().size(); ++b)
         f.readBlock(b, buffer, [](MarkerRecord&) { return true; });
-    } catch (const Error& e) {
-      return e.text();
-    }
+    } catch (const Error& e) { return e.text(); }
     return "";
   }
 };

@@ -1,12 +1,18 @@
 #include "model/markerfileinput.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 #include <utility>
 
+#include "model/markerfile.h"
 #include "model/markerfilereader.h"
 #include "model/tableheader.h"
+#include "util/compressed.h"
 #include "util/console.h"
 #include "util/error.h"
+#include "util/inputerror.h"
+#include "util/linereader.h"
 #include "util/orderedwriter.h"
 
 namespace tavix {
@@ -36,6 +42,24 @@ struct BlockMarkers {
 Marker2 markerFromPacked(PackedCodes&& codes, const std::string& id, const std::string& chr,
                          int position, int locus) {
   return Marker2(std::move(codes), id, chr, position, locus);
+}
+
+bool refusedCompressedBinary(const std::string& path) {
+  char head[4] = {};
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    const size_t got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    if (detectCompression(std::string_view(head, got)) != Compression::kGzip) return false;
+  } else {
+    return false;
+  }
+  LineReader in(path);
+  std::string_view line;
+  // The magic ends in a line feed: the first line is the rest of it.
+  const std::string_view firstLine(kMarkerFileMagic, sizeof kMarkerFileMagic - 1);
+  if (!in.next(line) || line != firstLine) return false;
+  consoleBreakLine(readInputError(path, "a compressed binary table; decompress it first"));
+  return true;
 }
 
 bool readBinaryMarkerSamples(const std::string& path, std::vector<std::string>& samples) {

@@ -17,6 +17,10 @@ namespace tavix {
 Marker2 markerFromPacked(PackedCodes&& codes, const std::string& id, const std::string& chr,
                          int position, int locus);
 
+// True, after printing the error, for a compressed file holding a binary table: it is
+// never read as text.
+bool refusedCompressedBinary(const std::string& path);
+
 bool readBinaryMarkerSamples(const std::string& path, std::vector<std::string>& samples);
 
 // Blocks the keep rejects as a whole are never read; blocks are read on `threads` threads.

@@ -189,8 +189,8 @@ bool MarkerFile::readBlock(size_t b, std::string& buffer,
       if (!wanted) continue;
       bool valid = true;
       for (int j = 1; j <= 3; ++j) valid &= (table[j] != 0) == (j <= kind);
-      if (!valid || !r.codes.assignPacked(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                          samples_, table))
+      if (!valid ||
+          !r.codes.assignPacked(reinterpret_cast<const uint8_t*>(bytes.data()), samples_, table))
         bad("invalid codes");
     }
     if (!fn(r)) return false;

@@ -10,8 +10,7 @@ namespace tavix {
 
 void checkBinaryOutputName(const std::string& path) {
   if (wantsCompression(path))
-    throw Error("A binary located marker table is not compressed: name " + path +
-                " without .gz.");
+    throw Error("A binary located marker table is not compressed: name " + path + " without .gz.");
 }
 
 void MarkerFileWriter::begin(OutFile& out, std::string_view headerLine, size_t samples) {

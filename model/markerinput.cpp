@@ -70,12 +70,14 @@ void parseMarkerChunk(MarkerChunk& c, const MarkerKeep* keep) {
 
 bool readLocatedMarkerSamples(const std::string& path, std::vector<std::string>& samples) {
   if (isBinaryMarkerFile(path)) return readBinaryMarkerSamples(path, samples);
+  if (refusedCompressedBinary(path)) return false;
   return readHeaderSamples(path, 4, samples);
 }
 
 bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, int threads,
                         SkippedRows* skipped, const MarkerKeep* keep) {
   if (isBinaryMarkerFile(path)) return readBinaryMarkers(path, markers, threads, keep);
+  if (refusedCompressedBinary(path)) return false;
   LineReader in(path);
   if (reportOpenFailure(in)) return false;
   std::string_view line;
@@ -151,6 +153,7 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, 
 bool forEachLocatedMarker(const std::string& path, const std::function<bool(Marker2&&)>& fn,
                           SkippedRows* skipped) {
   if (isBinaryMarkerFile(path)) return forEachBinaryMarker(path, fn);
+  if (refusedCompressedBinary(path)) return false;
   LineReader in(path);
   if (reportOpenFailure(in)) return false;
   std::string_view line;

@@ -63,12 +63,15 @@ TEST(PackedCodes, AssignPackedChecksAsValueByValue) {
     std::vector<uint8_t> bytes((n + 3) / 4);
     const int spoil = static_cast<int>(rng() % 3);  // 0: none, 1: a value, 2: padding
     for (size_t i = 0; i < n; ++i)
-      bytes[i / 4] = static_cast<uint8_t>(bytes[i / 4] | ((k ? rng() % (k + 1) : 0) << (2 * (i % 4))));
+      bytes[i / 4] = static_cast<uint8_t>(bytes[i / 4] |
+                                          ((k ? rng() % (k + 1) : 0) << (2 * (i % 4))));
     if (spoil == 1 && n > 0 && k < 3) {
       const size_t i = rng() % n;
-      bytes[i / 4] = static_cast<uint8_t>(bytes[i / 4] | ((k + 1 + rng() % (3 - k)) << (2 * (i % 4))));
+      bytes[i / 4] = static_cast<uint8_t>(bytes[i / 4] |
+                                          ((k + 1 + rng() % (3 - k)) << (2 * (i % 4))));
     } else if (spoil == 2 && n % 4 != 0) {
-      bytes.back() = static_cast<uint8_t>(bytes.back() | (1u << (2 * (n % 4) + rng() % (8 - 2 * (n % 4)))));
+      bytes.back() = static_cast<uint8_t>(bytes.back() |
+                                          (1u << (2 * (n % 4) + rng() % (8 - 2 * (n % 4)))));
     }
     bool valid = true;
     for (size_t i = 0; i < 4 * bytes.size(); ++i) {
