@@ -179,14 +179,8 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
     }
     return kExitError;
   }
-  std::string header;
-  header.append(f1)
-      .append("\t")
-      .append(f2)
-      .append("\t")
-      .append(f3)
-      .append("\tLocus\t")
-      .append(line);
+  std::string header(f1);
+  header.append("\t").append(f2).append("\t").append(f3).append("\tLocus\t").append(line);
   // Genotypes are matched to samples by position: every row needs one per sample.
   codeGenotypes(line, s.type, codes);
   const size_t samples = codes.size();
