@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "model/markerfile.h"
+#include "model/tableheader.h"
 #include "util/error.h"
 #include "util/hash64.h"
 #include "util/inputerror.h"
@@ -61,6 +62,11 @@ MarkerFile::MarkerFile(const std::string& path) : path_(path) {
   if (flags != 0) fail(damagedReason("unknown flags " + std::to_string(flags)));
   header_.assign(head.data() + kHeadFixed, headerSize);
   samples_ = samples;
+  std::vector<std::string> names;
+  headerSamples(header_, 4, names);
+  if (names.size() != samples_)
+    fail(damagedReason("the header line names " + std::to_string(names.size()) +
+                       " samples, the header " + std::to_string(samples_)));
   const uint64_t blocksStart = kHeadFixed + headerSize + 8;
 
   // Trailer.
@@ -76,7 +82,7 @@ MarkerFile::MarkerFile(const std::string& path) : path_(path) {
   if (hashOf(std::string_view(tail, 16)) != tailSum)
     fail(damagedReason("the end record fails its checksum"));
   const uint64_t indexEnd = fileSize_ - kMarkerFileTrailer;
-  if (indexOffset < blocksStart || indexOffset + 12 > indexEnd)
+  if (indexOffset < blocksStart || indexOffset > indexEnd || indexEnd - indexOffset < 12)
     fail(damagedReason("index offset out of the file"));
 
   // Index.
