@@ -32,7 +32,7 @@ Marker::Marker(NoDerive, PackedCodes codes, const std::string& id, const std::st
                int position, int locus)
     : codes_(std::move(codes)),
       markerID(id),
-      markerChr(chr),
+      markerChr(&internChromosome(chr)),
       markerPosition(position),
       markerLocus(locus) {}
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/chromname.h"
 #include "model/codecounts.h"
 #include "model/packedcodes.h"
 
@@ -39,7 +40,7 @@ class Marker {
   std::vector<short> returnGenotypes() const { return codes_.unpack(); }
   bool returnBiAllelic() const { return biAllelic; }
   std::string returnMarkerID() const { return markerID; }
-  std::string returnMarkerChr() const { return markerChr; }
+  std::string returnMarkerChr() const { return *markerChr; }
   int returnMarkerPosition() const { return markerPosition; }
   int returnMarkerLocus() const { return markerLocus; }
   short returnMajor() const { return major; }
@@ -50,7 +51,7 @@ class Marker {
 
   // Identifier and chromosome without a copy, for hot loops.
   const std::string& markerIDRef() const { return markerID; }
-  const std::string& markerChrRef() const { return markerChr; }
+  const std::string& markerChrRef() const { return *markerChr; }
 
  protected:
   // Sets the fields without deriving anything, so a derived class derives once.
@@ -63,7 +64,7 @@ class Marker {
 
   PackedCodes codes_;
   std::string markerID;
-  std::string markerChr;
+  const std::string* markerChr = &internChromosome("");  // shared by every marker
   int markerPosition = -1;
   int markerLocus = 0;
   bool biAllelic = false;

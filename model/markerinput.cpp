@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -33,6 +35,8 @@ struct MarkerChunk {
 };
 
 constexpr size_t kChunkLines = 1024;
+// A chunk also ends past this many bytes of text, so wide tables keep small buffers.
+constexpr size_t kChunkBytes = size_t{1} << 18;
 
 void parseMarkerChunk(MarkerChunk& c, const MarkerKeep* keep) {
   c.markers.clear();
@@ -61,9 +65,22 @@ void parseMarkerChunk(MarkerChunk& c, const MarkerKeep* keep) {
     }
     if (keep && !(*keep)(f.chr, f.position)) continue;
     parseCodes(f.codes, codes);
-    c.markers.emplace_back(std::vector<short>(codes), std::string(f.id), std::string(f.chr),
-                           f.position, f.locus);
+    c.markers.emplace_back(PackedCodes(codes), std::string(f.id), std::string(f.chr), f.position,
+                           f.locus);
   }
+}
+
+// Reserves room for the rows a plain file of this size holds at the first chunk's bytes
+// per line, and a little more: a vector that grows copies every marker once more at its
+// peak. A compressed file underestimates, and the vector grows as before.
+void reserveForFile(const std::string& path, size_t chunkBytes, size_t chunkLines,
+                    std::vector<Marker2>& markers) {
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || chunkBytes == 0) return;
+  const double lines = static_cast<double>(size) / static_cast<double>(chunkBytes) *
+                       static_cast<double>(chunkLines);
+  if (lines < 1e9) markers.reserve(markers.size() + static_cast<size_t>(lines * 1.05) + 16);
 }
 
 }  // namespace
@@ -96,7 +113,7 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, 
       c.text.clear();
       c.ends.clear();
       c.firstLine = in.lineNumber() + 1;
-      while (c.ends.size() < kChunkLines && (more = in.next(line))) {
+      while (c.ends.size() < kChunkLines && c.text.size() < kChunkBytes && (more = in.next(line))) {
         c.text.append(line);
         c.ends.push_back(c.text.size());
       }
@@ -121,6 +138,7 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, 
         });
   };
   size_t filled = fill(sets[0]);
+  if (filled) reserveForFile(path, sets[0][0].text.size(), sets[0][0].ends.size(), markers);
   for (int cur = 0; filled > 0; cur ^= 1) {
     size_t next = 0;
     if (threads > 1) {
@@ -176,7 +194,7 @@ bool forEachLocatedMarker(const std::string& path, const std::function<bool(Mark
           break;
       }
       parseCodes(f.codes, codes);
-      if (!fn(Marker2(std::vector<short>(codes), std::string(f.id), std::string(f.chr), f.position,
+      if (!fn(Marker2(PackedCodes(codes), std::string(f.id), std::string(f.chr), f.position,
                       f.locus)))
         return false;
     }

@@ -6,6 +6,28 @@
 
 namespace tavix {
 
+PackedCodes::PackedCodes(const PackedCodes& o) : n_(o.n_), classes_(o.classes_), wide_(o.wide_) {
+  std::copy(o.table_, o.table_ + 4, table_);
+  const size_t bytes = heapBytes();
+  if (o.data_) {
+    data_ = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+    if (bytes) std::memcpy(data_.get(), o.data_.get(), bytes);
+  }
+}
+
+PackedCodes& PackedCodes::operator=(const PackedCodes& o) {
+  if (this != &o) PackedCodes(o).swap(*this);
+  return *this;
+}
+
+void PackedCodes::swap(PackedCodes& o) noexcept {
+  std::swap(data_, o.data_);
+  std::swap(n_, o.n_);
+  std::swap(table_, o.table_);
+  std::swap(classes_, o.classes_);
+  std::swap(wide_, o.wide_);
+}
+
 PackedCodes::PackedCodes(const short* codes, size_t n) : n_(static_cast<uint32_t>(n)) {
   // The distinct codes besides 0, ascending; a fourth one makes the marker wide.
   short seen[3];
@@ -23,15 +45,15 @@ PackedCodes::PackedCodes(const short* codes, size_t n) : n_(static_cast<uint32_t
     }
   }
   if (wide_) {
-    data_.resize(n * sizeof(short));
-    if (n) std::memcpy(data_.data(), codes, n * sizeof(short));
+    data_ = std::make_unique_for_overwrite<uint8_t[]>(n * sizeof(short));
+    if (n) std::memcpy(data_.get(), codes, n * sizeof(short));
     return;
   }
   for (int a = 1; a < k; ++a)  // insertion sort: std::sort trips a bounds warning here
     for (int b = a; b > 0 && seen[b - 1] > seen[b]; --b) std::swap(seen[b - 1], seen[b]);
   classes_ = static_cast<uint8_t>(k);
   for (int j = 0; j < k; ++j) table_[j + 1] = seen[j];
-  data_.assign((n + 3) / 4, 0);
+  data_ = std::make_unique<uint8_t[]>((n + 3) / 4);
   for (size_t i = 0; i < n; ++i) {
     const short c = codes[i];
     uint8_t v = 0;
@@ -65,7 +87,8 @@ bool PackedCodes::assignPacked(const uint8_t* bytes, size_t n, const short table
   }
   for (; b < size; ++b) found |= bad(bytes[b]);
   if (found != 0 || (n % 4 != 0 && (bytes[size - 1] >> (2 * (n % 4))) != 0)) return false;
-  data_.assign(bytes, bytes + size);
+  data_ = std::make_unique_for_overwrite<uint8_t[]>(size);
+  if (size) std::memcpy(data_.get(), bytes, size);
   n_ = static_cast<uint32_t>(n);
   classes_ = static_cast<uint8_t>(k);
   std::copy(table, table + 4, table_);
@@ -74,11 +97,11 @@ bool PackedCodes::assignPacked(const uint8_t* bytes, size_t n, const short table
 
 void PackedCodes::unpack(short* out) const {
   if (wide_) {
-    if (n_) std::memcpy(out, data_.data(), n_ * sizeof(short));
+    if (n_) std::memcpy(out, data_.get(), n_ * sizeof(short));
     return;
   }
   const size_t full = n_ / 4;
-  const uint8_t* d = data_.data();
+  const uint8_t* d = data_.get();
   for (size_t b = 0; b < full; ++b) {
     const unsigned x = d[b];
     out[4 * b] = table_[x & 3];
@@ -97,7 +120,8 @@ std::vector<short> PackedCodes::unpack() const {
 
 bool PackedCodes::operator==(const PackedCodes& o) const {
   return n_ == o.n_ && wide_ == o.wide_ && classes_ == o.classes_ &&
-         std::equal(table_, table_ + 4, o.table_) && data_ == o.data_;
+         std::equal(table_, table_ + 4, o.table_) &&
+         (heapBytes() == 0 || std::memcmp(data_.get(), o.data_.get(), heapBytes()) == 0);
 }
 
 }  // namespace tavix

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tavix {
@@ -14,6 +15,13 @@ namespace tavix {
 class PackedCodes {
  public:
   PackedCodes() = default;
+  PackedCodes(const PackedCodes& o);
+  PackedCodes& operator=(const PackedCodes& o);
+  PackedCodes(PackedCodes&& o) noexcept { swap(o); }
+  PackedCodes& operator=(PackedCodes&& o) noexcept {
+    PackedCodes(std::move(o)).swap(*this);
+    return *this;
+  }
   // Packs n codes.
   PackedCodes(const short* codes, size_t n);
   explicit PackedCodes(const std::vector<short>& codes) : PackedCodes(codes.data(), codes.size()) {}
@@ -35,7 +43,7 @@ class PackedCodes {
   std::vector<short> unpack() const;
 
   // The packed bytes, (size() + 3) / 4 of them; only when !wide().
-  const uint8_t* bytes() const { return data_.data(); }
+  const uint8_t* bytes() const { return data_.get(); }
   // The class table: entry 0 is 0, entries 1..classes() the codes, ascending; the rest 0.
   const short* table() const { return table_; }
   int classes() const { return classes_; }
@@ -43,14 +51,17 @@ class PackedCodes {
   const short* wideCodes() const { return wideData(); }
 
   // Bytes held on the heap.
-  size_t heapBytes() const { return data_.capacity(); }
+  size_t heapBytes() const { return wide_ ? n_ * sizeof(short) : (n_ + 3) / 4; }
 
   bool operator==(const PackedCodes& o) const;
 
  private:
-  const short* wideData() const { return reinterpret_cast<const short*>(data_.data()); }
+  const short* wideData() const { return reinterpret_cast<const short*>(data_.get()); }
+  void swap(PackedCodes& o) noexcept;
 
-  std::vector<uint8_t> data_;  // packed bytes, or the whole codes when wide_
+  // Packed bytes, or the whole codes when wide_; an array, not a vector, so that a marker
+  // carries 16 bytes less.
+  std::unique_ptr<uint8_t[]> data_;
   uint32_t n_ = 0;
   short table_[4] = {0, 0, 0, 0};
   uint8_t classes_ = 0;

@@ -84,3 +84,30 @@ TEST(PackedCodes, AssignPackedChecksAsValueByValue) {
 }
 
 }  // namespace tavix
+
+namespace tavix {
+
+// Copies and moves keep the codes, packed and wide; a moved-from value is empty.
+TEST(PackedCodes, CopiesAndMoves) {
+  for (const std::vector<short>& codes :
+       {std::vector<short>{0, 2, 1, 3, 2}, std::vector<short>{1, 2, 3, 4, -1},
+        std::vector<short>{}}) {
+    PackedCodes a(codes);
+    PackedCodes b(a);
+    EXPECT_TRUE(b == a);
+    EXPECT_EQ(b.unpack(), codes);
+    PackedCodes c;
+    c = b;
+    EXPECT_EQ(c.unpack(), codes);
+    PackedCodes d(std::move(c));
+    EXPECT_EQ(d.unpack(), codes);
+    EXPECT_EQ(c.size(), 0u);
+    c = std::move(d);
+    EXPECT_EQ(c.unpack(), codes);
+    EXPECT_EQ(d.size(), 0u);
+    c = c;  // self-assignment keeps the value
+    EXPECT_EQ(c.unpack(), codes);
+  }
+}
+
+}  // namespace tavix
