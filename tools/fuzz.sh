@@ -58,6 +58,7 @@ for d in "${drivers[@]}"; do
     locatedmarkers_fuzz) seed "$seeds" '' $fixtures/*/in/*.lmar ;;
     markerfile_fuzz)
       seed "$seeds" '\000' $fixtures/*/out/*.lmar
+      seed "$seeds" '\002' $fixtures/*/out/*.lmar
       seed "$seeds" '\001' $fixtures/*/in/*.lmar ;;
     expression_fuzz) seed "$seeds" '' $fixtures/*/in/*.exp ;;
     genecoords_fuzz) seed "$seeds" '' $fixtures/*/in/*.gen ;;
