@@ -15,6 +15,8 @@ std::vector<Option> ldLociOptions(LDLociSettings& s) {
       letterOption("-type", s.type, "genotype coding: G nucleotides, A A/B alleles"),
       letterOption("-measure", s.measure, "LD measure: R r-squared, D D'"),
       intOption("-bplim", s.bplim, "distance limit from a locus's first marker"),
+      choiceOption<MarkerFormat>("-format", s.format, kMarkerFormatWords, kMarkerFormatWants,
+                                 "form of the table written: text or binary"),
   };
 }
 

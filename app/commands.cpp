@@ -4,10 +4,10 @@ namespace tavix {
 
 const std::vector<Command>& allCommands() {
   static const std::vector<Command> commands = {
-      longToWideCommand(),  vcfToWideCommand(), bedToExpCommand(),   ldLociCommand(),
-      residualizeCommand(), cisEQTLCommand(),   htransEQTLCommand(), transEQTLCommand(),
-      ldCorrCommand(),      mtCorrCommand(),    amtCorrCommand(),    eGenesCommand(),
-      mergeCommand(),       plotCommand(),
+      longToWideCommand(), vcfToWideCommand(),   bedToExpCommand(), ldLociCommand(),
+      lmarFormatCommand(), residualizeCommand(), cisEQTLCommand(),  htransEQTLCommand(),
+      transEQTLCommand(),  ldCorrCommand(),      mtCorrCommand(),   amtCorrCommand(),
+      eGenesCommand(),     mergeCommand(),       plotCommand(),
   };
   return commands;
 }

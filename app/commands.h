@@ -13,6 +13,7 @@ Command longToWideCommand();
 Command vcfToWideCommand();
 Command bedToExpCommand();
 Command ldLociCommand();
+Command lmarFormatCommand();
 Command residualizeCommand();
 Command cisEQTLCommand();
 Command htransEQTLCommand();

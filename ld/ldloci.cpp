@@ -6,12 +6,14 @@
 
 #include "ld/ldbits.h"
 #include "model/marker.h"
+#include "model/markerfilewriter.h"
+#include "model/markertext.h"
+#include "model/packedcodes.h"
 #include "stats/ldestimate.h"
 #include "util/console.h"
 #include "util/error.h"
 #include "util/fields.h"
 #include "util/filecheck.h"
-#include "util/fmtnum.h"
 #include "util/genotypecode.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
@@ -86,35 +88,31 @@ long long locateGroupPlain(std::vector<Marker>& group, double cutoff, char measu
 
 namespace {
 
-void writeGroup(const std::vector<Marker>& group, OutFile& out) {
+// Writes the group's rows: as text, or through the binary writer when one is given.
+void writeGroup(const std::vector<Marker>& group, OutFile& out, MarkerFileWriter* binary) {
   std::vector<short> codes;
   for (const Marker& m : group) {
-    std::string& b = out.buf();
-    b += '\n';
-    b += m.markerIDRef();
-    b += '\t';
-    b += m.markerChrRef();
-    b += '\t';
-    appendInt(b, m.returnMarkerPosition());
-    b += '\t';
-    appendInt(b, m.returnMarkerLocus());
+    if (binary) {
+      binary->add(m.markerIDRef(), m.markerChrRef(), m.returnMarkerPosition(),
+                  m.returnMarkerLocus(), m.codes());
+      continue;
+    }
     codes.resize(m.codes().size());
     m.codes().unpack(codes.data());
-    for (short code : codes) {
-      b += '\t';
-      appendInt(b, code);
-    }
+    appendMarkerRow(out.buf(), m.markerIDRef(), m.markerChrRef(), m.returnMarkerPosition(),
+                    m.returnMarkerLocus(), codes.data(), codes.size());
     out.flushIfFull();
   }
 }
 
-void processGroup(std::vector<Marker>& group, const LDLociSettings& s, int& locus, OutFile& out) {
+void processGroup(std::vector<Marker>& group, const LDLociSettings& s, int& locus, OutFile& out,
+                  MarkerFileWriter* binary) {
   consoleLine("\nProcessing chromosome " + group.front().markerChrRef());
   consoleLine(kProgressScale);
   ProgressBar bar(static_cast<float>(group.size()));
   locateGroup(group, s.cutoff, s.measure, s.bplim, locus, &bar);
   ProgressBar::finish();
-  writeGroup(group, out);
+  writeGroup(group, out, binary);
 }
 
 // Genotype texts read as missing that are no missing mark, such as `ag` or `A/G`.
@@ -160,6 +158,8 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
     throw Error(std::string("Unknown genotype coding '") + s.type + "' (use A or G).");
   if (s.measure != 'R' && s.measure != 'D')
     throw Error(std::string("Unknown LD measure '") + s.measure + "' (use R or D).");
+  const bool binary = s.format.value == MarkerFormat::kBinary;
+  if (binary) checkBinaryOutputName(outputFile);
 
   consoleText("\nIDENTIFYING LOCI IN HIGH LD\n");
   OutFile out;
@@ -179,11 +179,18 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
     }
     return kExitError;
   }
-  std::string& b = out.buf();
-  b.append(f1).append("\t").append(f2).append("\t").append(f3).append("\tLocus\t").append(line);
+  std::string header(f1);
+  header.append("\t").append(f2).append("\t").append(f3).append("\tLocus\t").append(line);
   // Genotypes are matched to samples by position: every row needs one per sample.
   codeGenotypes(line, s.type, codes);
   const size_t samples = codes.size();
+  MarkerFileWriter writer;
+  MarkerFileWriter* const binaryWriter = binary ? &writer : nullptr;
+  if (binary) {
+    writer.begin(out, header, samples);
+  } else {
+    out.buf().append(header);
+  }
   SkippedRows skipped;
   UnknownTexts unknown;
 
@@ -202,15 +209,13 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
       return kExitError;
     }
     if (!group.empty() && chrText != chr) {
-      processGroup(group, s, locus, out);
+      processGroup(group, s, locus, out, binaryWriter);
       group.clear();
     }
     if (group.empty()) chr.assign(chrText);
     codeGenotypes(rest, s.type, codes, &unknown);
     if (codes.size() != samples) {
-      consoleBreakLine(
-          errorText(linePlace(inputFile, in.lineNumber()) + " has " + std::to_string(codes.size()) +
-                    " genotypes, but its header names " + std::to_string(samples) + " samples."));
+      consoleBreakLine(genotypeCountError(inputFile, in.lineNumber(), codes.size(), samples));
       return kExitError;
     }
     int position;
@@ -219,10 +224,11 @@ int run(const std::string& inputFile, const std::string& outputFile, const LDLoc
     group.emplace_back(codes, id, chr, position);
   }
   if (reportReadFailure(in)) return kExitError;
-  if (!group.empty()) processGroup(group, s, locus, out);
+  if (!group.empty()) processGroup(group, s, locus, out, binaryWriter);
   skipped.report(inputFile);
   unknown.report(inputFile, s.type);
 
+  if (binary) writer.finish();
   if (!out.close()) return kExitError;
   consoleText("Results were stored in ");
   consoleLine(outputFile);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "model/marker.h"
+#include "model/markerfile.h"
+#include "util/setting.h"
 
 namespace tavix {
 
@@ -20,6 +22,7 @@ struct LDLociSettings {
   char type = 'G';         // genotype coding: G nucleotides, A A/B alleles
   char measure = 'R';      // R r-squared, D D'
   int bplim = 1000000000;  // distance limit from a locus's first marker
+  Setting<MarkerFormat> format{MarkerFormat::kText, "text"};  // form of the table written
 };
 
 // Returns 0 on success, 1 after a reported error.

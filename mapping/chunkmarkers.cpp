@@ -91,15 +91,19 @@ MarkerKeep windowKeep(const std::vector<Gene>& genes, GeneRange range, int windo
     }
     v.swap(merged);
   }
-  return [byChr](std::string_view chr, int position) {
+  // Whether some interval meets [lo, hi]: the last one starting at or before hi.
+  auto meets = [byChr](std::string_view chr, long long lo, long long hi) {
     const auto it = byChr->find(chr);
     if (it == byChr->end()) return false;
     const Intervals& v = it->second;
     const auto after = std::upper_bound(
-        v.begin(), v.end(), position,
+        v.begin(), v.end(), hi,
         [](long long p, const std::pair<long long, long long>& iv) { return p < iv.first; });
-    return after != v.begin() && position <= std::prev(after)->second;
+    return after != v.begin() && lo <= std::prev(after)->second;
   };
+  return MarkerKeep(
+      [meets](std::string_view chr, int position) { return meets(chr, position, position); },
+      [meets](std::string_view chr, int lo, int hi) { return meets(chr, lo, hi); });
 }
 
 bool warnRepeatedMarkerNames(const std::string& markerFile, std::vector<uint64_t> nameHashes) {

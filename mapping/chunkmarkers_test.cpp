@@ -157,6 +157,26 @@ TEST(ChunkMarkers, WindowCountsAndKeptRowsAreThoseOfTheCisScan) {
               cisTestCounts(genes, all, index, passes, s.window));
     const GeneRange range{genes.size() / 3, genes.size() / 3 + 1 + round * 3};
     const MarkerKeep keep = windowKeep(genes, range, s.window);
+    // A range of positions may be kept exactly when one of its positions is; the ranges
+    // start near a marker of the table, every other one near a kept marker.
+    std::vector<size_t> keptRows;
+    for (size_t m = 0; m < sketch.position.size(); ++m)
+      if (keep(sketch.chrNames[static_cast<size_t>(sketch.chr[m])], sketch.position[m]))
+        keptRows.push_back(m);
+    int seen[2] = {0, 0};
+    for (int t = 0; t < 300; ++t) {
+      const size_t m = t % 2 && !keptRows.empty() ? keptRows[rng() % keptRows.size()]
+                                                  : rng() % sketch.position.size();
+      const std::string& chr = sketch.chrNames[static_cast<size_t>(sketch.chr[m])];
+      const int lo = sketch.position[m] - static_cast<int>(rng() % 3000);
+      const int hi = lo + static_cast<int>(rng() % 3000);
+      bool any = false;
+      for (int p = lo; p <= hi && !any; ++p) any = keep(chr, p);
+      EXPECT_EQ(keep.mayKeep(chr, lo, hi), any) << chr << " " << lo << " " << hi;
+      ++seen[any];
+    }
+    EXPECT_GT(seen[0], 0);
+    EXPECT_EQ(seen[1] > 0, !keptRows.empty());
     std::vector<Marker2> kept;
     ASSERT_TRUE(readLocatedMarkers(s.markerFile, kept, 2, nullptr, &keep));
     std::vector<std::string> expected, got;

@@ -8,6 +8,8 @@
 #include <thread>
 #include <utility>
 
+#include "model/markerfile.h"
+#include "model/markerfileinput.h"
 #include "model/markerline.h"
 #include "model/tableheader.h"
 #include "util/console.h"
@@ -84,11 +86,15 @@ void reserveForFile(const std::string& path, size_t chunkBytes, size_t chunkLine
 }  // namespace
 
 bool readLocatedMarkerSamples(const std::string& path, std::vector<std::string>& samples) {
+  if (isBinaryMarkerFile(path)) return readBinaryMarkerSamples(path, samples);
+  if (refusedCompressedBinary(path)) return false;
   return readHeaderSamples(path, 4, samples);
 }
 
 bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, int threads,
                         SkippedRows* skipped, const MarkerKeep* keep) {
+  if (isBinaryMarkerFile(path)) return readBinaryMarkers(path, markers, threads, keep);
+  if (refusedCompressedBinary(path)) return false;
   LineReader in(path);
   if (reportOpenFailure(in)) return false;
   std::string_view line;
@@ -164,6 +170,8 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, 
 
 bool forEachLocatedMarker(const std::string& path, const std::function<bool(Marker2&&)>& fn,
                           SkippedRows* skipped) {
+  if (isBinaryMarkerFile(path)) return forEachBinaryMarker(path, fn);
+  if (refusedCompressedBinary(path)) return false;
   LineReader in(path);
   if (reportOpenFailure(in)) return false;
   std::string_view line;

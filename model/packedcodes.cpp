@@ -110,12 +110,21 @@ bool PackedCodes::assignPacked(const uint8_t* bytes, size_t n, const short table
   for (int j = 2; j <= k; ++j)
     if (table[j - 1] >= table[j]) return false;
   const size_t size = (n + 3) / 4;
-  for (size_t b = 0; b < size; ++b) {
-    for (int s = 0; s < 4; ++s) {
-      const int v = (bytes[b] >> (2 * s)) & 3;
-      if (v > k || (v != 0 && b * 4 + static_cast<size_t>(s) >= n)) return false;
-    }
+  // Eight bytes at a time: a set bit of bad(x) is a 2-bit value above k. Shifted bits that
+  // cross a byte land on odd bits, which the mask of k == 2 leaves out.
+  constexpr uint64_t kLow = 0x5555555555555555ull, kHigh = 0xAAAAAAAAAAAAAAAAull;
+  auto bad = [k](uint64_t x) {
+    return k == 0 ? x : k == 1 ? x & kHigh : k == 2 ? x & (x >> 1) & kLow : 0;
+  };
+  uint64_t found = 0;
+  size_t b = 0;
+  for (; b + 8 <= size; b += 8) {
+    uint64_t x;
+    std::memcpy(&x, bytes + b, 8);
+    found |= bad(x);
   }
+  for (; b < size; ++b) found |= bad(bytes[b]);
+  if (found != 0 || (n % 4 != 0 && (bytes[size - 1] >> (2 * (n % 4))) != 0)) return false;
   data_ = std::make_unique_for_overwrite<uint8_t[]>(size);
   if (size) std::memcpy(data_.get(), bytes, size);
   n_ = static_cast<uint32_t>(n);

@@ -51,6 +51,38 @@ TEST(PackedCodes, RefusesBytesTheTableDoesNotGive) {
   EXPECT_EQ(p.at(0), 1);
 }
 
+// Random bytes against the rule value by value: every value within the classes, none set
+// past the last sample.
+TEST(PackedCodes, AssignPackedChecksAsValueByValue) {
+  std::mt19937 rng(29);
+  for (int trial = 0; trial < 4000; ++trial) {
+    const size_t n = rng() % 70;
+    const int k = static_cast<int>(rng() % 4);
+    const short table[4] = {0, static_cast<short>(k >= 1 ? 1 : 0),
+                            static_cast<short>(k >= 2 ? 2 : 0), static_cast<short>(k >= 3 ? 3 : 0)};
+    std::vector<uint8_t> bytes((n + 3) / 4);
+    const int spoil = static_cast<int>(rng() % 3);  // 0: none, 1: a value, 2: padding
+    for (size_t i = 0; i < n; ++i)
+      bytes[i / 4] = static_cast<uint8_t>(bytes[i / 4] |
+                                          ((k ? rng() % (k + 1) : 0) << (2 * (i % 4))));
+    if (spoil == 1 && n > 0 && k < 3) {
+      const size_t i = rng() % n;
+      bytes[i / 4] = static_cast<uint8_t>(bytes[i / 4] |
+                                          ((k + 1 + rng() % (3 - k)) << (2 * (i % 4))));
+    } else if (spoil == 2 && n % 4 != 0) {
+      bytes.back() = static_cast<uint8_t>(bytes.back() |
+                                          (1u << (2 * (n % 4) + rng() % (8 - 2 * (n % 4)))));
+    }
+    bool valid = true;
+    for (size_t i = 0; i < 4 * bytes.size(); ++i) {
+      const int v = (bytes[i / 4] >> (2 * (i % 4))) & 3;
+      valid &= v <= k && (v == 0 || i < n);
+    }
+    PackedCodes p;
+    EXPECT_EQ(p.assignPacked(bytes.data(), n, table), valid) << n << " " << k;
+  }
+}
+
 }  // namespace tavix
 
 namespace tavix {

@@ -13,13 +13,16 @@ bool readHeaderSamples(const std::string& path, int leading, std::vector<std::st
   LineReader in(path);
   if (reportOpenFailure(in)) return false;
   std::string_view line;
-  if (in.next(line)) {
-    int column = 0;
-    forEachField(line, [&](std::string_view f) {
-      if (++column > leading) samples.emplace_back(f.data(), f.size());
-    });
-  }
+  if (in.next(line)) headerSamples(line, leading, samples);
   return !reportReadFailure(in);
+}
+
+void headerSamples(std::string_view line, int leading, std::vector<std::string>& samples) {
+  samples.clear();
+  int column = 0;
+  forEachField(line, [&](std::string_view f) {
+    if (++column > leading) samples.emplace_back(f.data(), f.size());
+  });
 }
 
 }  // namespace tavix

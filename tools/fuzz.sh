@@ -56,6 +56,10 @@ for d in "${drivers[@]}"; do
         printf '%s' "$n" > "$seeds/$(printf '%s' "$n" | od -An -tx1 | tr -d ' \n')"
       done ;;
     locatedmarkers_fuzz) seed "$seeds" '' $fixtures/*/in/*.lmar ;;
+    markerfile_fuzz)
+      seed "$seeds" '\000' $fixtures/*/out/*.lmar
+      seed "$seeds" '\002' $fixtures/*/out/*.lmar
+      seed "$seeds" '\001' $fixtures/*/in/*.lmar ;;
     expression_fuzz) seed "$seeds" '' $fixtures/*/in/*.exp ;;
     genecoords_fuzz) seed "$seeds" '' $fixtures/*/in/*.gen ;;
     network_fuzz) seed "$seeds" '' $fixtures/*/in/*.gra ;;

@@ -66,4 +66,10 @@ bool readWholeField(const LineReader& in, int column, std::string_view text, int
   return false;
 }
 
+std::string genotypeCountError(const std::string& path, long long line, size_t genotypes,
+                               size_t samples) {
+  return errorText(linePlace(path, line) + " has " + std::to_string(genotypes) +
+                   " genotypes, but its header names " + std::to_string(samples) + " samples.");
+}
+
 }  // namespace tavix

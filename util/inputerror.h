@@ -2,6 +2,7 @@
 // line, so the reporting functions start a new line first.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ std::string readInputError(const std::string& path, const std::string& reason = 
 // "ERROR: Line N of PATH has fewer than WORD tab-separated fields." (WORD spelt out
 // up to ten).
 std::string shortLineError(const std::string& path, long long line, int fields);
+
+// "ERROR: Line N of PATH has X genotypes, but its header names Y samples."
+std::string genotypeCountError(const std::string& path, long long line, size_t genotypes,
+                               size_t samples);
 
 // "Option NAME takes WANTS, not 'TEXT'.": an option value that is not of its kind.
 std::string optionValueMessage(const std::string& option, const std::string& wants,

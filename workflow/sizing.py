@@ -35,9 +35,29 @@ def _head(path):
     return text, used / size if size else 1.0
 
 
+# The first bytes of a binary located marker table (README, "File formats").
+BINARY_LMAR_MAGIC = b"\x89TLMAR\r\n"
+
+
+def _binary_shape(path):
+    """(markers, samples) of a binary located marker table, from its header and the
+    marker count of its last 32 bytes; None for any other file."""
+    with open(path, "rb") as f:
+        head = f.read(24)
+        if len(head) < 24 or head[:8] != BINARY_LMAR_MAGIC:
+            return None
+        f.seek(-24, os.SEEK_END)
+        markers = int.from_bytes(f.read(8), "little")
+    return markers, int.from_bytes(head[16:20], "little")
+
+
 def table_shape(path, leading):
     """(data lines, value columns) of a tab-separated table with one header line and
-    `leading` columns before the values; the lines are estimated from its head."""
+    `leading` columns before the values; the lines are estimated from its head. A binary
+    located marker table gives its markers and samples."""
+    binary = _binary_shape(path)
+    if binary is not None:
+        return binary
     text, fraction = _head(path)
     header, _, body = text.partition(b"\n")
     columns = max(0, header.count(b"\t") + 1 - leading)

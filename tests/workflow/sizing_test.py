@@ -56,6 +56,17 @@ class TableShape(unittest.TestCase):
             self.assertLess(abs(lines - 40000), 2000, f"{name}: {lines} lines")
 
 
+    def test_binary_tables_give_their_counts(self):
+        tavix = os.environ.get("TAVIX")
+        if not tavix:
+            self.skipTest("TAVIX names no binary")
+        text = located_table(random.Random(3), 700, 9)
+        self.write("t.lmar", text.encode())
+        subprocess.run([tavix, "lmarformat", "-in", "t.lmar", "-out", "b.lmar"], cwd=self.dir,
+                       stdout=subprocess.DEVNULL, check=True)
+        self.assertEqual(table_shape(os.path.join(self.dir, "b.lmar"), 4), (700, 9))
+
+
 class JobMemory(unittest.TestCase):
     MEM = {"factor": 1.5, "retry_growth": 2, "fixed_mb": 100, "chunk_share": 2,
            "marker_sample_bytes": {"cis": 2.5, "ldloci": 1},

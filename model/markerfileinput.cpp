@@ -1,0 +1,134 @@
+#include "model/markerfileinput.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+#include <utility>
+
+#include "model/markerfile.h"
+#include "model/markerfilereader.h"
+#include "model/tableheader.h"
+#include "util/compressed.h"
+#include "util/console.h"
+#include "util/error.h"
+#include "util/inputerror.h"
+#include "util/linereader.h"
+#include "util/orderedwriter.h"
+
+namespace tavix {
+
+namespace {
+
+// Runs body, printing an Error as the readers do.
+template <class Body>
+bool reported(Body body) {
+  try {
+    return body();
+  } catch (const Error& e) {
+    consoleBreakLine(e.text());
+    return false;
+  }
+}
+
+// One block's markers, read on a worker.
+struct BlockMarkers {
+  std::string buffer;
+  std::string id, chr;
+  std::vector<Marker2> markers;
+};
+
+}  // namespace
+
+Marker2 markerFromPacked(PackedCodes&& codes, const std::string& id, const std::string& chr,
+                         int position, int locus) {
+  return Marker2(std::move(codes), id, chr, position, locus);
+}
+
+bool refusedCompressedBinary(const std::string& path) {
+  char head[4] = {};
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    const size_t got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    if (detectCompression(std::string_view(head, got)) != Compression::kGzip) return false;
+  } else {
+    return false;
+  }
+  LineReader in(path);
+  std::string_view line;
+  // The magic ends in a line feed: the first line is the rest of it.
+  const std::string_view firstLine(kMarkerFileMagic, sizeof kMarkerFileMagic - 1);
+  if (!in.next(line) || line != firstLine) return false;
+  consoleBreakLine(readInputError(path, "a compressed binary table; decompress it first"));
+  return true;
+}
+
+bool readBinaryMarkerSamples(const std::string& path, std::vector<std::string>& samples) {
+  return reported([&] {
+    const MarkerFile f(path);
+    headerSamples(f.headerLine(), 4, samples);
+    return true;
+  });
+}
+
+bool readBinaryMarkers(const std::string& path, std::vector<Marker2>& markers, int threads,
+                       const MarkerKeep* keep) {
+  return reported([&] {
+    const MarkerFile f(path);
+    std::vector<size_t> wanted;
+    size_t count = 0;
+    for (size_t b = 0; b < f.blocks().size(); ++b) {
+      const MarkerFile::Block& k = f.blocks()[b];
+      if (keep && !keep->mayKeep(k.chr, k.minPos, k.maxPos)) continue;
+      wanted.push_back(b);
+      count += k.count;
+    }
+    if (!keep) markers.reserve(markers.size() + count);
+    const MarkerKeep::Row* want = keep ? &keep->row() : nullptr;
+    const size_t window = 4 * static_cast<size_t>(std::max(threads, 1));
+    runOrdered<BlockMarkers>(
+        wanted.size(), threads, window,
+        [&](size_t i, BlockMarkers& r) {
+          r.markers.clear();
+          f.readBlock(
+              wanted[i], r.buffer,
+              [&](MarkerRecord& m) {
+                r.id.assign(m.id);
+                r.chr.assign(m.chr);
+                r.markers.push_back(
+                    markerFromPacked(std::move(m.codes), r.id, r.chr, m.position, m.locus));
+                return true;
+              },
+              want);
+        },
+        [&](size_t, BlockMarkers& r) {
+          for (Marker2& m : r.markers) markers.push_back(std::move(m));
+        });
+    return true;
+  });
+}
+
+bool forEachBinaryMarker(const std::string& path, const std::function<bool(Marker2&&)>& fn) {
+  bool inCaller = false;  // an Error of fn goes on to the caller's boundary as it is
+  try {
+    const MarkerFile f(path);
+    std::string buffer, id, chr;
+    for (size_t b = 0; b < f.blocks().size(); ++b) {
+      const bool go = f.readBlock(b, buffer, [&](MarkerRecord& m) {
+        id.assign(m.id);
+        chr.assign(m.chr);
+        inCaller = true;
+        const bool more = fn(markerFromPacked(std::move(m.codes), id, chr, m.position, m.locus));
+        inCaller = false;
+        return more;
+      });
+      if (!go) return false;
+    }
+    return true;
+  } catch (const Error& e) {
+    if (inCaller) throw;
+    consoleBreakLine(e.text());
+    return false;
+  }
+}
+
+}  // namespace tavix
