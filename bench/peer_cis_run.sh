@@ -26,6 +26,7 @@ for tool in "$TAVIX"; do
 done
 mkdir -p "$DIR"
 if [[ ! -s $DIR/sim.lmar ]]; then
+  [[ -x $SIMULATE ]] || { echo "ERROR: $SIMULATE is missing: build the release tree first." >&2; exit 1; }
   echo "Simulating the study into $DIR ..."
   "$SIMULATE" "$DIR" 200 20000 2000 1 >/dev/null
 fi
