@@ -39,7 +39,8 @@ void GenePermuter::batchMinima(size_t count, const std::vector<uint32_t>& candid
   orderOf_.resize(count);
   for (size_t b = 0; b < count; ++b) orderOf_[b] = &orders_[b * n];
   rankBlock_.assignOrders(orderOf_.data(), perm_.runTo.data(), count, n);
-  H_.assign(count * m, 0);
+  // Every entry read below is written: usable markers of usable vectors.
+  H_.resize(count * m);
   // Per degrees of freedom only the largest statistic counts once it reaches kFallingFrom.
   matrix_.largestStatistics(markerBlock_, rankBlock_, H_.data(), SmallestPvalue::kFallingFrom);
   bool allUsable = rankBlock_.size() == 0 || rankBlock_.usable(0);
