@@ -23,7 +23,7 @@ int64_t tieTerm(int64_t t) { return t * t * t - t; }
 
 // Sorted positions between two kept "ranked above" bitsets of a block of orders: few
 // bitsets to write per permutation, few samples to add to one when it is read.
-constexpr size_t kMarkStep = 8;
+constexpr size_t kMarkStep = 4;
 
 // The samples at sorted positions from `from` on: the nearest mark at or above it, and the
 // few positions between.
@@ -121,6 +121,9 @@ void KwRankBlock::reset(size_t count, size_t n) {
   order_.resize(count * n);
   markCount_ = (n + kMarkStep - 1) / kMarkStep + 1;
   marks_.resize(count * markCount_ * words_);
+  // Room for the rows of every sample, so that reading them never allocates.
+  built_.resize(2 * n * words_);
+  builtAt_.resize(n);
 }
 
 void KwRankBlock::shareRuns(const uint32_t* runTo) {
@@ -183,8 +186,6 @@ void KwRankBlock::fillSorted(size_t v, const uint32_t* order) {
 const uint64_t* KwRankBlock::buildRows(size_t v, const uint32_t* run, size_t nMiss,
                                        const uint32_t** at) const {
   const size_t words = words_;
-  built_.resize(2 * nMiss * words);
-  builtAt_.resize(nMiss);
   const uint64_t* marks = &marks_[v * markCount_ * words];
   const uint32_t* order = &order_[v * n_];
   for (size_t q = 0; q < nMiss; ++q) {
