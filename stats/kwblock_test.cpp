@@ -45,10 +45,11 @@ std::vector<short> randomCodes(std::mt19937& rng, size_t n) {
 }  // namespace
 
 // A block of permuted sorted orders against the same permutations ranked from their
-// values: every "ranked above" row and every statistic bit for bit.
+// values: every "ranked above" row and every statistic bit for bit (4097 samples: ranks in
+// double precision).
 TEST(KwRankBlock, OrdersEqualTheRankedPermutations) {
   std::mt19937 rng(27031);
-  for (size_t n : {1, 2, 3, 8, 9, 63, 64, 65, 200, 255, 257, 300}) {
+  for (size_t n : {1, 2, 3, 8, 9, 63, 64, 65, 200, 255, 257, 300, 4097}) {
     for (int round = 0; round < 3; ++round) {
       const std::vector<double> values = randomValues(rng, n);
       std::vector<uint32_t> order(n);
