@@ -40,18 +40,32 @@ void GenePermuter::batchMinima(size_t count, const std::vector<uint32_t>& candid
   orderOf_.resize(count);
   for (size_t b = 0; b < count; ++b) orderOf_[b] = &orders_[b * n];
   rankBlock_.assignOrders(orderOf_.data(), perm_.runTo.data(), count, n);
-  H_.assign(count * m, 0);
+  // Every entry read below is written: usable markers of usable vectors.
+  H_.resize(count * m);
   // Per degrees of freedom only the largest statistic counts once it reaches kFallingFrom.
   matrix_.largestStatistics(markerBlock_, rankBlock_, H_.data(), SmallestPvalue::kFallingFrom);
   bool allUsable = rankBlock_.size() == 0 || rankBlock_.usable(0);
   for (size_t k = 0; k < m && allUsable; ++k) allUsable = markerBlock_.usable(k);
   thread_local SmallestPvalue smallest;
-  for (size_t b = 0; b < count; ++b) {
-    if (!allUsable) {
-      // Markers with codes the product does not take go through the ranked kernel.
-      std::copy_n(orderOf_[b], n, perm_.order.begin());
-      syncValues();
+  if (allUsable) {
+    // The usual case, in a tight loop: every pair has a statistic, most of them skipped.
+    degrees_.resize(m);
+    for (size_t k = 0; k < m; ++k) degrees_[k] = markerBlock_.degrees(k);
+    for (size_t b = 0; b < count; ++b) {
+      smallest.clear();
+      const double* H = &H_[b * m];
+      for (size_t k = 0; k < m; ++k) {
+        if (H[k] == -std::numeric_limits<double>::infinity()) continue;  // below the largest
+        smallest.add(KwStat{H[k], degrees_[k], H[k] == H[k]});
+      }
+      out[b] = smallest.get(rule);
     }
+    return;
+  }
+  for (size_t b = 0; b < count; ++b) {
+    // Markers with codes the product does not take go through the ranked kernel.
+    std::copy_n(orderOf_[b], n, perm_.order.begin());
+    syncValues();
     smallest.clear();
     for (size_t k = 0; k < m; ++k) {
       if (markerBlock_.usable(k) && rankBlock_.usable(b)) {

@@ -72,6 +72,7 @@ class GenePermuter {
   std::vector<uint32_t> orders_;  // permutation b at b * n
   std::vector<const uint32_t*> orderOf_;
   std::vector<double> H_;
+  std::vector<int> degrees_;  // per candidate marker
   std::vector<double> batch_;
 };
 

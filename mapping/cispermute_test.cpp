@@ -224,4 +224,53 @@ TEST(CisPermute, MatrixMinimaAreBitIdenticalToThePlainTests) {
   EXPECT_GT(compared, 3000);
 }
 
+TEST(CisPermute, MatrixMinimaAreBitIdenticalAtOddSampleCounts) {
+  // Sample counts around the bitset words and the kept bitsets of the rank block, markers
+  // of 1 to 5 classes with none to many missing calls, in some genes a marker with a code
+  // the product does not take (the mixed path), values with and without ties; batches of
+  // every size the permuter uses.
+  std::mt19937_64 rng(91823);
+  std::normal_distribution<double> gauss;
+  GenePermuter matrix, plain;
+  long long compared = 0;
+  int g = 0;
+  for (int n : {1, 2, 3, 7, 9, 63, 64, 65, 127, 129, 255, 257, 300}) {
+    for (int round = 0; round < 3; ++round, ++g) {
+      GeneCase c;
+      const int markers = 1 + static_cast<int>(rng() % 40);
+      for (int m = 0; m < markers; ++m) {
+        const int classes = 1 + static_cast<int>(rng() % 5);
+        const uint64_t missPerMille = std::vector<uint64_t>{0, 10, 60, 400}[rng() % 4];
+        std::vector<short> codes(n);
+        for (short& x : codes)
+          x = rng() % 1000 < missPerMille ? 0 : static_cast<short>(1 + rng() % classes);
+        if (round == 2 && m == 0) codes[rng() % n] = static_cast<short>(rng() % 2 ? 6 : -1);
+        std::string id = "m";
+        id += std::to_string(m);
+        c.markers.emplace_back(codes, id, "1", 1000 + m, m);
+        c.candidates.push_back(static_cast<uint32_t>(m));
+      }
+      for (int i = 0; i < n; ++i) {
+        const double x = gauss(rng);
+        c.values.push_back(round == 0 ? std::round(x * 3) / 3 : round == 1 ? x : std::round(x));
+      }
+      KwRankedGene ranked;
+      kwRankGene(c.values, ranked);
+      const std::vector<double> nominal = nominalP(c, ranked);
+      const PermutationSettings s{130, 11, 0};
+      const GenePermutation a = matrix.run(ranked, c.candidates, nominal, c.markers, g, s);
+      const GenePermutation b = plain.run(ranked, c.candidates, nominal, c.markers, g, s,
+                                          PvalueRule{}, true);
+      ASSERT_EQ(a.permutations, b.permutations) << "n " << n;
+      ASSERT_EQ(a.hits, b.hits) << "n " << n;
+      ASSERT_EQ(std::memcmp(&a.gene, &b.gene, sizeof a.gene), 0) << "n " << n;
+      for (size_t k = 0; k < matrix.minima().size(); ++k, ++compared)
+        ASSERT_EQ(std::memcmp(&matrix.minima()[k], &plain.minima()[k], sizeof(double)), 0)
+            << "n " << n << " round " << round << " permutation " << k << ": " << matrix.minima()[k]
+            << " vs " << plain.minima()[k];
+    }
+  }
+  EXPECT_GT(compared, 3000);
+}
+
 }  // namespace tavix

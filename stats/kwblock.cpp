@@ -21,12 +21,29 @@ size_t wordsFor(size_t n) { return (n + 63) / 64; }
 
 int64_t tieTerm(int64_t t) { return t * t * t - t; }
 
+// Sorted positions between two kept "ranked above" bitsets of a block of orders: few
+// bitsets to write per permutation, few samples to add to one when it is read.
+constexpr size_t kMarkStep = 4;
+
+// The samples at sorted positions from `from` on: the nearest mark at or above it, and the
+// few positions between.
+inline __attribute__((always_inline)) void rowAt(const uint64_t* marks, const uint32_t* order,
+                                                 size_t n, size_t words, size_t from,
+                                                 uint64_t* row) {
+  constexpr size_t step = kMarkStep;
+  const size_t k = (from + step - 1) / step;
+  for (size_t w = 0; w < words; ++w) row[w] = marks[k * words + w];
+  for (size_t p = from, end = std::min(n, k * step); p < end; ++p)
+    row[order[p] / 64] |= uint64_t{1} << (order[p] % 64);
+}
+
 }  // namespace
 
 void KwRankBlock::assign(const double* const* values, size_t count, size_t n) {
   count_ = count;
   n_ = n;
   words_ = wordsFor(n);
+  ordered_ = false;
   const bool useFloat = n <= kKwFloatExactSamples;
   usable_.assign(count, 0);
   twiceF_.assign(useFloat ? count * n : 0, 0);
@@ -90,6 +107,7 @@ void KwRankBlock::reset(size_t count, size_t n) {
   count_ = count;
   n_ = n;
   words_ = wordsFor(n);
+  ordered_ = true;
   const bool useFloat = n <= kKwFloatExactSamples;
   usable_.assign(count, 0);
   // fillSorted writes every entry a usable vector reads; the rest are never read.
@@ -97,17 +115,22 @@ void KwRankBlock::reset(size_t count, size_t n) {
   twiceD_.resize(useFloat ? 0 : count * n);
   tieSum_.resize(count);
   runOf_.resize(count * n);
-  runSize_.resize(count * n);
-  runAbove_.resize(count * n);
-  rows_.resize(count * (n + 1) * words_);
+  runSize_.resize(n);
+  runAbove_.resize(n);
+  rows_.clear();
+  order_.resize(count * n);
+  markCount_ = (n + kMarkStep - 1) / kMarkStep + 1;
+  marks_.resize(count * markCount_ * words_);
+  // Room for the rows of every sample, so that reading them never allocates.
+  built_.resize(2 * n * words_);
+  builtAt_.resize(n);
 }
 
-void KwRankBlock::fillSorted(size_t v, const uint32_t* order, const uint32_t* runTo) {
+void KwRankBlock::shareRuns(const uint32_t* runTo) {
   const size_t n = n_;
-  const bool useFloat = n <= kKwFloatExactSamples;
-  usable_[v] = 1;
-  uint32_t* runOf = &runOf_[v * n];
-  uint32_t* runSize = &runSize_[v * n];
+  runFrom_.resize(n);
+  runAt_.resize(n);
+  twiceAt_.resize(n);
   int64_t ties = 0;
   uint32_t runs = 0;
   for (size_t from = 0; from < n; ++runs) {
@@ -115,40 +138,72 @@ void KwRankBlock::fillSorted(size_t v, const uint32_t* order, const uint32_t* ru
     // Twice the mid-rank of positions from .. to - 1 (ranks from 1).
     const uint32_t twice = static_cast<uint32_t>(2 * from + (to - from) + 1);
     for (size_t p = from; p < to; ++p) {
-      const uint32_t i = order[p];
-      runOf[i] = runs;
-      if (useFloat) twiceF_[v * n + i] = static_cast<float>(twice);
-      else twiceD_[v * n + i] = static_cast<double>(twice);
+      runAt_[p] = runs;
+      twiceAt_[p] = twice;
     }
-    runSize[runs] = static_cast<uint32_t>(to - from);
-    runAbove_[v * n + runs] = static_cast<uint32_t>(n - to);
+    runFrom_[runs] = static_cast<uint32_t>(from);
+    runSize_[runs] = static_cast<uint32_t>(to - from);
+    runAbove_[runs] = static_cast<uint32_t>(n - to);
     if (to - from > 1) ties += tieTerm(static_cast<int64_t>(to - from));
     from = to;
   }
-  tieSum_[v] = ties;
-  // From the top run down: row r + 1 is every sample of the runs after run r; row 0
-  // every sample.
-  seen_.assign(words_, 0);
-  size_t p = n;
-  const uint64_t* seen = seen_.data();
-  uint64_t* rows = &rows_[v * (n + 1) * words_];
-  for (uint32_t r = runs; r-- > 0;) {
-    // A few words a run: a plain loop, not a library call each.
-    uint64_t* to = rows + (r + 1) * words_;
-    for (size_t w = 0; w < words_; ++w) to[w] = seen[w];
-    for (uint32_t k = 0; k < runSize[r]; ++k) {
-      const uint32_t i = order[--p];
-      seen_[i / 64] |= uint64_t{1} << (i % 64);
+  tieSum_[0] = ties;
+}
+
+void KwRankBlock::fillSorted(size_t v, const uint32_t* order) {
+  const size_t n = n_, words = words_;
+  usable_[v] = 1;
+  // Runs are where they were: only which sample sits at which position differs.
+  tieSum_[v] = tieSum_[0];
+  std::memcpy(&order_[v * n], order, n * sizeof(uint32_t));
+  uint32_t* runOf = &runOf_[v * n];
+  if (n <= kKwFloatExactSamples) {
+    float* twice = &twiceF_[v * n];
+    for (size_t p = 0; p < n; ++p) {
+      runOf[order[p]] = runAt_[p];
+      twice[order[p]] = static_cast<float>(twiceAt_[p]);
+    }
+  } else {
+    double* twice = &twiceD_[v * n];
+    for (size_t p = 0; p < n; ++p) {
+      runOf[order[p]] = runAt_[p];
+      twice[order[p]] = static_cast<double>(twiceAt_[p]);
     }
   }
-  for (size_t w = 0; w < words_; ++w) rows[w] = seen[w];
+  // From the top down, the samples at or above every kMarkStep-th position; the last mark
+  // (at or past n) is empty.
+  seen_.assign(words, 0);
+  uint64_t* marks = &marks_[v * markCount_ * words];
+  const size_t last = markCount_ - 1;
+  std::fill(marks + last * words, marks + (last + 1) * words, 0);
+  for (size_t k = last; k-- > 0;) {
+    for (size_t p = std::min(n, (k + 1) * kMarkStep); p-- > k * kMarkStep;)
+      seen_[order[p] / 64] |= uint64_t{1} << (order[p] % 64);
+    std::copy(seen_.begin(), seen_.end(), marks + k * words);
+  }
+}
+
+const uint64_t* KwRankBlock::buildRows(size_t v, const uint32_t* run, size_t nMiss,
+                                       const uint32_t** at) const {
+  const size_t words = words_;
+  const uint64_t* marks = &marks_[v * markCount_ * words];
+  const uint32_t* order = &order_[v * n_];
+  for (size_t q = 0; q < nMiss; ++q) {
+    const size_t from = runFrom_[run[q]];
+    rowAt(marks, order, n_, words, from, &built_[2 * q * words]);
+    rowAt(marks, order, n_, words, from + runSize_[run[q]], &built_[(2 * q + 1) * words]);
+    builtAt_[q] = static_cast<uint32_t>(2 * q);
+  }
+  *at = builtAt_.data();
+  return built_.data();
 }
 
 void KwRankBlock::assignOrders(const uint32_t* const* orders, const uint32_t* runTo, size_t count,
                                size_t n) {
   reset(count, n);
-  if (n == 0 || n > kMaxSamples) return;
-  for (size_t v = 0; v < count; ++v) fillSorted(v, orders[v], runTo);
+  if (n == 0 || n > kMaxSamples || count == 0) return;
+  shareRuns(runTo);
+  for (size_t v = 0; v < count; ++v) fillSorted(v, orders[v]);
 }
 
 void KwMarkerBlock::assign(const short* const* codes, size_t count, size_t n) {

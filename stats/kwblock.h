@@ -31,25 +31,57 @@ class KwRankBlock {
   // False for a vector left to kwTestRanked (it holds NaN, or the samples are too many).
   bool usable(size_t v) const { return usable_[v] != 0; }
 
+  // The "ranked above" bitsets of vector v for the runs run[0 .. nMiss): rows + at[q] *
+  // words are the samples at or above run[q], and the row after it those strictly above.
+  // A block of orders builds them here, so one block must not serve two threads.
+  const uint64_t* aboveRows(size_t v, const uint32_t* run, size_t nMiss,
+                            const uint32_t** at) const {
+    if (ordered_) return buildRows(v, run, nMiss, at);
+    *at = run;
+    return &rows_[v * (n_ + 1) * words_];
+  }
+
  private:
   friend class KwMatrix;
   // Sizes every buffer for count vectors of n samples, none usable yet.
   void reset(size_t count, size_t n);
-  // Vector v from its sorted order and its runs, filled as assign fills a vector it has
-  // sorted; marks it usable.
-  void fillSorted(size_t v, const uint32_t* order, const uint32_t* runTo);
+  // What every permutation of one ranking shares, from its runs: run sizes and starts,
+  // samples above, tie sum, and per sorted position its run and twice-rank.
+  void shareRuns(const uint32_t* runTo);
+  // Vector v from its sorted order, filled as assign fills a vector it has sorted, but
+  // for its bitsets, of which only those of every few positions are kept, and its runs,
+  // which are shared; marks it usable.
+  void fillSorted(size_t v, const uint32_t* order);
+  // aboveRows for a block of orders: the rows built from the nearest marks.
+  const uint64_t* buildRows(size_t v, const uint32_t* run, size_t nMiss, const uint32_t** at) const;
+  // Per run of vector v: its size, and the samples ranked above it (shared by the vectors
+  // of a block of orders).
+  const uint32_t* runSizes(size_t v) const { return &runSize_[ordered_ ? 0 : v * n_]; }
+  const uint32_t* runsAbove(size_t v) const { return &runAbove_[ordered_ ? 0 : v * n_]; }
 
   size_t count_ = 0, n_ = 0, words_ = 0;
+  bool ordered_ = false;        // filled by assignOrders: bitsets built as read
   std::vector<uint64_t> seen_;  // scratch of fillSorted
+  // Shared by the vectors of a block of orders: per run its first sorted position; per
+  // sorted position its run and twice its mid-rank.
+  std::vector<uint32_t> runFrom_, runAt_, twiceAt_;
+  std::vector<uint32_t> order_;  // v * n + p: the sample at sorted position p
+  // (v * marks + k) * words: the samples at sorted positions k * step and above (step in
+  // kwblock.cpp).
+  std::vector<uint64_t> marks_;
+  size_t markCount_ = 0;
+  mutable std::vector<uint64_t> built_;  // rows built by aboveRows
+  mutable std::vector<uint32_t> builtAt_;
   std::vector<char> usable_;
   std::vector<float> twiceF_;       // v * n + i: twice the mid-rank of sample i
   std::vector<double> twiceD_;      // the same beyond kKwFloatExactSamples
   std::vector<int64_t> tieSum_;     // sum of t^3 - t over the vector's ties
   std::vector<uint32_t> runOf_;     // v * n + i: run of equal values holding sample i
-  std::vector<uint32_t> runSize_;   // v * n + r: size of run r
-  std::vector<uint32_t> runAbove_;  // v * n + r: samples ranked above run r
+  std::vector<uint32_t> runSize_;   // v * n + r (a block of orders: r): size of run r
+  std::vector<uint32_t> runAbove_;  // the same: samples ranked above run r
   // (v * (n + 1) + r) * words: the samples ranked above run r - 1 (row 0: every sample),
   // so that rows r and r + 1 hold the samples at or above run r and strictly above it.
+  // Empty for a block of orders.
   std::vector<uint64_t> rows_;
 };
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <utility>
 
@@ -32,8 +31,8 @@ inline __attribute__((always_inline)) double KwMatrix::largestExact(const KwMark
   const size_t n = genes.samples();
   const KwMarkerBlock::Info& f = markers.info_[m];
   const uint32_t* runOf = &genes.runOf_[v * n];
-  const uint32_t* runSize = &genes.runSize_[v * n];
-  const uint32_t* runAbove = &genes.runAbove_[v * n];
+  const uint32_t* runSize = genes.runSizes(v);
+  const uint32_t* runAbove = genes.runsAbove(v);
   const int lastClass = f.classes - 1;
   int64_t twice[kKwMaxCode];
   uncorrectedSums(markers, v, m, twice);
@@ -109,6 +108,31 @@ void KwMatrix::reachGroup(const Real* product, int64_t vectorTies, size_t* best,
   best[df] = at;
 }
 
+namespace {
+
+// kwReachBelow without a branch.
+inline __attribute__((always_inline)) bool belowLine(const KwReach& r, double line) {
+  return (r.tieLow >= 1e-3) & (r.reach < line * r.tieLow * (1 - 1e-9));
+}
+
+}  // namespace
+
+// The first of the highest estimates in [from, to) if above `highest`: four running
+// maxima rather than one chain of comparisons, then the first index that holds it.
+void KwMatrix::highestEstimate(size_t from, size_t to, size_t& at, double& highest) const {
+  const double* e = estimate_.data();
+  double top[4] = {highest, highest, highest, highest};
+  size_t k = from;
+  for (; k + 4 <= to; k += 4)
+    for (int j = 0; j < 4; ++j) top[j] = e[k + j] > top[j] ? e[k + j] : top[j];
+  for (; k < to; ++k) top[0] = e[k] > top[0] ? e[k] : top[0];
+  const double most = std::max(std::max(top[0], top[1]), std::max(top[2], top[3]));
+  if (!(most > highest)) return;
+  for (k = from; e[k] != most; ++k) {}
+  at = k;
+  highest = most;
+}
+
 KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers,
                                               const KwRankBlock& genes, size_t v, double* out) {
   constexpr double kNone = -std::numeric_limits<double>::infinity();
@@ -128,11 +152,7 @@ KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers,
     const size_t from = groupFrom_[3], to = groupFrom_[4];
     largestBatch_.reaches(product, vectorTies, plainBound_, reach_.data() + from,
                           estimate_.data() + from);
-    for (size_t k = from; k < to; ++k) {
-      const bool higher = estimate_[k] > bestEstimate[2];
-      bestEstimate[2] = higher ? estimate_[k] : bestEstimate[2];
-      best[2] = higher ? k : best[2];
-    }
+    highestEstimate(from, to, best[2], bestEstimate[2]);
     reachGroup<4>(product, vectorTies, best, bestEstimate);
     reachGroup<5>(product, vectorTies, best, bestEstimate);
   } else {
@@ -144,9 +164,11 @@ KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers,
   }
   // The markers never bounded, exactly. The few runs and bitsets the others read are not
   // worth fetching ahead.
-  skipping_ = false;
-  unbatched_ = unbounded_;
-  vectorStatistics(markers, genes, v, out, v);
+  if (!unbounded_.empty()) {
+    skipping_ = false;
+    unbatched_ = unbounded_;
+    vectorStatistics(markers, genes, v, out, v);
+  }
   for (int df = 1; df < kKwMaxCode; ++df) {
     if (bestEstimate[df] == kNone) continue;
     const uint32_t m = bounded_[best[df]];
@@ -161,32 +183,41 @@ KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers,
   }
   // The others below their lines are done; those left are taken from the highest
   // estimate down, each against the lines raised by those before it: bounded again, then
-  // by the tighter box, and computed only when neither settles it.
+  // by the tighter box, and computed only when neither settles it. A few are left, and
+  // fewer once a line rises: each is picked from those left rather than all sorted.
   left_.resize(count);
   size_t left = 0;
   for (int df = 1; df < kKwMaxCode; ++df) {
     const size_t seed = bestEstimate[df] > kNone ? best[df] : count;
+    const double seedH = seed < count ? out[bounded_[seed]] : kNone;
+    // Without a branch per marker: every one is set below its line, those left are
+    // computed again, and the seed keeps its statistic.
     for (size_t k = groupFrom_[df + 1]; k < groupFrom_[df + 2]; ++k) {
-      const bool below = k != seed && kwReachBelow(reach_[k], line[df]);
-      const uint32_t m = bounded_[k];
-      out[m] = below ? kNone : out[m];
+      out[bounded_[k]] = kNone;
       left_[left] = {estimate_[k], static_cast<uint32_t>(k)};
-      left += !below && k != seed;
+      left += !belowLine(reach_[k], line[df]) & (k != seed);
     }
+    if (seed < count) out[bounded_[seed]] = seedH;
   }
-  std::sort(left_.begin(), left_.begin() + static_cast<std::ptrdiff_t>(left),
-            std::greater<std::pair<double, uint32_t>>());
-  for (size_t i = 0; i < left; ++i) {
-    const uint32_t k = left_[i].second, m = bounded_[k];
+  while (left > 0) {
+    size_t top = 0;
+    for (size_t i = 1; i < left; ++i) top = left_[i].first > left_[top].first ? i : top;
+    const uint32_t k = left_[top].second, m = bounded_[k];
+    left_[top] = left_[--left];
     const int df = boundOf_[k].classes - 1;
-    if (kwReachBelow(reach_[k], line[df])) {
-      out[m] = kNone;
-      continue;
-    }
     const double h = largestExact(markers, genes, v, m, line[df]);
     out[m] = h;
-    if (h > line[df] && h >= largestFrom_ && h < std::numeric_limits<double>::infinity())
-      line[df] = h;
+    if (!(h > line[df] && h >= largestFrom_ && h < std::numeric_limits<double>::infinity()))
+      continue;
+    line[df] = h;
+    // The line rose: those now below it are done.
+    size_t kept = 0;
+    for (size_t i = 0; i < left; ++i) {
+      const uint32_t j = left_[i].second;
+      left_[kept] = left_[i];
+      kept += !belowLine(reach_[j], line[boundOf_[j].classes - 1]);
+    }
+    left = kept;
   }
 }
 

@@ -163,16 +163,17 @@ KW_POPCNT_CLONES void KwMatrix::vectorStatistics(const KwMarkerBlock& markers,
   // cache: the next vector's bitsets, runs and sums are fetched a few lines per marker
   // while this one is computed.
   LineFetcher ahead(next != v);  // the last vector has nothing after it
-  ahead.add(&genes.rows_[next * (n + 1) * words], (n + 1) * words * sizeof(uint64_t));
+  if (!genes.ordered_)
+    ahead.add(&genes.rows_[next * (n + 1) * words], (n + 1) * words * sizeof(uint64_t));
   ahead.add(&genes.runOf_[next * n], n * sizeof(uint32_t));
-  ahead.add(&genes.runSize_[next * n], n * sizeof(uint32_t));
-  ahead.add(&genes.runAbove_[next * n], n * sizeof(uint32_t));
+  ahead.add(genes.runSizes(next), n * sizeof(uint32_t));
+  ahead.add(genes.runsAbove(next), n * sizeof(uint32_t));
   if (rows > 0 && useFloat) ahead.add(productF_.data() + next * rows, rows * sizeof(float));
   if (rows > 0 && !useFloat) ahead.add(productD_.data() + next * rows, rows * sizeof(double));
   {
     const uint32_t* runOf = &genes.runOf_[v * n];
-    const uint32_t* runSize = &genes.runSize_[v * n];
-    const uint32_t* runAbove = &genes.runAbove_[v * n];
+    const uint32_t* runSize = genes.runSizes(v);
+    const uint32_t* runAbove = genes.runsAbove(v);
     const int64_t vectorTies = genes.tieSum_[v];
     // The markers bounded in the batch and certainly below are done; the others follow.
     size_t todo = 0;

@@ -60,6 +60,9 @@ class KwMatrix {
   // one vector; per degrees of freedom, the highest estimate so far and its marker.
   template <int Classes, class Real>
   void reachGroup(const Real* product, int64_t vectorTies, size_t* best, double* bestEstimate);
+  // The first bounded marker in [from, to) of the highest estimate, into at and highest
+  // when above highest.
+  void highestEstimate(size_t from, size_t to, size_t& at, double& highest) const;
   // The product's sums of marker m against vector v (all classes but the last).
   void uncorrectedSums(const KwMarkerBlock& markers, size_t v, size_t m, int64_t* twice) const;
   // Marker m against vector v from its uncorrected sums twice[]: the missing-call

@@ -138,14 +138,16 @@ inline __attribute__((always_inline)) double KwMatrix::correctedStatistic(
   int64_t T = genes.tieSum_[v];
   if (nMiss > 0) {
     const uint32_t* runOf = &genes.runOf_[v * n];
-    const uint32_t* runSize = &genes.runSize_[v * n];
+    const uint32_t* runSize = genes.runSizes(v);
     const uint32_t* miss = markers.missing_.data() + f.missFrom;
     uint32_t* run = missRun_.data();
     for (size_t q = 0; q < nMiss; ++q) run[q] = runOf[miss[q]];
     // Each class member ranked above a missing sample loses 2, each tied with it 1.
     int64_t loss[kKwMaxCode];
+    const uint32_t* rowOf = nullptr;
+    const uint64_t* rows = genes.aboveRows(v, run, nMiss, &rowOf);
     kwmissing::countLoss(markers.classBits_.data() + static_cast<size_t>(f.row) * words, words,
-                         lastClass, &genes.rows_[v * (n + 1) * words], run, nMiss, loss);
+                         lastClass, rows, rowOf, nMiss, loss);
     for (int c = 0; c < lastClass; ++c) twice[c] -= loss[c];
     // Ties among participants: each missing sample leaves its run one shorter, and
     // (t^3 - t) - ((t - 1)^3 - (t - 1)) = 3 t (t - 1).
