@@ -136,36 +136,46 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
   if (rows > 0 && n > 0) product(markers, genes);
   removed_.assign(n, 0);
   missRun_.resize(n);
-  scale_.resize(M);
-  for (size_t m = 0; m < M; ++m) scale_[m] = kwScale(markers.info_[m].participants);
-  skipping_ = skipBelow != nullptr;
-  batched_.assign(M, 0);
-  batch_.clear();
-  if (skipping_) {
-    bound_.resize(M);
-    for (size_t m = 0; m < M; ++m) {
-      const KwMarkerBlock::Info& f = markers.info_[m];
-      bound_[m] = f.usable && f.classes >= 2 ? KwBound(f.classes, f.count, f.missEnd - f.missFrom,
-                                                       scale_[m], skipBelow[f.classes - 1])
-                                             : KwBound();
-      if (bound_[m].on && f.classes == 3 && useFloat) {
-        batch_.add(static_cast<uint32_t>(m), f.row, bound_[m]);
-        batched_[m] = 1;
+  // The bounds and marker lists depend on the block and the lines alone: the next genes
+  // against the same block keep them. The largest-statistic scan rewrites some of them.
+  const bool prepared = !largest_ && markers.version_ == preparedVersion_ &&
+                        (skipBelow != nullptr) == skipping_ &&
+                        (skipBelow == nullptr ||
+                         std::equal(skipBelow, skipBelow + kKwMaxCode, preparedLines_));
+  if (!prepared) {
+    scale_.resize(M);
+    for (size_t m = 0; m < M; ++m) scale_[m] = kwScale(markers.info_[m].participants);
+    skipping_ = skipBelow != nullptr;
+    batched_.assign(M, 0);
+    batch_.clear();
+    if (skipping_) {
+      bound_.resize(M);
+      for (size_t m = 0; m < M; ++m) {
+        const KwMarkerBlock::Info& f = markers.info_[m];
+        bound_[m] = f.usable && f.classes >= 2 ? KwBound(f.classes, f.count, f.missEnd - f.missFrom,
+                                                         scale_[m], skipBelow[f.classes - 1])
+                                               : KwBound();
+        if (bound_[m].on && f.classes == 3 && useFloat) {
+          batch_.add(static_cast<uint32_t>(m), f.row, bound_[m]);
+          batched_[m] = 1;
+        }
       }
     }
-  }
-  unbatched_.clear();
-  batchedRuns_.clear();
-  for (size_t m = 0; m < M; ++m) {
-    if (!batched_[m]) {
-      unbatched_.push_back(static_cast<uint32_t>(m));
-    } else if (m > 0 && batched_[m - 1]) {
-      ++batchedRuns_.back().second;
-    } else {
-      batchedRuns_.emplace_back(static_cast<uint32_t>(m), static_cast<uint32_t>(m + 1));
+    unbatched_.clear();
+    batchedRuns_.clear();
+    for (size_t m = 0; m < M; ++m) {
+      if (!batched_[m]) {
+        unbatched_.push_back(static_cast<uint32_t>(m));
+      } else if (m > 0 && batched_[m - 1]) {
+        ++batchedRuns_.back().second;
+      } else {
+        batchedRuns_.emplace_back(static_cast<uint32_t>(m), static_cast<uint32_t>(m + 1));
+      }
     }
+    work_.resize(M);
+    preparedVersion_ = largest_ ? 0 : markers.version_;
+    if (skipping_) std::copy(skipBelow, skipBelow + kKwMaxCode, preparedLines_);
   }
-  work_.resize(M);
   if (largest_) prepareLargest(markers);
   for (size_t v = 0; v < G; ++v) {
     if (!genes.usable(v)) continue;

@@ -106,6 +106,9 @@ class KwMatrix {
   std::vector<uint8_t> batched_;            // per marker: bounded in the batch
   std::vector<uint32_t> unbatched_, work_;  // markers outside the batch; markers to compute
   bool skipping_ = false, plainBound_ = false;
+  // The block and lines the bounds and marker lists above were prepared for.
+  uint64_t preparedVersion_ = 0;
+  double preparedLines_[kKwMaxCode] = {};
   // largestStatistics: its `from`, the markers never bounded, and the others with their
   // first product rows.
   bool largest_ = false;
