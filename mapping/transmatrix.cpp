@@ -1,6 +1,7 @@
 #include "mapping/transmatrix.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -157,7 +158,11 @@ void TransMatrixPlan::testGenes(size_t from, size_t to, GeneBlockRows& rows) con
           unsigned kept = 0;
           for (unsigned k = 0; k < 8; ++k)
             kept |= static_cast<unsigned>(!(h[m + k] < line[m + k])) << k;
-          below += 8 - __builtin_popcount(kept);
+          if (kept == 0) {
+            below += 8;
+            continue;
+          }
+          below += 8 - std::popcount(kept);
           for (; kept != 0; kept &= kept - 1)
             testPair(m + static_cast<size_t>(__builtin_ctz(kept)));
         }
