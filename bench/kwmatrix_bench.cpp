@@ -3,11 +3,15 @@
 // filter) against blocks of genes with rounded values.
 //
 //   BM_ClassSumProduct   the single-precision product only; counters give GFLOPS
+//   BM_IntegerProduct    the same sums by the 16-bit integer product (vector instructions
+//                        where the processor has them), indicators and ranks packed each
+//                        time as the matrix path packs them
 //   BM_Statistics/0      statistics of every pair, markers without missing calls
 //   BM_Statistics/1      the same markers with their missing calls: the difference is
 //                        the cost of the missing-call correction
 //   BM_StatisticsSkip/*  the same under the bound of -pmax 1e-5, which spares pairs that
 //                        cannot pass their statistic ("exact": the share still computed)
+//   BM_StatisticsSkipBlas/1  BM_StatisticsSkip/1 with the product left to BLAS
 // The "pairs" counter is marker-gene pairs per second.
 #include <benchmark/benchmark.h>
 #include <cblas.h>
@@ -18,6 +22,7 @@
 
 #include "mapping/pvaluerule.h"
 #include "stats/kwmatrix.h"
+#include "stats/kwproduct.h"
 
 namespace tavix {
 
@@ -86,6 +91,29 @@ void BM_ClassSumProduct(benchmark::State& state) {
 }
 BENCHMARK(BM_ClassSumProduct)->Unit(benchmark::kMillisecond);
 
+void BM_IntegerProduct(benchmark::State& state) {
+  const size_t rows = 2 * kMarkers, cols = kGenes, n = kSamples, words = (n + 63) / 64;
+  std::vector<uint64_t> bits(rows * words);
+  std::vector<float> twice(cols * n), out(rows * cols);
+  std::mt19937 rng(3);
+  for (size_t r = 0; r < rows; ++r)
+    for (size_t i = 0; i < n; ++i)
+      if (rng() % 2) bits[r * words + i / 64] |= uint64_t{1} << (i % 64);
+  for (float& x : twice) x = static_cast<float>(1 + rng() % 1000);
+  const std::vector<char> usable(cols, 1);
+  KwIntegerProduct product;
+  for (auto _ : state) {
+    product.setRows(bits.data(), rows, words, n);
+    product.setVectors(twice.data(), usable.data(), cols, n);
+    product.multiply(out.data(), false);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["vectorised"] = KwIntegerProduct::vectorised();
+  state.counters["pairs"] = benchmark::Counter(
+      static_cast<double>(kMarkers) * kGenes * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_IntegerProduct)->Unit(benchmark::kMillisecond);
+
 void BM_Statistics(benchmark::State& state) {
   const Data d = simulate(state.range(0) != 0);
   KwRankBlock genes;
@@ -102,7 +130,7 @@ void BM_Statistics(benchmark::State& state) {
 }
 BENCHMARK(BM_Statistics)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_StatisticsSkip(benchmark::State& state) {
+void statisticsSkip(benchmark::State& state, KwProductPath path) {
   const Data d = simulate(state.range(0) != 0);
   KwRankBlock genes;
   KwMarkerBlock markers;
@@ -111,6 +139,7 @@ void BM_StatisticsSkip(benchmark::State& state) {
   double skipBelow[kKwMaxCode];
   for (int df = 0; df < kKwMaxCode; ++df) skipBelow[df] = rule.skipBelow(df);
   KwMatrix kernel;
+  kernel.useProduct(path);
   std::vector<double> H(kMarkers * kGenes);
   for (auto _ : state) {
     kernel.statistics(markers, genes, H.data(), skipBelow);
@@ -122,7 +151,12 @@ void BM_StatisticsSkip(benchmark::State& state) {
       static_cast<double>(kMarkers) * kGenes * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["exact"] = static_cast<double>(computed) / static_cast<double>(H.size());
 }
+
+void BM_StatisticsSkip(benchmark::State& state) { statisticsSkip(state, KwProductPath::kAuto); }
 BENCHMARK(BM_StatisticsSkip)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_StatisticsSkipBlas(benchmark::State& state) { statisticsSkip(state, KwProductPath::kBlas); }
+BENCHMARK(BM_StatisticsSkipBlas)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,6 +9,8 @@
 //   BM_TransTestsOnly   the same pairs tested without writing rows; with BM_TransAnalysis
 //                       it gives the share of time spent writing rows
 //   BM_HTransEngine     the whole htranseqtl command on the same data and the network
+//   BM_TransMatrix      the matrix path of transeqtl -pmax 1e-5, one thread, data loaded
+//                       beforehand ("tests": pairs tested)
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include "mapping/markerindex.h"
 #include "mapping/transeqtl.h"
 #include "mapping/transloop.h"
+#include "mapping/transmatrix.h"
 #include "stats/kwfast.h"
 #include "tests/support/simdata.h"
 
@@ -165,6 +168,25 @@ void BM_HTransEngine(benchmark::State& state) {
   std::remove(res.c_str());
 }
 BENCHMARK(BM_HTransEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_TransMatrix(benchmark::State& state) {
+  Loaded& l = loaded();
+  const std::string res = benchDir() + "/matrix.res";
+  ScanOptions opt;
+  opt.rule = PvalueRule(false, true, 1e-5);
+  MapCounts counts;
+  for (auto _ : state) {
+    OutFile out;
+    out.open(res);
+    Quiet q;
+    counts = transAnalyzeMatrix(l.data, *l.chrs, l.passing, kWindow, opt, out, nullptr);
+    out.close();
+  }
+  rateCounters(state, static_cast<double>(counts.tests));
+  state.counters["rows"] = static_cast<double>(counts.rows);
+  std::remove(res.c_str());
+}
+BENCHMARK(BM_TransMatrix)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #include "mapping/transmatrix.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,10 +24,13 @@ constexpr size_t kMarkerBlock = 1024;
 constexpr size_t kGeneBlock = 512;
 // Without a threshold every row is held until its block is written: rows per block.
 constexpr size_t kRowsPerBlock = size_t{1} << 22;
+// Genes per product: their statistics against a marker block (512 KB) stay in the
+// second-level cache until they are read, and the block's indicators serve each part.
+constexpr size_t kPartGenes = 64;
 
 // A worker's buffers, kept across its blocks.
 struct Scratch {
-  KwRankBlock genes;
+  std::vector<KwRankBlock> parts;  // the block's genes, kPartGenes at a time
   KwMatrix kernel;
   std::vector<double> H;
   std::vector<const double*> values;
@@ -55,7 +60,7 @@ TransMatrixPlan::TransMatrixPlan(const MappingData& data, const StartMarkerIndex
         blocks_[b].assign(codes.data(), codes.size(), n_);
       },
       [](size_t, char&) {});
-  degrees_.resize(nPassing);
+  line_.resize(nPassing);
   spans_.resize(blocks_.size());
   for (size_t b = 0; b < blocks_.size(); ++b) {
     const size_t from = b * kMarkerBlock, to = std::min(nPassing, from + kMarkerBlock);
@@ -66,8 +71,8 @@ TransMatrixPlan::TransMatrixPlan(const MappingData& data, const StartMarkerIndex
       span.chrHi = std::max(span.chrHi, passing.chr[j]);
       span.positionLo = std::min<long long>(span.positionLo, passing.position[j]);
       span.positionHi = std::max<long long>(span.positionHi, passing.position[j]);
-      degrees_[j] = static_cast<int8_t>(blocks_[b].usable(j - from) ? blocks_[b].degrees(j - from)
-                                                                    : -1);
+      const int df = blocks_[b].usable(j - from) ? blocks_[b].degrees(j - from) : -1;
+      line_[j] = df >= 1 ? rule.skipBelow(df) : -std::numeric_limits<double>::infinity();
     }
   }
   // Every thread gets a block, even when the genes are fewer than the threads' blocks.
@@ -86,7 +91,11 @@ void TransMatrixPlan::testGenes(size_t from, size_t to, GeneBlockRows& rows) con
   const size_t G = to - from, n = n_;
   s.values.resize(G);
   for (size_t v = 0; v < G; ++v) s.values[v] = data.genes[from + v].returnGeneExp().data();
-  s.genes.assign(s.values.data(), G, n);
+  const size_t parts = (G + kPartGenes - 1) / kPartGenes;
+  if (s.parts.size() < parts) s.parts.resize(parts);
+  for (size_t p = 0; p < parts; ++p)
+    s.parts[p].assign(s.values.data() + p * kPartGenes, std::min(kPartGenes, G - p * kPartGenes),
+                      n);
   s.text.resize(G);
   for (auto& t : s.text) t.clear();
   s.ranked.resize(G);
@@ -103,14 +112,16 @@ void TransMatrixPlan::testGenes(size_t from, size_t to, GeneBlockRows& rows) con
   for (size_t b = 0; b < blocks_.size(); ++b) {
     const KwMarkerBlock& block = blocks_[b];
     const size_t M = block.size(), first = b * kMarkerBlock;
-    s.H.resize(G * M);
-    s.kernel.statistics(block, s.genes, s.H.data(), skip);
     const BlockSpan& span = spans_[b];
-    const int8_t* df = &degrees_[first];
     for (size_t v = 0; v < G; ++v) {
+      const KwRankBlock& part = s.parts[v / kPartGenes];
+      if (v % kPartGenes == 0) {
+        s.H.resize(part.size() * M);
+        s.kernel.statistics(block, part, s.H.data(), skip);
+      }
       const Gene& gene = data.genes[from + v];
-      const double* h = &s.H[v * M];
-      const bool geneUsable = s.genes.usable(v);
+      const double* h = &s.H[(v % kPartGenes) * M];
+      const bool geneUsable = part.usable(v % kPartGenes);
       auto testPair = [&](size_t m) {
         const size_t j = first + m;
         if (passing.chr[j] == s.geneChr[v] && passing.position[j] >= s.window[v].lo &&
@@ -140,10 +151,24 @@ void TransMatrixPlan::testGenes(size_t from, size_t to, GeneBlockRows& rows) con
       const bool mayBeCis = s.geneChr[v] >= span.chrLo && s.geneChr[v] <= span.chrHi &&
                             s.window[v].lo <= span.positionHi && s.window[v].hi >= span.positionLo;
       if (geneUsable && !mayBeCis && skip) {
+        // Eight pairs a step, compared side by side; nearly every step drops them all.
+        const double* line = &line_[first];
         long long below = 0;
-        for (size_t m = 0; m < M; ++m) {
-          const int d = df[m];
-          if (d >= 1 && h[m] < skipBelow[d]) ++below;
+        size_t m = 0;
+        for (; m + 8 <= M; m += 8) {
+          unsigned kept = 0;
+          for (unsigned k = 0; k < 8; ++k)
+            kept |= static_cast<unsigned>(!(h[m + k] < line[m + k])) << k;
+          if (kept == 0) {
+            below += 8;
+            continue;
+          }
+          below += 8 - std::popcount(kept);
+          for (; kept != 0; kept &= kept - 1)
+            testPair(m + static_cast<size_t>(__builtin_ctz(kept)));
+        }
+        for (; m < M; ++m) {
+          if (h[m] < line[m]) ++below;
           else testPair(m);
         }
         rows.counts.tests += below;

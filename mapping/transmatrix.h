@@ -43,7 +43,9 @@ class TransMatrixPlan {
     long long positionLo, positionHi;
   };
   std::vector<BlockSpan> spans_;
-  std::vector<int8_t> degrees_;  // per passing marker: degrees of freedom, -1 off the matrix path
+  // Per passing marker: the rule's skipBelow for its degrees of freedom; -infinity (nothing
+  // below it) off the matrix path or without degrees of freedom.
+  std::vector<double> line_;
 };
 
 // The whole analysis on opt.threads threads: writes the rows opt.rule keeps to out,

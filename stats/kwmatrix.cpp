@@ -83,67 +83,99 @@ void KwMatrix::expandIndicators(const KwMarkerBlock& markers, std::vector<Real>&
   }
 }
 
+void KwMatrix::product(const KwMarkerBlock& markers, const KwRankBlock& genes) {
+  const size_t G = genes.size(), n = genes.samples(), rows = markers.rows_;
+  const bool useFloat = n <= kKwFloatExactSamples;
+  const bool integer = n <= kKwIntegerSamples &&
+                       (productPath_ == KwProductPath::kPlainInteger ||
+                        (productPath_ == KwProductPath::kAuto && KwIntegerProduct::vectorised()));
+  const Expanded kind = integer    ? Expanded::kInteger
+                        : useFloat ? Expanded::kFloat
+                                   : Expanded::kDouble;
+  const bool expanded = markers.version_ == expandedVersion_ && expanded_ == kind;
+  expandedVersion_ = 0;  // until the expansion below is complete
+  if (useFloat) productF_.resize(rows * G);
+  else productD_.resize(rows * G);
+  if (integer) {
+    if (!expanded) integer_.setRows(markers.classBits_.data(), rows, markers.words_, n);
+    const bool plain = productPath_ == KwProductPath::kPlainInteger;
+    if (useFloat) {
+      integer_.setVectors(genes.twiceF_.data(), genes.usable_.data(), G, n);
+      integer_.multiply(productF_.data(), plain);
+    } else {
+      integer_.setVectors(genes.twiceD_.data(), genes.usable_.data(), G, n);
+      integer_.multiply(productD_.data(), plain);
+    }
+  } else {
+    // Vector-major product (G x rows): one vector's sums, bitsets and results are then
+    // visited together while it is in the cache.
+    singleThreadedBlas();
+    const int r = static_cast<int>(rows), g = static_cast<int>(G), k = static_cast<int>(n);
+    if (useFloat) {
+      if (!expanded) expandIndicators(markers, indicatorF_);
+      const BlasCall blas;
+      cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, g, r, k, 1.0f, genes.twiceF_.data(), k,
+                  indicatorF_.data(), k, 0.0f, productF_.data(), r);
+    } else {
+      if (!expanded) expandIndicators(markers, indicatorD_);
+      const BlasCall blas;
+      cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasTrans, g, r, k, 1.0, genes.twiceD_.data(), k,
+                  indicatorD_.data(), k, 0.0, productD_.data(), r);
+    }
+  }
+  expandedVersion_ = markers.version_;
+  expanded_ = kind;
+}
+
 void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes, double* H,
                           const double* skipBelow) {
   const size_t M = markers.size(), G = genes.size(), n = genes.samples();
   const size_t rows = markers.rows_;
   if (M == 0 || G == 0) return;
   const bool useFloat = n <= kKwFloatExactSamples;
-  // Vector-major product (G x rows): one vector's sums, bitsets and results are then
-  // visited together while it is in the cache.
-  if (rows > 0 && n > 0) {
-    singleThreadedBlas();
-    const int r = static_cast<int>(rows), g = static_cast<int>(G), k = static_cast<int>(n);
-    const bool expanded = markers.version_ == expandedVersion_ && useFloat == expandedFloat_;
-    expandedVersion_ = 0;  // until the expansion below is complete
-    if (useFloat) {
-      if (!expanded) expandIndicators(markers, indicatorF_);
-      productF_.resize(rows * G);
-      const BlasCall blas;
-      cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, g, r, k, 1.0f, genes.twiceF_.data(), k,
-                  indicatorF_.data(), k, 0.0f, productF_.data(), r);
-    } else {
-      if (!expanded) expandIndicators(markers, indicatorD_);
-      productD_.resize(rows * G);
-      const BlasCall blas;
-      cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasTrans, g, r, k, 1.0, genes.twiceD_.data(), k,
-                  indicatorD_.data(), k, 0.0, productD_.data(), r);
-    }
-    expandedVersion_ = markers.version_;
-    expandedFloat_ = useFloat;
-  }
+  if (rows > 0 && n > 0) product(markers, genes);
   removed_.assign(n, 0);
   missRun_.resize(n);
-  scale_.resize(M);
-  for (size_t m = 0; m < M; ++m) scale_[m] = kwScale(markers.info_[m].participants);
-  skipping_ = skipBelow != nullptr;
-  batched_.assign(M, 0);
-  batch_.clear();
-  if (skipping_) {
-    bound_.resize(M);
-    for (size_t m = 0; m < M; ++m) {
-      const KwMarkerBlock::Info& f = markers.info_[m];
-      bound_[m] = f.usable && f.classes >= 2 ? KwBound(f.classes, f.count, f.missEnd - f.missFrom,
-                                                       scale_[m], skipBelow[f.classes - 1])
-                                             : KwBound();
-      if (bound_[m].on && f.classes == 3 && useFloat) {
-        batch_.add(static_cast<uint32_t>(m), f.row, bound_[m]);
-        batched_[m] = 1;
+  // The bounds and marker lists depend on the block and the lines alone: the next genes
+  // against the same block keep them. The largest-statistic scan rewrites some of them.
+  const bool prepared = !largest_ && markers.version_ == preparedVersion_ &&
+                        (skipBelow != nullptr) == skipping_ &&
+                        (skipBelow == nullptr ||
+                         std::equal(skipBelow, skipBelow + kKwMaxCode, preparedLines_));
+  if (!prepared) {
+    scale_.resize(M);
+    for (size_t m = 0; m < M; ++m) scale_[m] = kwScale(markers.info_[m].participants);
+    skipping_ = skipBelow != nullptr;
+    batched_.assign(M, 0);
+    batch_.clear();
+    if (skipping_) {
+      bound_.resize(M);
+      for (size_t m = 0; m < M; ++m) {
+        const KwMarkerBlock::Info& f = markers.info_[m];
+        bound_[m] = f.usable && f.classes >= 2 ? KwBound(f.classes, f.count, f.missEnd - f.missFrom,
+                                                         scale_[m], skipBelow[f.classes - 1])
+                                               : KwBound();
+        if (bound_[m].on && f.classes == 3 && useFloat) {
+          batch_.add(static_cast<uint32_t>(m), f.row, bound_[m]);
+          batched_[m] = 1;
+        }
       }
     }
-  }
-  unbatched_.clear();
-  batchedRuns_.clear();
-  for (size_t m = 0; m < M; ++m) {
-    if (!batched_[m]) {
-      unbatched_.push_back(static_cast<uint32_t>(m));
-    } else if (m > 0 && batched_[m - 1]) {
-      ++batchedRuns_.back().second;
-    } else {
-      batchedRuns_.emplace_back(static_cast<uint32_t>(m), static_cast<uint32_t>(m + 1));
+    unbatched_.clear();
+    batchedRuns_.clear();
+    for (size_t m = 0; m < M; ++m) {
+      if (!batched_[m]) {
+        unbatched_.push_back(static_cast<uint32_t>(m));
+      } else if (m > 0 && batched_[m - 1]) {
+        ++batchedRuns_.back().second;
+      } else {
+        batchedRuns_.emplace_back(static_cast<uint32_t>(m), static_cast<uint32_t>(m + 1));
+      }
     }
+    work_.resize(M);
+    preparedVersion_ = largest_ ? 0 : markers.version_;
+    if (skipping_) std::copy(skipBelow, skipBelow + kKwMaxCode, preparedLines_);
   }
-  work_.resize(M);
   if (largest_) prepareLargest(markers);
   for (size_t v = 0; v < G; ++v) {
     if (!genes.usable(v)) continue;

@@ -17,8 +17,14 @@
 #include "stats/kwblock.h"
 #include "stats/kwbound.h"
 #include "stats/kwfun.h"
+#include "stats/kwproduct.h"
 
 namespace tavix {
+
+// How the class sums are multiplied: the integer product where the processor has its
+// vector instructions (else BLAS), BLAS always, or the integer product's plain loops;
+// every way gives the same sums.
+enum class KwProductPath { kAuto, kBlas, kPlainInteger };
 
 // The product and the statistics, with scratch space reused across calls.
 class KwMatrix {
@@ -34,6 +40,8 @@ class KwMatrix {
 
   // Bounds pairs one at a time, without vector instructions (for tests and benchmarks).
   void usePlainBound(bool plain) { plainBound_ = plain; }
+  // The way of the product (for tests and benchmarks).
+  void useProduct(KwProductPath path) { productPath_ = path; }
 
   // As statistics, for callers that want of each vector only the largest statistic per
   // degrees of freedom once it reaches `from` (above zero): a pair certainly below an
@@ -78,11 +86,19 @@ class KwMatrix {
   template <class Real>
   void expandIndicators(const KwMarkerBlock& markers, std::vector<Real>& out);
 
+  // The product of markers and genes into productF_ (productD_ beyond
+  // kKwFloatExactSamples), the marker block's indicators expanded unless they are.
+  void product(const KwMarkerBlock& markers, const KwRankBlock& genes);
+
   std::vector<float> indicatorF_, productF_;
   std::vector<double> indicatorD_, productD_;
-  // The marker block whose indicators are expanded: a gene's permutations reuse them.
+  KwIntegerProduct integer_;
+  KwProductPath productPath_ = KwProductPath::kAuto;
+  // The marker block whose indicators are expanded, and for which path: a gene's
+  // permutations reuse them.
+  enum class Expanded { kNone, kFloat, kDouble, kInteger };
   uint64_t expandedVersion_ = 0;
-  bool expandedFloat_ = false;
+  Expanded expanded_ = Expanded::kNone;
   std::vector<uint32_t> removed_;  // per run: missing samples taken out so far
   std::vector<uint32_t> missRun_;  // per missing sample of a marker: its run
   std::vector<KwScale> scale_;     // per marker
@@ -93,6 +109,9 @@ class KwMatrix {
   std::vector<uint8_t> batched_;            // per marker: bounded in the batch
   std::vector<uint32_t> unbatched_, work_;  // markers outside the batch; markers to compute
   bool skipping_ = false, plainBound_ = false;
+  // The block and lines the bounds and marker lists above were prepared for.
+  uint64_t preparedVersion_ = 0;
+  double preparedLines_[kKwMaxCode] = {};
   // largestStatistics: its `from`, the markers never bounded, and the others with their
   // first product rows.
   bool largest_ = false;

@@ -432,3 +432,40 @@ TEST(KwMatrix, LargestStatisticsKeepEveryLargest) {
 }
 
 }  // namespace tavix
+
+namespace tavix {
+
+// The integer product (vector instructions where the processor has them, and its plain
+// loops) against BLAS: every statistic, skipped pair and largest statistic bit for bit, on
+// tables with ties, missing calls, codes the matrix path leaves aside and NaN values.
+TEST(KwMatrix, ProductPathsAgreeBitForBit) {
+  std::mt19937 rng(27027);
+  const double below[kKwMaxCode] = {0, 3.84, 5.99, 7.81, 9.49};
+  for (size_t n : {1, 2, 3, 63, 64, 65, 255, 257, 500, 600, 4097}) {
+    const Table t = randomTable(rng, n, n > 600 ? 9 : 21, n > 600 ? 11 : 45);
+    const Blocks b(t);
+    const size_t size = b.genes.size() * b.markers.size();
+    std::vector<double> want[3];
+    const KwProductPath paths[] = {KwProductPath::kBlas, KwProductPath::kAuto,
+                                   KwProductPath::kPlainInteger};
+    for (int run = 0; run < 3; ++run) {
+      std::vector<double> got;
+      for (const KwProductPath path : paths) {
+        KwMatrix kernel;
+        kernel.useProduct(path);
+        std::vector<double> H(size, -7);
+        if (run == 0) kernel.statistics(b.markers, b.genes, H.data());
+        if (run == 1) kernel.statistics(b.markers, b.genes, H.data(), below);
+        if (run == 2) kernel.largestStatistics(b.markers, b.genes, H.data(), 2.0);
+        if (path == KwProductPath::kBlas) {
+          want[run] = H;
+          continue;
+        }
+        ASSERT_EQ(std::memcmp(H.data(), want[run].data(), size * sizeof(double)), 0)
+            << "n " << n << " run " << run << " path " << static_cast<int>(path);
+      }
+    }
+  }
+}
+
+}  // namespace tavix
