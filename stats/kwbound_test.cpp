@@ -76,9 +76,10 @@ TEST(KwBound, NoSumInTheBoxReachesALineItIsCertainlyBelow) {
 TEST(KwBound, BatchDecidesLikeThePlainBound) {
   // Three-class markers with sums near their lines, mostly in adjacent rows: the vector
   // decisions and reaches equal the plain ones, in groups of four (adjacent or not) and
-  // the tail.
+  // the tail; gaps often for odd counts, rarely for even ones.
   std::mt19937_64 rng(7);
-  for (size_t entries : {1, 4, 7, 64, 203}) {
+  for (size_t entries : {1, 4, 7, 8, 9, 15, 17, 64, 203, 1000}) {
+    const uint64_t gapEvery = entries % 2 == 1 ? 5 : 60;
     KwBoundBatch batch;
     std::vector<float> product;
     std::vector<KwBound> bounds;
@@ -88,7 +89,7 @@ TEST(KwBound, BatchDecidesLikeThePlainBound) {
       for (auto& c : count) N += c = 1 + static_cast<uint32_t>(rng() % 200);
       const double line = static_cast<double>(rng() % 3000) / 100;
       const KwBound b(3, count, rng() % 5, kwScale(N), line);
-      if (rng() % 5 == 0) product.push_back(-1);  // a row of another marker: a gap
+      if (rng() % gapEvery == 0) product.push_back(-1);  // a row of another marker: a gap
       const uint32_t row = static_cast<uint32_t>(product.size());
       for (int c = 0; c < 2; ++c)
         product.push_back(static_cast<float>(static_cast<int64_t>(count[c]) * (N + 1) +
