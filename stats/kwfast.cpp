@@ -196,4 +196,61 @@ KwStat kwStatRanked(const KwRankedGene& g, const PackedCodes& codes) {
   return statFromSlots(g, slot, b, n);
 }
 
+void kwStatRankedFour(const KwRankedGene& g, const PackedCodes* const codes[4], KwStat out[4]) {
+  const size_t n = g.order.size();
+  uint8_t slotOfClass[4][4];
+  bool shared = !g.plainOnly && n < (size_t{1} << 19);
+  for (int m = 0; m < 4 && shared; ++m) {
+    if (codes[m]->wide() || codes[m]->size() != n) shared = false;
+    for (int k = 0; k < 4 && shared; ++k) {
+      const unsigned s = static_cast<unsigned>(codes[m]->table()[k] + kSlotOffset);
+      if (s >= static_cast<unsigned>(kSlots)) shared = false;
+      slotOfClass[m][k] = static_cast<uint8_t>(s);
+    }
+  }
+  if (!shared) {
+    for (int m = 0; m < 4; ++m) out[m] = kwStatRanked(g, *codes[m]);
+    return;
+  }
+  // One gather pass for four markers: the sample's byte and shift are found once.
+  thread_local std::vector<uint32_t> belowFour;
+  thread_local std::vector<uint8_t> slotFour;
+  belowFour.resize(4 * (n + 1));
+  slotFour.resize(4 * n);
+  uint32_t* b[4];
+  uint8_t* slot[4];
+  const uint8_t* bytes[4];
+  for (int m = 0; m < 4; ++m) {
+    b[m] = belowFour.data() + m * (n + 1);
+    slot[m] = slotFour.data() + m * n;
+    bytes[m] = codes[m]->bytes();
+  }
+  const uint32_t* order = g.order.data();
+  uint32_t seen0 = 0, seen1 = 0, seen2 = 0, seen3 = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t o = order[i];
+    const uint32_t at = o >> 2;
+    const unsigned shift = (o & 3) * 2;
+    const unsigned k0 = (bytes[0][at] >> shift) & 3u, k1 = (bytes[1][at] >> shift) & 3u;
+    const unsigned k2 = (bytes[2][at] >> shift) & 3u, k3 = (bytes[3][at] >> shift) & 3u;
+    slot[0][i] = slotOfClass[0][k0];
+    slot[1][i] = slotOfClass[1][k1];
+    slot[2][i] = slotOfClass[2][k2];
+    slot[3][i] = slotOfClass[3][k3];
+    b[0][i] = seen0;
+    b[1][i] = seen1;
+    b[2][i] = seen2;
+    b[3][i] = seen3;
+    seen0 += k0 != 0;
+    seen1 += k1 != 0;
+    seen2 += k2 != 0;
+    seen3 += k3 != 0;
+  }
+  b[0][n] = seen0;
+  b[1][n] = seen1;
+  b[2][n] = seen2;
+  b[3][n] = seen3;
+  for (int m = 0; m < 4; ++m) out[m] = statFromSlots(g, slot[m], b[m], n);
+}
+
 }  // namespace tavix
