@@ -55,7 +55,7 @@ void mendChecksums(std::string& f) {
   const size_t tail = f.size() - 32;
   put(tail + 16, hashAt(tail, 16));
   const uint64_t index = get(tail, 8);
-  if (index < headerEnd + 8 || index + 12 > tail) return;
+  if (index < headerEnd + 8 || index > tail - 12) return;  // index + 12 could wrap
   size_t at = index;
   const uint64_t blocks = get(at, 4);
   at += 4;
