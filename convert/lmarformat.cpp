@@ -6,6 +6,7 @@
 #include "model/markerfileinput.h"
 #include "model/markerfilereader.h"
 #include "model/markerfilewriter.h"
+#include "model/markerinput.h"
 #include "model/markerline.h"
 #include "model/markertext.h"
 #include "model/packedcodes.h"
@@ -107,19 +108,9 @@ bool copyText(const std::string& path, RowSink& sink, SkippedRows& skipped,
       rewritten.add(in.lineNumber());
       continue;
     }
-    switch (splitMarkerLine(line, f)) {
-      case MarkerLineStatus::kNoIdentifier:
-        ++skipped.noIdentifier;
-        continue;
-      case MarkerLineStatus::kShort:
-        reportShortLine(in, 5);
-        return false;
-      case MarkerLineStatus::kBadNumber:
-        consoleBreakLine(wholeNumberError(in.path(), in.lineNumber(), f.badColumn, f.badText));
-        return false;
-      case MarkerLineStatus::kOk:
-        break;
-    }
+    const MarkerRow row = readMarkerRow(in, line, f, &skipped);
+    if (row == MarkerRow::kSkip) continue;
+    if (row == MarkerRow::kStop) return false;
     parseCodes(f.codes, codes);
     if (codes.size() != samples) {
       consoleBreakLine(genotypeCountError(path, in.lineNumber(), codes.size(), samples));

@@ -85,6 +85,25 @@ void reserveForFile(const std::string& path, size_t chunkBytes, size_t chunkLine
 
 }  // namespace
 
+MarkerRow readMarkerRow(const LineReader& in, std::string_view line, MarkerLine& f,
+                        SkippedRows* skipped) {
+  if (isBlankLine(line)) return MarkerRow::kSkip;
+  switch (splitMarkerLine(line, f)) {
+    case MarkerLineStatus::kNoIdentifier:
+      if (skipped) ++skipped->noIdentifier;
+      return MarkerRow::kSkip;
+    case MarkerLineStatus::kShort:
+      reportShortLine(in, 5);
+      return MarkerRow::kStop;
+    case MarkerLineStatus::kBadNumber:
+      consoleBreakLine(wholeNumberError(in.path(), in.lineNumber(), f.badColumn, f.badText));
+      return MarkerRow::kStop;
+    case MarkerLineStatus::kOk:
+      break;
+  }
+  return MarkerRow::kUse;
+}
+
 bool readLocatedMarkerSamples(const std::string& path, std::vector<std::string>& samples) {
   if (isBinaryMarkerFile(path)) return readBinaryMarkerSamples(path, samples);
   if (refusedCompressedBinary(path)) return false;
@@ -179,20 +198,9 @@ bool forEachLocatedMarker(const std::string& path, const std::function<bool(Mark
   MarkerLine f;
   if (in.next(line)) {  // header
     while (in.next(line)) {
-      if (isBlankLine(line)) continue;
-      switch (splitMarkerLine(line, f)) {
-        case MarkerLineStatus::kNoIdentifier:
-          if (skipped) ++skipped->noIdentifier;
-          continue;
-        case MarkerLineStatus::kShort:
-          reportShortLine(in, 5);
-          return false;
-        case MarkerLineStatus::kBadNumber:
-          consoleBreakLine(wholeNumberError(in.path(), in.lineNumber(), f.badColumn, f.badText));
-          return false;
-        case MarkerLineStatus::kOk:
-          break;
-      }
+      const MarkerRow row = readMarkerRow(in, line, f, skipped);
+      if (row == MarkerRow::kSkip) continue;
+      if (row == MarkerRow::kStop) return false;
       parseCodes(f.codes, codes);
       if (!fn(Marker2(PackedCodes(codes), std::string(f.id), std::string(f.chr), f.position,
                       f.locus)))

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "model/marker.h"
+#include "model/markerline.h"
+#include "util/linereader.h"
 #include "util/skippedrows.h"
 
 namespace tavix {
@@ -49,6 +51,14 @@ class MarkerKeep {
 // keeps are stored; the others are checked up to their locus, their codes never parsed.
 bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, int threads = 1,
                         SkippedRows* skipped = nullptr, const MarkerKeep* keep = nullptr);
+
+// What a reader does with one line of the located marker table.
+enum class MarkerRow { kUse, kSkip, kStop };
+// Splits a line of `in` into f: kSkip for a blank line or a row without identifier
+// (counted in `skipped` when given), kStop after printing the error of a short line or a
+// bad number.
+MarkerRow readMarkerRow(const LineReader& in, std::string_view line, MarkerLine& f,
+                        SkippedRows* skipped);
 
 // Calls fn(marker) for each line of the located marker table, in file order, holding one
 // marker at a time; fn returns false to stop the reading (the reader then returns false).
