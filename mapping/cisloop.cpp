@@ -1,6 +1,7 @@
 #include "mapping/cisloop.h"
 
 #include "stats/kwfast.h"
+#include "stats/kwsampleorder.h"
 
 namespace tavix {
 
@@ -26,21 +27,10 @@ void cisGeneRows(const Gene& g, const std::vector<Marker2>& markers, const Start
   cisCandidates(g, markers, index, passes, window, scratch.candidates);
   if (scratch.candidates.empty()) return;
   kwRankGene(g.returnGeneExp(), scratch.ranked);  // once per gene, shared by its markers
-  const std::vector<uint32_t>& c = scratch.candidates;
-  size_t j = 0;
-  for (; j + 4 <= c.size(); j += 4) {
-    const PackedCodes* codes[4];
-    for (int q = 0; q < 4; ++q) codes[q] = &markers[c[j + q]].codes();
-    KwStat st[4];
-    kwStatRankedFour(scratch.ranked, codes, st);
-    for (int q = 0; q < 4; ++q) {
-      appendTestRow(rows, local, rows.text, g, markers[c[j + q]], st[q], rule);
-      if (nominal) nominal->push_back(rule.pvalue(st[q]));
-    }
-  }
-  for (; j < c.size(); ++j) {
-    const Marker2& m = markers[c[j]];
-    const KwStat st = kwStatRanked(scratch.ranked, m.codes());
+  kwSampleOrderPrepare(scratch.ranked, scratch.sampleOrder);
+  for (uint32_t c : scratch.candidates) {
+    const Marker2& m = markers[c];
+    const KwStat st = kwStatFast(scratch.ranked, scratch.sampleOrder, m.codes());
     appendTestRow(rows, local, rows.text, g, m, st, rule);
     if (nominal) nominal->push_back(rule.pvalue(st));
   }

@@ -12,6 +12,7 @@
 #include "mapping/markerindex.h"
 #include "mapping/pvaluerule.h"
 #include "stats/kwfast.h"
+#include "stats/kwsampleorder.h"
 #include "util/console.h"
 #include "util/outfile.h"
 
@@ -27,6 +28,7 @@ void cisCandidates(const Gene& g, const std::vector<Marker2>& markers,
 struct CisScratch {
   std::vector<uint32_t> candidates;
   KwRankedGene ranked;
+  KwSampleOrderGene sampleOrder;
 };
 
 // Tests gene g (number `local` of its block) against every marker its cis scan reaches:

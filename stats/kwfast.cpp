@@ -7,6 +7,7 @@
 
 #include "stats/kwfun.h"
 #include "stats/statfun.h"
+#include "stats/valueorder.h"
 
 namespace tavix {
 
@@ -18,21 +19,14 @@ void kwRankGene(const std::vector<double>& values, KwRankedGene& g) {
   g.runFrom.resize(n);
   g.runTo.resize(n);
   g.ties.clear();
-  for (size_t i = 0; i < n; ++i) {
-    if (std::isnan(values[i])) g.plainOnly = true;
-    g.order[i] = static_cast<uint32_t>(i);
-  }
+  for (size_t i = 0; i < n; ++i) g.plainOnly |= std::isnan(values[i]);
   if (g.plainOnly || n >= UINT32_MAX / 2) {
     g.plainOnly = true;
+    for (size_t i = 0; i < n; ++i) g.order[i] = static_cast<uint32_t>(i);
     return;
   }
   const double* v = g.values.data();
-  // Sorting (value, index) pairs keeps the comparisons in the cache.
-  thread_local std::vector<std::pair<double, uint32_t>> keyed;
-  keyed.resize(n);
-  for (size_t i = 0; i < n; ++i) keyed[i] = {v[i], static_cast<uint32_t>(i)};
-  std::sort(keyed.begin(), keyed.end());
-  for (size_t i = 0; i < n; ++i) g.order[i] = keyed[i].second;
+  valueOrder(v, n, g.order.data());
   for (size_t from = 0; from < n;) {
     size_t to = from + 1;
     while (to < n && v[g.order[to]] == v[g.order[from]]) ++to;
@@ -52,8 +46,8 @@ namespace {
 
 // Group slots for codes -8..23, ascending with the code; any other code goes to the
 // reference. The slot of code 0 collects the missing samples and is never read.
-constexpr int kSlotOffset = 8;
-constexpr int kSlots = 32;
+constexpr int kSlotOffset = -kKwCodeLow;
+constexpr int kSlots = kKwCodeSlots;
 constexpr int kMissingSlot = kSlotOffset;
 // Independent accumulator banks, so that neighbouring samples of one class do not
 // wait on each other's additions.

@@ -22,6 +22,11 @@ struct KwRankedGene {
   bool plainOnly = false;         // values sorting cannot order (NaN): use the reference
 };
 
+// The codes kwStatRanked groups itself, kKwCodeLow to kKwCodeLow + kKwCodeSlots - 1; a
+// marker with any other code goes to the reference.
+constexpr int kKwCodeLow = -8;
+constexpr int kKwCodeSlots = 32;
+
 // Ranks values into g, reusing g's buffers.
 void kwRankGene(const std::vector<double>& values, KwRankedGene& g);
 
