@@ -12,6 +12,13 @@
 
 namespace tavix {
 
+namespace {
+
+// Bytes the rows of one gene may take: they stay in the first cache levels.
+constexpr size_t kRowBytes = 64 * 1024;
+
+}  // namespace
+
 void kwSampleOrderPrepare(const KwRankedGene& g, KwSampleOrderGene& s) {
   const size_t n = g.order.size();
   s.usable = !g.plainOnly && n >= 1 && n <= kKwSampleOrderMax;
@@ -38,15 +45,18 @@ void kwSampleOrderPrepare(const KwRankedGene& g, KwSampleOrderGene& s) {
     s.twiceRankTotal += from + to + 1;
   }
   // Each row is the next one with the samples of its stride added: built from the top.
-  const size_t rows = (n + kKwSampleOrderStride - 1) / kKwSampleOrderStride + 1;
+  size_t stride = 1;
+  while ((n / stride + 2) * words * sizeof(uint64_t) > kRowBytes) stride *= 2;
+  s.stride = stride;
+  const size_t rows = (n + stride - 1) / stride + 1;
   s.atLeast.resize(rows * words);
   uint64_t* row = s.atLeast.data() + (rows - 1) * words;
   std::memset(row, 0, words * sizeof(uint64_t));
   for (size_t j = rows - 1; j-- > 0;) {
     uint64_t* lower = row - words;
     std::memcpy(lower, row, words * sizeof(uint64_t));
-    const size_t end = std::min(n, (j + 1) * kKwSampleOrderStride);
-    for (size_t i = j * kKwSampleOrderStride; i < end; ++i)
+    const size_t end = std::min(n, (j + 1) * stride);
+    for (size_t i = j * stride; i < end; ++i)
       lower[g.order[i] / 64] |= uint64_t{1} << (g.order[i] % 64);
     row = lower;
   }
@@ -58,6 +68,7 @@ namespace {
 struct ClassWords {
   std::vector<uint64_t> c1, c2, c3, miss;
   std::vector<uint32_t> missing;    // the missing samples
+  std::vector<uint32_t> entries;    // rows to count against, see RowCounts
   std::vector<uint32_t> missInRun;  // per sorted position starting a run; zero between markers
   std::vector<KwScale> scale;       // kwScale(N) by N, where known
   std::vector<char> scaleKnown;
@@ -71,6 +82,7 @@ struct ClassWords {
     if (missInRun.size() < n) {
       missInRun.resize(n, 0);
       missing.resize(n);
+      entries.resize(2 * n);
       scale.resize(n + 1);
       scaleKnown.resize(n + 1, 0);
     }
@@ -152,24 +164,44 @@ inline bool hasBit(const uint64_t* c, uint32_t sample) {
   return (c[sample / 64] >> (sample % 64)) & 1;
 }
 
-// Samples of classes c0 and c1 (and c2 when three) at sorted positions p and above, added
-// to count: a checkpoint row, then the positions before it one by one.
+// The counting behind the falls: for each entry (2 j + twice), the samples of each class
+// k < classes in row j of atLeast, counted twice where flagged, added to count.
+using RowCounts = void (*)(const KwSampleOrderGene& s, const uint64_t* const c[3], int classes,
+                           const uint32_t* entry, size_t entries, uint64_t count[3]);
+
 template <int kClasses>
-inline void countFrom(const KwSampleOrderGene& s, const uint64_t* const c[3], size_t p,
-                      uint64_t count[3]) {
-  const size_t j = (p + kKwSampleOrderStride - 1) / kKwSampleOrderStride;
-  const uint64_t* row = s.atLeast.data() + j * s.words;
-  for (size_t w = 0; w < s.words; ++w)
-    for (int k = 0; k < kClasses; ++k) count[k] += __builtin_popcountll(c[k][w] & row[w]);
-  const size_t end = std::min(s.n, j * kKwSampleOrderStride);
-  for (; p < end; ++p)
-    for (int k = 0; k < kClasses; ++k) count[k] += hasBit(c[k], s.order[p]);
+inline __attribute__((always_inline)) void rowCountsOf(const KwSampleOrderGene& s,
+                                                       const uint64_t* const c[3],
+                                                       const uint32_t* entry, size_t entries,
+                                                       uint64_t count[3]) {
+  for (size_t e = 0; e < entries; ++e) {
+    const uint64_t* row = s.atLeast.data() + (entry[e] >> 1) * s.words;
+    uint64_t a[kClasses] = {};
+    for (size_t w = 0; w < s.words; ++w)
+      for (int k = 0; k < kClasses; ++k) a[k] += __builtin_popcountll(c[k][w] & row[w]);
+    const uint64_t times = 1 + (entry[e] & 1);
+    for (int k = 0; k < kClasses; ++k) count[k] += times * a[k];
+  }
+}
+
+inline __attribute__((always_inline)) void rowCountsScalar(const KwSampleOrderGene& s,
+                                                           const uint64_t* const c[3], int classes,
+                                                           const uint32_t* entry, size_t entries,
+                                                           uint64_t count[3]) {
+  if (classes == 2) rowCountsOf<2>(s, c, entry, entries, count);
+  else rowCountsOf<3>(s, c, entry, entries, count);
+}
+
+void rowCountsPortable(const KwSampleOrderGene& s, const uint64_t* const c[3], int classes,
+                       const uint32_t* entry, size_t entries, uint64_t count[3]) {
+  rowCountsScalar(s, c, classes, entry, entries, count);
 }
 
 // The statistic from the class words and the sums of twiceRank over classes 1 and 2;
 // false when a class the table does not give holds samples.
 inline __attribute__((always_inline)) bool finish(const KwSampleOrderGene& s, const short* table,
-                                                  uint64_t sum1, uint64_t sum2, KwStat& out) {
+                                                  uint64_t sum1, uint64_t sum2, RowCounts rowCounts,
+                                                  KwStat& out) {
   const size_t words = s.words, n = s.n;
   const uint64_t* c[3] = {scratch.c1.data(), scratch.c2.data(), scratch.c3.data()};
   uint64_t count[3] = {0, 0, 0};
@@ -194,38 +226,39 @@ inline __attribute__((always_inline)) bool finish(const KwSampleOrderGene& s, co
 
   // A participant's twice-rank among the participants falls by the number of missing
   // samples below its run plus those not above it: per missing sample, the participants
-  // above its run plus those not below it.
+  // above its run plus those not below it. Rows hold every stride-th position; the
+  // positions before a row are counted one by one.
   uint64_t fall[3] = {0, 0, 0}, fallAll = 0;
   const bool few = nMissing <= kFewMissing;
+  uint32_t* entry = scratch.entries.data();
+  size_t entries = 0;
+  const size_t stride = s.stride;
+  const auto countFrom = [&](size_t p, bool twice) {
+    const size_t j = (p + stride - 1) / stride;
+    entry[entries++] = static_cast<uint32_t>(2 * j + twice);
+    for (const size_t end = std::min(n, j * stride); p < end; ++p)
+      for (int k = 0; k < 3; ++k) fall[k] += (1 + twice) * hasBit(c[k], s.order[p]);
+  };
   bool tiedMissing = false;
   for (size_t i = 0; i < nMissing; ++i) {
     const uint32_t m = missing[i], from = runFrom[m], to = runTo[m];
+    // Alone in its run, no participant shares its value: above and not below agree.
     const bool tied = to - from > 1;
-    uint64_t above[3] = {0, 0, 0};
     if (few) {
-      countFrom<2>(s, c, to, above);
       uint64_t all = n - to, allNotBelow = n - from;
       for (size_t j = 0; j < nMissing; ++j) {
         all -= runFrom[missing[j]] >= to;
         allNotBelow -= runFrom[missing[j]] >= from;
       }
       fallAll += all + (tied ? allNotBelow : all);
-    } else {
-      countFrom<3>(s, c, to, above);
     }
-    for (int k = 0; k < 3; ++k) fall[k] += above[k];
-    if (!tied) {
-      // Alone in its run: no participant shares its value.
-      for (int k = 0; k < 3; ++k) fall[k] += above[k];
-      continue;
-    }
+    countFrom(to, !tied);
+    if (!tied) continue;
     tiedMissing = true;
     ++scratch.missInRun[from];
-    uint64_t notBelow[3] = {0, 0, 0};
-    if (few) countFrom<2>(s, c, from, notBelow);
-    else countFrom<3>(s, c, from, notBelow);
-    for (int k = 0; k < 3; ++k) fall[k] += notBelow[k];
+    countFrom(from, false);
   }
+  rowCounts(s, c, few ? 2 : 3, entry, entries, fall);
   if (few) fall[2] = fallAll - fall[0] - fall[1];
 
   // The tie term of the participants: runs holding missing samples shrink.
@@ -261,13 +294,53 @@ bool statPortable(const KwSampleOrderGene& s, const PackedCodes& codes, KwStat& 
   classesPortable(s, codes.bytes());
   const uint64_t sum1 = sumPortable(s, scratch.c1.data());
   const uint64_t sum2 = sumPortable(s, scratch.c2.data());
-  return finish(s, codes.table(), sum1, sum2, out);
+  return finish(s, codes.table(), sum1, sum2, rowCountsPortable, out);
 }
 
 #if KW_SAMPLE_X86
 
 #define KW_AVX2_TARGET __attribute__((target("avx2,popcnt")))
 #define KW_AVX512_TARGET __attribute__((target("avx512f,avx512bw,bmi2,popcnt")))
+
+__attribute__((target("popcnt"))) void rowCountsPopcnt(const KwSampleOrderGene& s,
+                                                       const uint64_t* const c[3], int classes,
+                                                       const uint32_t* entry, size_t entries,
+                                                       uint64_t count[3]) {
+  rowCountsScalar(s, c, classes, entry, entries, count);
+}
+
+// Byte popcounts by nibble lookup, summed per word: eight words of every row at a time.
+KW_AVX512_TARGET void rowCountsAvx512(const KwSampleOrderGene& s, const uint64_t* const c[3],
+                                      int classes, const uint32_t* entry, size_t entries,
+                                      uint64_t count[3]) {
+  const __m512i nibble = _mm512_set1_epi8(0x0f);
+  const __m512i bitsIn = _mm512_set4_epi32(0x04030302, 0x03020201, 0x03020201, 0x02010100);
+  const __m512i zero = _mm512_setzero_si512();
+  __m512i acc[3] = {zero, zero, zero};
+  const size_t words = s.words;
+  for (size_t e = 0; e < entries; ++e) {
+    const uint64_t* row = s.atLeast.data() + (entry[e] >> 1) * words;
+    const bool twice = entry[e] & 1;
+    for (size_t w = 0; w < words; w += 8) {
+      const __mmask8 m = words - w >= 8 ? __mmask8{0xff}
+                                        : static_cast<__mmask8>((1u << (words - w)) - 1);
+      const __m512i r = _mm512_maskz_loadu_epi64(m, row + w);
+      for (int k = 0; k < classes; ++k) {
+        const __m512i x = _mm512_and_si512(_mm512_maskz_loadu_epi64(m, c[k] + w), r);
+        __m512i b = _mm512_add_epi8(
+            _mm512_shuffle_epi8(bitsIn, _mm512_and_si512(x, nibble)),
+            _mm512_shuffle_epi8(bitsIn, _mm512_and_si512(_mm512_srli_epi16(x, 4), nibble)));
+        if (twice) b = _mm512_add_epi8(b, b);
+        acc[k] = _mm512_add_epi64(acc[k], _mm512_sad_epu8(b, zero));
+      }
+    }
+  }
+  for (int k = 0; k < classes; ++k) {
+    alignas(64) uint64_t lane[8];
+    _mm512_store_si512(lane, acc[k]);
+    for (uint64_t x : lane) count[k] += x;
+  }
+}
 
 KW_AVX2_TARGET uint64_t sumLanes(__m256i acc) {
   alignas(32) uint32_t lane[8];
@@ -295,7 +368,7 @@ KW_AVX2_TARGET bool statAvx2(const KwSampleOrderGene& s, const PackedCodes& code
       acc2 = _mm256_add_epi32(acc2, _mm256_and_si256(m2, t));
     }
   }
-  return finish(s, codes.table(), sumLanes(acc1), sumLanes(acc2), out);
+  return finish(s, codes.table(), sumLanes(acc1), sumLanes(acc2), rowCountsPopcnt, out);
 }
 
 KW_AVX512_TARGET bool statAvx512(const KwSampleOrderGene& s, const PackedCodes& codes,
@@ -328,7 +401,7 @@ KW_AVX512_TARGET bool statAvx512(const KwSampleOrderGene& s, const PackedCodes& 
     sum1 += lane1[q];
     sum2 += lane2[q];
   }
-  return finish(s, codes.table(), sum1, sum2, out);
+  return finish(s, codes.table(), sum1, sum2, rowCountsAvx512, out);
 }
 
 #endif

@@ -18,9 +18,6 @@ namespace tavix {
 // Largest gene the kernel takes: its per-gene rows grow with the square of the samples.
 constexpr size_t kKwSampleOrderMax = 8192;
 
-// Sorted positions between the rows of KwSampleOrderGene::atLeast.
-constexpr size_t kKwSampleOrderStride = 8;
-
 // One gene prepared for the kernel, reusable across genes.
 struct KwSampleOrderGene {
   bool usable = false;  // false: every marker goes to kwStatRanked
@@ -28,9 +25,10 @@ struct KwSampleOrderGene {
   std::vector<uint32_t> twiceRank;  // per sample: twice its mid-rank; words * 64 entries, 0 past n
   std::vector<uint32_t> runFrom, runTo;  // per sample: the sorted positions of its run of ties
   std::vector<uint32_t> order;           // sample indices by sorted position
-  // Row j (of `words` words) holds the samples at sorted positions kKwSampleOrderStride * j
-  // and above, for j from 0 to n / kKwSampleOrderStride rounded up.
+  // Row j (of `words` words) holds the samples at sorted positions stride * j and above,
+  // for j from 0 to n / stride rounded up; the stride grows with n to bound the rows.
   std::vector<uint64_t> atLeast;
+  size_t stride = 1;
   uint64_t tieTerm = 0;         // sum of L^3 - L over runs of length L
   uint64_t twiceRankTotal = 0;  // sum of twiceRank
 };

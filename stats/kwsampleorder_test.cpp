@@ -101,7 +101,7 @@ void expectSame(const KwStat& got, const KwStat& want, const std::string& where)
 }  // namespace
 
 TEST(KwSampleOrder, EveryKernelBitIdenticalToRankedAndPlain) {
-  const size_t sizes[] = {1, 2, 3, 63, 64, 65, 255, 257, 500, 1000};
+  const size_t sizes[] = {1, 2, 3, 63, 64, 65, 255, 257, 500, 1000, 3001};
   const Shape shapes[] = {
       {Ties::kNone, Missing::kFew, Codes::kUsual},
       {Ties::kNone, Missing::kNone, Codes::kUsual},
@@ -134,7 +134,8 @@ TEST(KwSampleOrder, EveryKernelBitIdenticalToRankedAndPlain) {
           const std::string where = "n " + std::to_string(n) + " shape " + std::to_string(shape) +
                                     " gene " + std::to_string(gene) + " marker " +
                                     std::to_string(marker);
-          expectSame(kwStatisticPlain(g.values, codes), want, where + " plain");
+          // The quadratic reference only where it is quick.
+          if (n <= 1000) expectSame(kwStatisticPlain(g.values, codes), want, where + " plain");
           expectSame(kwStatFast(g, s, packed), want, where + " fast");
           bool expectTaken = !packed.wide();
           for (short c : codes) expectTaken &= c >= kKwCodeLow && c < kKwCodeLow + kKwCodeSlots;
