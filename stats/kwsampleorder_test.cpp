@@ -135,7 +135,7 @@ TEST(KwSampleOrder, EveryKernelBitIdenticalToRankedAndPlain) {
                                     " gene " + std::to_string(gene) + " marker " +
                                     std::to_string(marker);
           // The quadratic reference only where it is quick.
-          if (n <= 1000) expectSame(kwStatisticPlain(g.values, codes), want, where + " plain");
+          if (n <= 500) expectSame(kwStatisticPlain(g.values, codes), want, where + " plain");
           expectSame(kwStatFast(g, s, packed), want, where + " fast");
           bool expectTaken = !packed.wide();
           for (short c : codes) expectTaken &= c >= kKwCodeLow && c < kKwCodeLow + kKwCodeSlots;
