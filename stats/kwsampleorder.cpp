@@ -54,7 +54,7 @@ void kwSampleOrderPrepare(const KwRankedGene& g, KwSampleOrderGene& s) {
   std::memset(row, 0, words * sizeof(uint64_t));
   for (size_t j = rows - 1; j-- > 0;) {
     uint64_t* lower = row - words;
-    std::memcpy(lower, row, words * sizeof(uint64_t));
+    for (size_t w = 0; w < words; ++w) lower[w] = row[w];  // short: a call to memcpy costs more
     const size_t end = std::min(n, (j + 1) * stride);
     for (size_t i = j * stride; i < end; ++i)
       lower[g.order[i] / 64] |= uint64_t{1} << (g.order[i] % 64);
@@ -156,9 +156,10 @@ inline uint64_t sumPortable(const KwSampleOrderGene& s, const uint64_t* c) {
   return sum;
 }
 
-// Missing samples up to which the participants above one are counted by comparing
-// positions instead of by a third class.
-constexpr size_t kFewMissing = 16;
+// Missing samples up to which the scalar counting finds the participants above one by
+// comparing positions instead of by a third class; the vector counting always takes the
+// third class, which costs it less than one comparison per missing sample.
+constexpr size_t kFewMissingScalar = 6;
 
 inline bool hasBit(const uint64_t* c, uint32_t sample) {
   return (c[sample / 64] >> (sample % 64)) & 1;
@@ -201,7 +202,7 @@ void rowCountsPortable(const KwSampleOrderGene& s, const uint64_t* const c[3], i
 // false when a class the table does not give holds samples.
 inline __attribute__((always_inline)) bool finish(const KwSampleOrderGene& s, const short* table,
                                                   uint64_t sum1, uint64_t sum2, RowCounts rowCounts,
-                                                  KwStat& out) {
+                                                  size_t fewMissing, KwStat& out) {
   const size_t words = s.words, n = s.n;
   const uint64_t* c[3] = {scratch.c1.data(), scratch.c2.data(), scratch.c3.data()};
   uint64_t count[3] = {0, 0, 0};
@@ -229,7 +230,7 @@ inline __attribute__((always_inline)) bool finish(const KwSampleOrderGene& s, co
   // above its run plus those not below it. Rows hold every stride-th position; the
   // positions before a row are counted one by one.
   uint64_t fall[3] = {0, 0, 0}, fallAll = 0;
-  const bool few = nMissing <= kFewMissing;
+  const bool few = nMissing <= fewMissing;
   uint32_t* entry = scratch.entries.data();
   size_t entries = 0;
   const size_t stride = s.stride;
@@ -294,7 +295,7 @@ bool statPortable(const KwSampleOrderGene& s, const PackedCodes& codes, KwStat& 
   classesPortable(s, codes.bytes());
   const uint64_t sum1 = sumPortable(s, scratch.c1.data());
   const uint64_t sum2 = sumPortable(s, scratch.c2.data());
-  return finish(s, codes.table(), sum1, sum2, rowCountsPortable, out);
+  return finish(s, codes.table(), sum1, sum2, rowCountsPortable, kFewMissingScalar, out);
 }
 
 #if KW_SAMPLE_X86
@@ -368,7 +369,8 @@ KW_AVX2_TARGET bool statAvx2(const KwSampleOrderGene& s, const PackedCodes& code
       acc2 = _mm256_add_epi32(acc2, _mm256_and_si256(m2, t));
     }
   }
-  return finish(s, codes.table(), sumLanes(acc1), sumLanes(acc2), rowCountsPopcnt, out);
+  return finish(s, codes.table(), sumLanes(acc1), sumLanes(acc2), rowCountsPopcnt,
+                kFewMissingScalar, out);
 }
 
 KW_AVX512_TARGET bool statAvx512(const KwSampleOrderGene& s, const PackedCodes& codes,
@@ -401,7 +403,7 @@ KW_AVX512_TARGET bool statAvx512(const KwSampleOrderGene& s, const PackedCodes& 
     sum1 += lane1[q];
     sum2 += lane2[q];
   }
-  return finish(s, codes.table(), sum1, sum2, rowCountsAvx512, out);
+  return finish(s, codes.table(), sum1, sum2, rowCountsAvx512, 0, out);
 }
 
 #endif
