@@ -164,9 +164,44 @@ bool isWholeText(std::string_view s) {
   return !s.empty() && wholeDigits(s, negative, digits);
 }
 
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// [+-]digits[.digits] with at most 15 digits: digits and power of ten are exact doubles
+// and division rounds their quotient correctly, as the parser rounds the decimal.
+bool shortDecimal(std::string_view s, double& out) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  uint64_t digits = 0;
+  int count = 0, fraction = 0;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    const unsigned d = static_cast<unsigned>(s[i] - '0');
+    if (d <= 9) {
+      if (++count > 15) return false;
+      digits = digits * 10 + d;
+      fraction += point;
+    } else if (s[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  const double v = static_cast<double>(digits) / kPowersOfTen[fraction];
+  out = negative ? -v : v;
+  return true;
+}
+
+}  // namespace
+
 bool strictDouble(std::string_view s, double& out) {
   out = 0;
   s = trim(s);
+  if (shortDecimal(s, out)) return true;
   if (!hasRealForm(s)) return false;
   std::string_view body = s.front() == '+' ? s.substr(1) : s;
   double v = 0;

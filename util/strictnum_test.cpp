@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <random>
@@ -216,6 +217,33 @@ TEST(StrictNum, AgreesWithStreamRuleOnAcceptedTexts) {
     }
   }
   EXPECT_GT(accepted, 1000);
+}
+
+// Plain decimals, up to and past 15 digits, read to the very bits the general parser
+// gives (the sign of zero included).
+TEST(StrictNum, PlainDecimalsBitIdenticalToParser) {
+  std::mt19937_64 rng(2027);
+  for (int n = 0; n < 300000; ++n) {
+    std::string s;
+    const int sign = static_cast<int>(rng() % 3);
+    if (sign == 1) s += '-';
+    if (sign == 2) s += '+';
+    const int before = static_cast<int>(rng() % 10), after = static_cast<int>(rng() % 12);
+    for (int k = 0; k < before; ++k)
+      s += static_cast<char>('0' + (rng() % 4 == 0 ? 0 : rng() % 10));
+    if (after > 0 || rng() % 2) s += '.';
+    for (int k = 0; k < after; ++k) s += static_cast<char>('0' + rng() % 10);
+    double got;
+    const bool ok = strictDouble(s, got);
+    const std::string body = s[0] == '+' ? s.substr(1) : s;
+    double want = 0;
+    const auto res = std::from_chars(body.data(), body.data() + body.size(), want);
+    const bool wantOk = res.ec == std::errc() && res.ptr == body.data() + body.size();
+    ASSERT_EQ(ok, wantOk) << s;
+    if (!ok) continue;
+    ASSERT_EQ(std::signbit(got), std::signbit(want)) << s;
+    ASSERT_EQ(got, want) << s;
+  }
 }
 
 }  // namespace
