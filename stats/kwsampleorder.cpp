@@ -161,6 +161,9 @@ inline uint64_t sumPortable(const KwSampleOrderGene& s, const uint64_t* c) {
 // third class, which costs it less than one comparison per missing sample.
 constexpr size_t kFewMissingScalar = 6;
 
+// Runs of ties up to this length are counted member by member rather than by a row.
+constexpr uint32_t kShortRun = 8;
+
 inline bool hasBit(const uint64_t* c, uint32_t sample) {
   return (c[sample / 64] >> (sample % 64)) & 1;
 }
@@ -253,11 +256,21 @@ inline __attribute__((always_inline)) bool finish(const KwSampleOrderGene& s, co
       }
       fallAll += all + (tied ? allNotBelow : all);
     }
-    countFrom(to, !tied);
-    if (!tied) continue;
+    if (!tied) {
+      countFrom(to, true);
+      continue;
+    }
     tiedMissing = true;
     ++scratch.missInRun[from];
-    countFrom(from, false);
+    if (to - from > kShortRun) {
+      countFrom(to, false);
+      countFrom(from, false);
+      continue;
+    }
+    // Not below is above plus the run itself, whose few members are looked at alone.
+    countFrom(to, true);
+    for (size_t p = from; p < to; ++p)
+      for (int k = 0; k < 3; ++k) fall[k] += hasBit(c[k], s.order[p]);
   }
   rowCounts(s, c, few ? 2 : 3, entry, entries, fall);
   if (few) fall[2] = fallAll - fall[0] - fall[1];
