@@ -1,6 +1,6 @@
 // The per-test and per-gene costs of nominal cis mapping on data shaped like the
-// simulated medium set: 500 samples, continuous expression, about 1 % missing calls,
-// 100 markers per gene. Times are CPU time per gene (100 tests).
+// simulated medium set: 500 samples, expression written with two decimals (ties), about
+// 1 % missing calls, 100 markers per gene. Times are CPU time per gene (100 tests).
 //
 //   BM_Gathered          kwStatRanked on the packed codes (sorted-order gather)
 //   BM_SampleOrder/k     the sample-order kernel k (0 portable, 1 AVX2, 2 AVX-512)
@@ -36,7 +36,7 @@ const Data& data() {
     std::normal_distribution<double> gauss(5, 2);
     for (size_t g = 0; g < kGenes; ++g) {
       std::vector<double> v(kSamples);
-      for (double& x : v) x = std::round(gauss(rng) * 1e5) / 1e5;
+      for (double& x : v) x = std::round(gauss(rng) * 100) / 100;  // two decimals, as written
       out.genes.push_back(std::move(v));
     }
     for (size_t m = 0; m < kMarkers; ++m) {
