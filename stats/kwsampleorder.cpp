@@ -66,19 +66,15 @@ namespace {
 
 // Per-thread class words of one marker: classes 1 to 3 and the missing samples.
 struct ClassWords {
-  std::vector<uint64_t> c1, c2, c3, miss;
+  // Fixed arrays: their place is known, so writing them reloads nothing.
+  static constexpr size_t kMaxWords = (kKwSampleOrderMax + 63) / 64;
+  uint64_t c1[kMaxWords], c2[kMaxWords], c3[kMaxWords], miss[kMaxWords];
   std::vector<uint32_t> missing;    // the missing samples
   std::vector<uint32_t> entries;    // rows to count against, see RowCounts
   std::vector<uint32_t> missInRun;  // per sorted position starting a run; zero between markers
   std::vector<KwScale> scale;       // kwScale(N) by N, where known
   std::vector<char> scaleKnown;
-  void size(size_t words, size_t n) {
-    if (c1.size() < words) {
-      c1.resize(words);
-      c2.resize(words);
-      c3.resize(words);
-      miss.resize(words);
-    }
+  void size(size_t n) {
     if (missInRun.size() < n) {
       missInRun.resize(n, 0);
       missing.resize(n);
@@ -207,7 +203,7 @@ inline __attribute__((always_inline)) bool finish(const KwSampleOrderGene& s, co
                                                   uint64_t sum1, uint64_t sum2, RowCounts rowCounts,
                                                   size_t fewMissing, KwStat& out) {
   const size_t words = s.words, n = s.n;
-  const uint64_t* c[3] = {scratch.c1.data(), scratch.c2.data(), scratch.c3.data()};
+  const uint64_t* c[3] = {scratch.c1, scratch.c2, scratch.c3};
   uint64_t count[3] = {0, 0, 0};
   for (size_t w = 0; w < words; ++w)
     for (int k = 0; k < 3; ++k) count[k] += __builtin_popcountll(c[k][w]);
@@ -306,8 +302,8 @@ inline __attribute__((always_inline)) bool finish(const KwSampleOrderGene& s, co
 
 bool statPortable(const KwSampleOrderGene& s, const PackedCodes& codes, KwStat& out) {
   classesPortable(s, codes.bytes());
-  const uint64_t sum1 = sumPortable(s, scratch.c1.data());
-  const uint64_t sum2 = sumPortable(s, scratch.c2.data());
+  const uint64_t sum1 = sumPortable(s, scratch.c1);
+  const uint64_t sum2 = sumPortable(s, scratch.c2);
   return finish(s, codes.table(), sum1, sum2, rowCountsPortable, kFewMissingScalar, out);
 }
 
@@ -460,7 +456,7 @@ bool kwStatSampleOrder(const KwSampleOrderGene& s, const PackedCodes& codes, KwS
   for (int c = 0; c < 4; ++c)
     if (static_cast<unsigned>(table[c] - kKwCodeLow) >= static_cast<unsigned>(kKwCodeSlots))
       return false;
-  scratch.size(s.words, s.n);
+  scratch.size(s.n);
   switch (k) {
 #if KW_SAMPLE_X86
     case KwSampleKernel::kAvx512:
