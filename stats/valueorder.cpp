@@ -34,37 +34,36 @@ void valueOrderPlain(const double* v, size_t n, uint32_t* order) {
 void valueOrder(const double* v, size_t n, uint32_t* order) {
   if (n < kRadixFrom) return valueOrderPlain(v, n, order);
   // Stable byte passes from the lowest byte up, starting in index order: equal keys keep
-  // their index order. A byte that is the same in every key is skipped.
+  // their index order. A pass whose byte is the same in every key is skipped.
   thread_local std::vector<uint64_t> keyBuf[2];
   thread_local std::vector<uint32_t> indexBuf[2];
   for (int b = 0; b < 2; ++b) {
     keyBuf[b].resize(n);
     indexBuf[b].resize(n);
   }
+  uint32_t count[8][256];
+  std::memset(count, 0, sizeof count);
   uint64_t* key = keyBuf[0].data();
   uint32_t* index = indexBuf[0].data();
-  uint64_t differ = 0;
   for (size_t i = 0; i < n; ++i) {
-    key[i] = orderKey(v[i]);
+    const uint64_t k = orderKey(v[i]);
+    key[i] = k;
     index[i] = static_cast<uint32_t>(i);
-    differ |= key[i] ^ key[0];
+    for (int d = 0; d < 8; ++d) ++count[d][(k >> (8 * d)) & 0xff];
   }
   uint64_t* keyTo = keyBuf[1].data();
   uint32_t* indexTo = indexBuf[1].data();
-  uint32_t count[256];
   for (int d = 0; d < 8; ++d) {
-    const int shift = 8 * d;
-    if (((differ >> shift) & 0xff) == 0) continue;
-    std::memset(count, 0, sizeof count);
-    for (size_t i = 0; i < n; ++i) ++count[(key[i] >> shift) & 0xff];
+    uint32_t* c = count[d];
+    if (c[key[0] >> (8 * d) & 0xff] == n) continue;
     uint32_t sum = 0;
     for (int j = 0; j < 256; ++j) {
-      const uint32_t here = count[j];
-      count[j] = sum;
+      const uint32_t here = c[j];
+      c[j] = sum;
       sum += here;
     }
     for (size_t i = 0; i < n; ++i) {
-      const uint32_t at = count[(key[i] >> shift) & 0xff]++;
+      const uint32_t at = c[key[i] >> (8 * d) & 0xff]++;
       keyTo[at] = key[i];
       indexTo[at] = index[i];
     }
