@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -23,7 +24,7 @@ TEST(ValueOrder, RadixEqualsPairSort) {
                             std::numeric_limits<double>::max(),
                             -std::numeric_limits<double>::max()};
   for (size_t n : sizes) {
-    for (int style = 0; style < 6; ++style) {
+    for (int style = 0; style < 8; ++style) {
       std::vector<double> v(n);
       for (size_t i = 0; i < n; ++i) {
         switch (style) {
@@ -41,6 +42,17 @@ TEST(ValueOrder, RadixEqualsPairSort) {
             break;  // one value
           case 4:
             v[i] = std::ldexp(1.0 + (rng() % 3), static_cast<int>(rng() % 9) - 4);
+            break;
+          case 5:
+            // Distinct values that round to one float, some equal; a few far away.
+            v[i] = rng() % 16 == 0 ? gauss(rng) : 1.0 + static_cast<double>(rng() % 200) * 1e-12;
+            break;
+          case 6:
+            // Beyond the float range, and just inside it.
+            v[i] = (rng() % 2 ? 1 : -1) * (rng() % 2
+                                               ? 1e300 * static_cast<double>(1 + rng() % 4)
+                                               : static_cast<double>(FLT_MAX) *
+                                                     (1 - 1e-9 * static_cast<double>(rng() % 3)));
             break;
           default:
             v[i] = -std::round(gauss(rng) * 100) / 100;
