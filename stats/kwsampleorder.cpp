@@ -46,7 +46,11 @@ void kwSampleOrderPrepare(const KwRankedGene& g, KwSampleOrderGene& s) {
   }
   // Each row is the next one with the samples of its stride added: built from the top.
   size_t stride = 1;
-  while ((n / stride + 2) * words * sizeof(uint64_t) > kRowBytes) stride *= 2;
+  s.strideShift = 0;
+  while ((n / stride + 2) * words * sizeof(uint64_t) > kRowBytes) {
+    stride *= 2;
+    ++s.strideShift;
+  }
   s.stride = stride;
   const size_t rows = (n + stride - 1) / stride + 1;
   s.atLeast.resize(rows * words);
@@ -106,15 +110,17 @@ inline uint64_t evenBits(uint64_t x) {
 
 // The 16 packed bytes of samples 64 w .. 64 w + 63 as two words, zero past the end.
 inline void loadWord(const uint8_t* bytes, size_t nbytes, size_t w, uint64_t& lo, uint64_t& hi) {
-  uint8_t buf[16];
   const uint8_t* p = bytes + 16 * w;
-  if (16 * w + 16 > nbytes) {
-    std::memset(buf, 0, sizeof buf);
-    std::memcpy(buf, p, nbytes - 16 * w);
-    p = buf;
+  if (16 * w + 16 <= nbytes) {
+    std::memcpy(&lo, p, 8);
+    std::memcpy(&hi, p + 8, 8);
+    return;
   }
-  std::memcpy(&lo, p, 8);
-  std::memcpy(&hi, p + 8, 8);
+  // The last bytes one by one: a copy of unknown length costs a library call.
+  const size_t left = nbytes - 16 * w;
+  lo = hi = 0;
+  for (size_t i = 0; i < left && i < 8; ++i) lo |= uint64_t{p[i]} << (8 * i);
+  for (size_t i = 8; i < left; ++i) hi |= uint64_t{p[i]} << (8 * (i - 8));
 }
 
 // Splits the two bit planes into class words; the planes come from low (bit 0 of each
@@ -234,7 +240,7 @@ inline __attribute__((always_inline)) bool finish(const KwSampleOrderGene& s, co
   size_t entries = 0;
   const size_t stride = s.stride;
   const auto countFrom = [&](size_t p, bool twice) {
-    const size_t j = (p + stride - 1) / stride;
+    const size_t j = (p + stride - 1) >> s.strideShift;
     entry[entries++] = static_cast<uint32_t>(2 * j + twice);
     for (const size_t end = std::min(n, j * stride); p < end; ++p)
       for (int k = 0; k < 3; ++k) fall[k] += (1 + twice) * hasBit(c[k], s.order[p]);

@@ -28,7 +28,8 @@ struct KwSampleOrderGene {
   // Row j (of `words` words) holds the samples at sorted positions stride * j and above,
   // for j from 0 to n / stride rounded up; the stride grows with n to bound the rows.
   std::vector<uint64_t> atLeast;
-  size_t stride = 1;
+  size_t stride = 1;            // a power of two,
+  int strideShift = 0;          // its logarithm
   uint64_t tieTerm = 0;         // sum of L^3 - L over runs of length L
   uint64_t twiceRankTotal = 0;  // sum of twiceRank
 };
