@@ -132,6 +132,7 @@ inline void storeClasses(size_t w, uint64_t low, uint64_t high, uint64_t valid) 
   scratch.miss[w] = ~(low | high) & valid;
 }
 
+// The bits of word w that stand for samples.
 inline uint64_t validBits(size_t n, size_t w) {
   const size_t left = n - 64 * w;
   return left >= 64 ? ~uint64_t{0} : (uint64_t{1} << left) - 1;
@@ -166,6 +167,7 @@ constexpr size_t kFewMissingScalar = 6;
 // Runs of ties up to this length are counted member by member rather than by a row.
 constexpr uint32_t kShortRun = 8;
 
+// Whether sample is among the class words c.
 inline bool hasBit(const uint64_t* c, uint32_t sample) {
   return (c[sample / 64] >> (sample % 64)) & 1;
 }
@@ -175,6 +177,7 @@ inline bool hasBit(const uint64_t* c, uint32_t sample) {
 using RowCounts = void (*)(const KwSampleOrderGene& s, const uint64_t* const c[3], int classes,
                            const uint32_t* entry, size_t entries, uint64_t count[3]);
 
+// RowCounts for kClasses classes by scalar popcounts.
 template <int kClasses>
 inline __attribute__((always_inline)) void rowCountsOf(const KwSampleOrderGene& s,
                                                        const uint64_t* const c[3],
@@ -190,6 +193,7 @@ inline __attribute__((always_inline)) void rowCountsOf(const KwSampleOrderGene& 
   }
 }
 
+// RowCounts by scalar popcounts, compiled for the caller's processor.
 inline __attribute__((always_inline)) void rowCountsScalar(const KwSampleOrderGene& s,
                                                            const uint64_t* const c[3], int classes,
                                                            const uint32_t* entry, size_t entries,
@@ -198,6 +202,7 @@ inline __attribute__((always_inline)) void rowCountsScalar(const KwSampleOrderGe
   else rowCountsOf<3>(s, c, entry, entries, count);
 }
 
+// RowCounts without processor extensions.
 void rowCountsPortable(const KwSampleOrderGene& s, const uint64_t* const c[3], int classes,
                        const uint32_t* entry, size_t entries, uint64_t count[3]) {
   rowCountsScalar(s, c, classes, entry, entries, count);
@@ -306,6 +311,7 @@ inline __attribute__((always_inline)) bool finish(const KwSampleOrderGene& s, co
   return true;
 }
 
+// The kernels: class words and the sums of classes 1 and 2, then finish.
 bool statPortable(const KwSampleOrderGene& s, const PackedCodes& codes, KwStat& out) {
   classesPortable(s, codes.bytes());
   const uint64_t sum1 = sumPortable(s, scratch.c1);
@@ -318,6 +324,7 @@ bool statPortable(const KwSampleOrderGene& s, const PackedCodes& codes, KwStat& 
 #define KW_AVX2_TARGET __attribute__((target("avx2,popcnt")))
 #define KW_AVX512_TARGET __attribute__((target("avx512f,avx512bw,bmi2,popcnt")))
 
+// RowCounts with the popcount instruction.
 __attribute__((target("popcnt"))) void rowCountsPopcnt(const KwSampleOrderGene& s,
                                                        const uint64_t* const c[3], int classes,
                                                        const uint32_t* entry, size_t entries,
@@ -358,6 +365,7 @@ KW_AVX512_TARGET void rowCountsAvx512(const KwSampleOrderGene& s, const uint64_t
   }
 }
 
+// The sum of the eight lanes.
 KW_AVX2_TARGET uint64_t sumLanes(__m256i acc) {
   alignas(32) uint32_t lane[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(lane), acc);
@@ -388,6 +396,7 @@ KW_AVX2_TARGET bool statAvx2(const KwSampleOrderGene& s, const PackedCodes& code
                 kFewMissingScalar, out);
 }
 
+// The planes by pext, the sums by masked adds of sixteen lanes.
 KW_AVX512_TARGET bool statAvx512(const KwSampleOrderGene& s, const PackedCodes& codes,
                                  KwStat& out) {
   const uint8_t* bytes = codes.bytes();
