@@ -44,6 +44,9 @@ void kwSampleOrderPrepare(const KwRankedGene& g, KwSampleOrderGene& s) {
     s.runTo[sample] = to;
     s.twiceRankTotal += from + to + 1;
   }
+  // A 16-bit lane adds one sample of every 32, each at most 2 n + 1.
+  s.narrow = (n + 31) / 32 * (2 * n + 1) <= UINT16_MAX;
+  if (s.narrow) s.twiceRank16.assign(s.twiceRank.begin(), s.twiceRank.end());
   // Each row is the next one with the samples of its stride added: built from the top.
   size_t stride = 1;
   s.strideShift = 0;
@@ -396,12 +399,15 @@ KW_AVX2_TARGET bool statAvx2(const KwSampleOrderGene& s, const PackedCodes& code
                 kFewMissingScalar, out);
 }
 
-// The planes by pext, the sums by masked adds of sixteen lanes.
-KW_AVX512_TARGET bool statAvx512(const KwSampleOrderGene& s, const PackedCodes& codes,
-                                 KwStat& out) {
+// The planes by pext, the sums by masked adds of sixteen 32-bit lanes, or of thirty-two
+// 16-bit lanes when narrow.
+template <bool kNarrow>
+KW_AVX512_TARGET bool statAvx512Of(const KwSampleOrderGene& s, const PackedCodes& codes,
+                                   KwStat& out) {
   const uint8_t* bytes = codes.bytes();
   const size_t nbytes = (s.n + 3) / 4;
   const uint32_t* tr = s.twiceRank.data();
+  const uint16_t* tr16 = s.twiceRank16.data();
   __m512i acc1 = _mm512_setzero_si512(), acc2 = _mm512_setzero_si512();
   for (size_t w = 0; w < s.words; ++w) {
     uint64_t lo, hi;
@@ -412,22 +418,45 @@ KW_AVX512_TARGET bool statAvx512(const KwSampleOrderGene& s, const PackedCodes& 
                           (_pext_u64(hi, 0xaaaaaaaaaaaaaaaaull) << 32);
     storeClasses(w, low, high, validBits(s.n, w));
     const uint64_t x1 = low & ~high, x2 = ~low & high;
-    for (int q = 0; q < 4; ++q) {
-      const __m512i t = _mm512_loadu_si512(tr + 64 * w + 16 * q);
-      acc1 = _mm512_mask_add_epi32(acc1, static_cast<__mmask16>(x1 >> (16 * q)), acc1, t);
-      acc2 = _mm512_mask_add_epi32(acc2, static_cast<__mmask16>(x2 >> (16 * q)), acc2, t);
+    if (kNarrow) {
+      for (int q = 0; q < 2; ++q) {
+        const __m512i t = _mm512_loadu_si512(tr16 + 64 * w + 32 * q);
+        acc1 = _mm512_mask_add_epi16(acc1, static_cast<__mmask32>(x1 >> (32 * q)), acc1, t);
+        acc2 = _mm512_mask_add_epi16(acc2, static_cast<__mmask32>(x2 >> (32 * q)), acc2, t);
+      }
+    } else {
+      for (int q = 0; q < 4; ++q) {
+        const __m512i t = _mm512_loadu_si512(tr + 64 * w + 16 * q);
+        acc1 = _mm512_mask_add_epi32(acc1, static_cast<__mmask16>(x1 >> (16 * q)), acc1, t);
+        acc2 = _mm512_mask_add_epi32(acc2, static_cast<__mmask16>(x2 >> (16 * q)), acc2, t);
+      }
     }
   }
   // Through memory: GCC 12's reduction intrinsic trips -Wuninitialized.
-  alignas(64) uint32_t lane1[16], lane2[16];
-  _mm512_store_si512(lane1, acc1);
-  _mm512_store_si512(lane2, acc2);
   uint64_t sum1 = 0, sum2 = 0;
-  for (int q = 0; q < 16; ++q) {
-    sum1 += lane1[q];
-    sum2 += lane2[q];
+  if (kNarrow) {
+    alignas(64) uint16_t lane1[32], lane2[32];
+    _mm512_store_si512(lane1, acc1);
+    _mm512_store_si512(lane2, acc2);
+    for (int q = 0; q < 32; ++q) {
+      sum1 += lane1[q];
+      sum2 += lane2[q];
+    }
+  } else {
+    alignas(64) uint32_t lane1[16], lane2[16];
+    _mm512_store_si512(lane1, acc1);
+    _mm512_store_si512(lane2, acc2);
+    for (int q = 0; q < 16; ++q) {
+      sum1 += lane1[q];
+      sum2 += lane2[q];
+    }
   }
   return finish(s, codes.table(), sum1, sum2, rowCountsAvx512, 0, out);
+}
+
+KW_AVX512_TARGET bool statAvx512(const KwSampleOrderGene& s, const PackedCodes& codes,
+                                 KwStat& out) {
+  return s.narrow ? statAvx512Of<true>(s, codes, out) : statAvx512Of<false>(s, codes, out);
 }
 
 #endif

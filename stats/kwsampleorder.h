@@ -23,6 +23,8 @@ struct KwSampleOrderGene {
   bool usable = false;  // false: every marker goes to kwStatRanked
   size_t n = 0, words = 0;
   std::vector<uint32_t> twiceRank;  // per sample: twice its mid-rank; words * 64 entries, 0 past n
+  std::vector<uint16_t> twiceRank16;     // the same in 16 bits, when narrow
+  bool narrow = false;                   // every 16-bit lane sum of the kernel fits
   std::vector<uint32_t> runFrom, runTo;  // per sample: the sorted positions of its run of ties
   std::vector<uint32_t> order;           // sample indices by sorted position
   // Row j (of `words` words) holds the samples at sorted positions stride * j and above,

@@ -184,6 +184,33 @@ TEST(KwSampleOrder, RandomGenesAndMarkersAcrossKernels) {
   }
 }
 
+TEST(KwSampleOrder, LargestLaneSums) {
+  // Nearly every sample in one class: each lane of the sums holds its largest total,
+  // on both sides of the size where the kernel leaves 16-bit lanes.
+  const std::vector<KwSampleKernel> kernels = kernelsHere();
+  KwRankedGene g;
+  KwSampleOrderGene s;
+  for (size_t n : {size_t{1000}, size_t{1023}, size_t{1024}, size_t{8192}}) {
+    std::vector<double> values(n);
+    for (size_t i = 0; i < n; ++i) values[i] = static_cast<double>(i % 7 == 0 ? n - i : i);
+    kwRankGene(values, g);
+    kwSampleOrderPrepare(g, s);
+    for (short other : {short{1}, short{2}}) {
+      std::vector<short> codes(n, static_cast<short>(3 - other));
+      codes[n / 2] = other;
+      const PackedCodes packed(codes);
+      const KwStat want = kwStatRanked(g, codes);
+      ASSERT_TRUE(want.ok);
+      for (KwSampleKernel k : kernels) {
+        KwStat got;
+        ASSERT_TRUE(kwStatSampleOrder(s, packed, got, k));
+        expectSame(got, want,
+                   "n " + std::to_string(n) + " kernel " + std::to_string(static_cast<int>(k)));
+      }
+    }
+  }
+}
+
 TEST(KwSampleOrder, RefusesWhatItCannotTake) {
   KwRankedGene g;
   KwSampleOrderGene s;
