@@ -57,15 +57,31 @@ void kwSampleOrderPrepare(const KwRankedGene& g, KwSampleOrderGene& s) {
   s.stride = stride;
   const size_t rows = (n + stride - 1) / stride + 1;
   s.atLeast.resize(rows * words);
-  uint64_t* row = s.atLeast.data() + (rows - 1) * words;
-  std::memset(row, 0, words * sizeof(uint64_t));
+  uint64_t* top = s.atLeast.data() + (rows - 1) * words;
+  std::memset(top, 0, words * sizeof(uint64_t));
+  // A short copy loop: a call to memcpy costs more.
+  const auto copyRow = [words](uint64_t* to, const uint64_t* from) {
+    for (size_t w = 0; w < words; ++w) to[w] = from[w];
+  };
+  const uint32_t* order = g.order.data();
+  if (stride == 1) {
+    // Only rows at the start of a run are ever read: the others are left as they are.
+    const uint64_t* above = top;
+    for (size_t to = n; to > 0;) {
+      const size_t from = g.runFrom[to - 1];
+      uint64_t* row = s.atLeast.data() + from * words;
+      copyRow(row, above);
+      for (size_t i = from; i < to; ++i) row[order[i] / 64] |= uint64_t{1} << (order[i] % 64);
+      above = row;
+      to = from;
+    }
+    return;
+  }
   for (size_t j = rows - 1; j-- > 0;) {
-    uint64_t* lower = row - words;
-    for (size_t w = 0; w < words; ++w) lower[w] = row[w];  // short: a call to memcpy costs more
+    uint64_t* row = s.atLeast.data() + j * words;
+    copyRow(row, row + words);
     const size_t end = std::min(n, (j + 1) * stride);
-    for (size_t i = j * stride; i < end; ++i)
-      lower[g.order[i] / 64] |= uint64_t{1} << (g.order[i] % 64);
-    row = lower;
+    for (size_t i = j * stride; i < end; ++i) row[order[i] / 64] |= uint64_t{1} << (order[i] % 64);
   }
 }
 

@@ -28,7 +28,8 @@ struct KwSampleOrderGene {
   std::vector<uint32_t> runFrom, runTo;  // per sample: the sorted positions of its run of ties
   std::vector<uint32_t> order;           // sample indices by sorted position
   // Row j (of `words` words) holds the samples at sorted positions stride * j and above,
-  // for j from 0 to n / stride rounded up; the stride grows with n to bound the rows.
+  // for j from 0 to n / stride rounded up; the stride grows with n to bound the rows. With
+  // stride 1 only the rows at the start of a run (and row n) are kept.
   std::vector<uint64_t> atLeast;
   size_t stride = 1;            // a power of two,
   int strideShift = 0;          // its logarithm
