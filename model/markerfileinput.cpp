@@ -30,19 +30,13 @@ bool reported(Body body) {
   }
 }
 
-// One block's markers, read on a worker.
+// One block's records, read and checked on a worker; id views buffer.
 struct BlockMarkers {
   std::string buffer;
-  std::string id, chr;
-  std::vector<Marker2> markers;
+  std::vector<MarkerRecord> records;
 };
 
 }  // namespace
-
-Marker2 markerFromPacked(PackedCodes&& codes, const std::string& id, const std::string& chr,
-                         int position, int locus) {
-  return Marker2(std::move(codes), id, chr, position, locus);
-}
 
 bool refusedCompressedBinary(const std::string& path) {
   char head[4] = {};
@@ -88,20 +82,19 @@ bool readBinaryMarkers(const std::string& path, std::vector<Marker2>& markers, i
     runOrdered<BlockMarkers>(
         wanted.size(), threads, window,
         [&](size_t i, BlockMarkers& r) {
-          r.markers.clear();
+          r.records.clear();
           f.readBlock(
               wanted[i], r.buffer,
               [&](MarkerRecord& m) {
-                r.id.assign(m.id);
-                r.chr.assign(m.chr);
-                r.markers.push_back(
-                    markerFromPacked(std::move(m.codes), r.id, r.chr, m.position, m.locus));
+                r.records.push_back(std::move(m));
                 return true;
               },
               want);
         },
         [&](size_t, BlockMarkers& r) {
-          for (Marker2& m : r.markers) markers.push_back(std::move(m));
+          // Built in place: a moved marker record costs a pass over the new memory.
+          for (MarkerRecord& m : r.records)
+            markers.emplace_back(std::move(m.codes), m.counts, m.id, m.chr, m.position, m.locus);
         });
     return true;
   });
@@ -111,13 +104,12 @@ bool forEachBinaryMarker(const std::string& path, const std::function<bool(Marke
   bool inCaller = false;  // an Error of fn goes on to the caller's boundary as it is
   try {
     const MarkerFile f(path);
-    std::string buffer, id, chr;
+    std::string buffer;
     for (size_t b = 0; b < f.blocks().size(); ++b) {
       const bool go = f.readBlock(b, buffer, [&](MarkerRecord& m) {
-        id.assign(m.id);
-        chr.assign(m.chr);
         inCaller = true;
-        const bool more = fn(markerFromPacked(std::move(m.codes), id, chr, m.position, m.locus));
+        const bool more =
+            fn(Marker2(std::move(m.codes), m.counts, m.id, m.chr, m.position, m.locus));
         inCaller = false;
         return more;
       });

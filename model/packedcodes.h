@@ -3,14 +3,18 @@
 // codes besides 0 keeps every code whole (16 bits), so any table is held exactly.
 // Layout of the packed bytes, also the layout on disk: sample i sits in byte i / 4 at
 // bits 2 (i % 4) and 2 (i % 4) + 1; unused bits of the last byte are 0.
+// The bytes never change once made, so copies share them: they sit in a counted store of
+// their own or in a PackedArena that many markers share (one allocation per block read).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace tavix {
+
+class PackedArena;
 
 class PackedCodes {
  public:
@@ -18,6 +22,7 @@ class PackedCodes {
   PackedCodes(const PackedCodes& o);
   PackedCodes& operator=(const PackedCodes& o);
   PackedCodes(PackedCodes&& o) noexcept { swap(o); }
+  ~PackedCodes() { release(); }
   PackedCodes& operator=(PackedCodes&& o) noexcept {
     PackedCodes(std::move(o)).swap(*this);
     return *this;
@@ -29,6 +34,10 @@ class PackedCodes {
   // (table[0] is 0). Returns false, leaving this empty, when a byte holds a value the
   // table does not give or a bit past sample n is set, or the table is not ascending.
   bool assignPacked(const uint8_t* bytes, size_t n, const short table[4]);
+  // Shares (n + 3) / 4 bytes at arena.data() + offset, checked by the caller, with the
+  // class table table[1..classes] (ascending; table[0] and the rest 0).
+  void assignShared(const PackedArena& arena, size_t offset, size_t n, const short table[4],
+                    int classes);
 
   size_t size() const { return n_; }
   // True when the codes are kept whole (more than three codes besides 0).
@@ -43,29 +52,59 @@ class PackedCodes {
   std::vector<short> unpack() const;
 
   // The packed bytes, (size() + 3) / 4 of them; only when !wide().
-  const uint8_t* bytes() const { return data_.get(); }
+  const uint8_t* bytes() const { return data_; }
   // The class table: entry 0 is 0, entries 1..classes() the codes, ascending; the rest 0.
   const short* table() const { return table_; }
   int classes() const { return classes_; }
   // The whole codes; only when wide().
   const short* wideCodes() const { return wideData(); }
 
-  // Bytes held on the heap.
+  // Bytes of codes held (shared or not).
   size_t heapBytes() const { return wide_ ? n_ * sizeof(short) : (n_ + 3) / 4; }
 
   bool operator==(const PackedCodes& o) const;
 
  private:
-  const short* wideData() const { return reinterpret_cast<const short*>(data_.get()); }
+  friend class PackedArena;
+  // The count of holders, then the bytes; freed by the last holder.
+  struct Store {
+    std::atomic<uint32_t> holders;
+  };
+  static Store* newStore(size_t bytes);
+  static uint8_t* storeBytes(Store* s) { return reinterpret_cast<uint8_t*>(s) + kStoreHead; }
+  static void hold(Store* s) { s->holders.fetch_add(1, std::memory_order_relaxed); }
+  static void drop(Store* s);
+  void release() {
+    if (store_) drop(store_);
+  }
+  const short* wideData() const { return reinterpret_cast<const short*>(data_); }
   void swap(PackedCodes& o) noexcept;
 
-  // Packed bytes, or the whole codes when wide_; an array, not a vector, so that a marker
-  // carries 16 bytes less.
-  std::unique_ptr<uint8_t[]> data_;
+  static constexpr size_t kStoreHead = 16;  // keeps the bytes as aligned as operator new's
+
+  // Packed bytes, or the whole codes when wide_, inside store_.
+  const uint8_t* data_ = nullptr;
+  Store* store_ = nullptr;
   uint32_t n_ = 0;
   short table_[4] = {0, 0, 0, 0};
   uint8_t classes_ = 0;
   bool wide_ = false;
+};
+
+// One allocation for the packed bytes of many markers; each PackedCodes made on it holds
+// it, so it lives until the last of them and this handle are gone.
+class PackedArena {
+ public:
+  explicit PackedArena(size_t bytes);
+  ~PackedArena();
+  PackedArena(const PackedArena&) = delete;
+  PackedArena& operator=(const PackedArena&) = delete;
+
+  uint8_t* data() const { return PackedCodes::storeBytes(store_); }
+
+ private:
+  friend class PackedCodes;
+  PackedCodes::Store* store_;
 };
 
 }  // namespace tavix
