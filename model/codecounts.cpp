@@ -52,8 +52,8 @@ CodeCounts countCodesPlain(const short* codes, size_t size) {
 
 // Cloned for processors with a popcount instruction: three counts a word.
 __attribute__((target_clones("popcnt", "default"))) bool countPackedClasses(const uint8_t* bytes,
-                                                                          size_t n, int classes,
-                                                                          uint32_t perClass[4]) {
+                                                                            size_t n, int classes,
+                                                                            uint32_t perClass[4]) {
   // A set bit of (x & any) | (x & high) | (x & x >> 1 & both) is a value above classes;
   // bits shifted across a sample land on odd bits, which `both` leaves out.
   constexpr uint64_t kLow = 0x5555555555555555ull, kHigh = 0xAAAAAAAAAAAAAAAAull;

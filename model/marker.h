@@ -83,8 +83,8 @@ class Marker2 : public Marker {
   Marker2(PackedCodes&& codes, const std::string& id, const std::string& chr, int position,
           int locus);
   // Takes the packed codes over with their counts, made where the codes were checked.
-  Marker2(PackedCodes&& codes, const CodeCounts& counts, std::string_view id,
-          std::string_view chr, int position, int locus);
+  Marker2(PackedCodes&& codes, const CodeCounts& counts, std::string_view id, std::string_view chr,
+          int position, int locus);
   ~Marker2() = default;
   Marker2(const Marker2&) = default;
   Marker2& operator=(const Marker2&) = default;

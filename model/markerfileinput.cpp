@@ -108,8 +108,8 @@ bool forEachBinaryMarker(const std::string& path, const std::function<bool(Marke
     for (size_t b = 0; b < f.blocks().size(); ++b) {
       const bool go = f.readBlock(b, buffer, [&](MarkerRecord& m) {
         inCaller = true;
-        const bool more =
-            fn(Marker2(std::move(m.codes), m.counts, m.id, m.chr, m.position, m.locus));
+        const bool more = fn(
+            Marker2(std::move(m.codes), m.counts, m.id, m.chr, m.position, m.locus));
         inCaller = false;
         return more;
       });

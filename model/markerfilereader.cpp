@@ -213,8 +213,8 @@ bool MarkerFile::readBlock(size_t b, std::string& buffer,
         bool valid = true;
         for (int j = 1; j <= 3; ++j) valid &= (p.table[j] != 0) == (j <= p.kind);
         for (int j = 2; j <= p.kind; ++j) valid &= p.table[j - 1] < p.table[j];
-        if (!valid || !countPackedClasses(reinterpret_cast<const uint8_t*>(codes.data()),
-                                          samples_, p.kind, p.perClass))
+        if (!valid || !countPackedClasses(reinterpret_cast<const uint8_t*>(codes.data()), samples_,
+                                          p.kind, p.perClass))
           failure = "invalid codes";
         ++packedWanted;
       }
