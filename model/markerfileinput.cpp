@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <utility>
 
+#include "correction/textarena.h"
 #include "model/markerfile.h"
 #include "model/markerfilereader.h"
 #include "model/tableheader.h"
@@ -76,8 +78,37 @@ bool readBinaryMarkers(const std::string& path, std::vector<Marker2>& markers, i
       wanted.push_back(b);
       count += k.count;
     }
-    if (!keep) markers.reserve(markers.size() + count);
+    // A whole table's codes go into one arena, each block at its first marker's place;
+    // with a keep each block makes its own, of the markers kept.
+    std::optional<PackedArena> arena;
+    const size_t packedSize = (f.samples() + 3) / 4;
+    if (!keep) {
+      const size_t before = markers.size();
+      markers.reserve(before + count);
+      adviseHugePages(markers.data() + before, count * sizeof(Marker2));
+      if (count && packedSize) arena.emplace(count * packedSize);
+    }
+    auto offset = [&](size_t b) {
+      return arena ? (f.blocks()[b].first - f.blocks()[wanted[0]].first) * packedSize : 0;
+    };
+    const PackedArena* into = arena ? &*arena : nullptr;
     const MarkerKeep::Row* want = keep ? &keep->row() : nullptr;
+    // Built in place: a moved marker record costs a pass over the new memory.
+    auto place = [&](MarkerRecord& m) {
+      markers.emplace_back(std::move(m.codes), m.counts, m.id, m.chr, m.position, m.locus);
+    };
+    if (threads <= 1 || wanted.size() <= 1) {
+      std::string buffer;
+      for (size_t b : wanted)
+        f.readBlock(
+            b, buffer,
+            [&](MarkerRecord& m) {
+              place(m);
+              return true;
+            },
+            want, into, offset(b));
+      return true;
+    }
     const size_t window = 4 * static_cast<size_t>(std::max(threads, 1));
     runOrdered<BlockMarkers>(
         wanted.size(), threads, window,
@@ -89,12 +120,10 @@ bool readBinaryMarkers(const std::string& path, std::vector<Marker2>& markers, i
                 r.records.push_back(std::move(m));
                 return true;
               },
-              want);
+              want, into, offset(wanted[i]));
         },
         [&](size_t, BlockMarkers& r) {
-          // Built in place: a moved marker record costs a pass over the new memory.
-          for (MarkerRecord& m : r.records)
-            markers.emplace_back(std::move(m.codes), m.counts, m.id, m.chr, m.position, m.locus);
+          for (MarkerRecord& m : r.records) place(m);
         });
     return true;
   });

@@ -162,7 +162,8 @@ struct ParsedMarker {
 
 bool MarkerFile::readBlock(size_t b, std::string& buffer,
                            const std::function<bool(MarkerRecord&)>& fn,
-                           const std::function<bool(std::string_view, int)>* want) const {
+                           const std::function<bool(std::string_view, int)>* want,
+                           const PackedArena* into, size_t intoOffset) const {
   const Block& k = blocks_[b];
   buffer.resize(k.size);
   readAt(k.offset, k.size, buffer.data(), "markers");
@@ -231,9 +232,15 @@ bool MarkerFile::readBlock(size_t b, std::string& buffer,
   if (c.left() != 0) fail(damagedReason(blockName(b) + " holds bytes past its markers"));
 
   // The wanted packed codes move into one allocation, so the block's buffer is reused.
-  std::optional<PackedArena> arena;
-  if (packedWanted) arena.emplace(size_t{packedWanted} * packedSize);
-  size_t at = 0;
+  std::optional<PackedArena> own;
+  if (packedWanted && !into) {
+    own.emplace(size_t{packedWanted} * packedSize);
+    into = &*own;
+    intoOffset = 0;
+  }
+  std::optional<PackedArena::Holds> holds;
+  if (packedWanted) holds.emplace(*into, packedWanted);
+  size_t at = intoOffset;
   MarkerRecord r;
   r.chr = k.chr;
   for (uint32_t m = 0; m < k.count; ++m) {
@@ -253,8 +260,8 @@ bool MarkerFile::readBlock(size_t b, std::string& buffer,
       r.codes = PackedCodes(whole);
       r.counts = countCodes(r.codes);
     } else {
-      if (packedSize) std::memcpy(arena->data() + at, p.codes, packedSize);
-      r.codes.assignShared(*arena, at, samples_, p.table, p.kind);
+      if (packedSize) std::memcpy(into->data() + at, p.codes, packedSize);
+      holds->assign(r.codes, at, samples_, p.table, p.kind);
       r.counts = countsFromClasses(p.perClass, p.table, p.kind);
       at += packedSize;
     }

@@ -52,9 +52,11 @@ class MarkerFile {
   // Reads block b into buffer, checks it and calls fn for each of its markers in order
   // (fn returns false to stop; readBlock then returns false). With want, the markers it
   // rejects are passed over, their codes never built. The packed codes of a block share
-  // one allocation. Safe on several threads, each with its own buffer.
+  // one allocation, or into's bytes from intoOffset on (room for the block's markers).
+  // Safe on several threads, each with its own buffer.
   bool readBlock(size_t b, std::string& buffer, const std::function<bool(MarkerRecord&)>& fn,
-                 const std::function<bool(std::string_view, int)>* want = nullptr) const;
+                 const std::function<bool(std::string_view, int)>* want = nullptr,
+                 const PackedArena* into = nullptr, size_t intoOffset = 0) const;
 
  private:
   [[noreturn]] void fail(const std::string& reason) const;

@@ -1,26 +1,50 @@
 #include "model/packedcodes.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
 
+#include "correction/textarena.h"
 #include "model/codecounts.h"
 
 namespace tavix {
 
-PackedCodes::Store* PackedCodes::newStore(size_t bytes) {
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20, kPage = 4096;
+
+}  // namespace
+
+PackedCodes::Store* PackedCodes::newStore(size_t bytes, bool large) {
+  if (large && bytes >= 2 * kHugePage) {
+    const size_t pages = (kStoreHead + bytes + kPage - 1) / kPage;
+    void* raw = ::mmap(nullptr, pages * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                       -1, 0);
+    if (raw != MAP_FAILED) {
+      adviseHugePages(raw, pages * kPage);
+      return new (raw) Store{{1}, static_cast<uint32_t>(pages)};
+    }
+  }
   void* raw = ::operator new(kStoreHead + bytes);
-  return new (raw) Store{1};
+  return new (raw) Store{{1}, 0};
 }
 
 void PackedCodes::drop(Store* s) {
   // A sole holder frees without the atomic write: no one else can reach the store.
   if (s->holders.load(std::memory_order_acquire) == 1 ||
       s->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    const size_t pages = s->mappedPages;
     s->~Store();
-    ::operator delete(s);
+    if (pages) {
+      ::munmap(s, pages * kPage);
+    } else {
+      ::operator delete(s);
+    }
   }
 }
 
@@ -44,15 +68,36 @@ void PackedCodes::swap(PackedCodes& o) noexcept {
   std::swap(wide_, o.wide_);
 }
 
-PackedArena::PackedArena(size_t bytes) : store_(PackedCodes::newStore(bytes)) {}
+PackedArena::PackedArena(size_t bytes) : store_(PackedCodes::newStore(bytes, true)) {}
 
-PackedArena::~PackedArena() { PackedCodes::drop(store_); }
+PackedArena::Holds::Holds(const PackedArena& arena, uint32_t n) : store_(arena.store_), left_(n) {
+  if (n) store_->holders.fetch_add(n, std::memory_order_relaxed);
+}
+
+PackedArena::Holds::~Holds() {
+  // Never the last: the arena's handle outlives this.
+  if (left_) store_->holders.fetch_sub(left_, std::memory_order_relaxed);
+}
+
+void PackedArena::Holds::assign(PackedCodes& codes, size_t offset, size_t n, const short table[4],
+                                int classes) {
+  if (left_) {
+    --left_;
+  } else {
+    PackedCodes::hold(store_);
+  }
+  codes.adopt(store_, offset, n, table, classes);
+}
 
 void PackedCodes::assignShared(const PackedArena& arena, size_t offset, size_t n,
                                const short table[4], int classes) {
   hold(arena.store_);
+  adopt(arena.store_, offset, n, table, classes);
+}
+
+void PackedCodes::adopt(Store* s, size_t offset, size_t n, const short table[4], int classes) {
   release();
-  store_ = arena.store_;
+  store_ = s;
   data_ = storeBytes(store_) + offset;
   n_ = static_cast<uint32_t>(n);
   std::copy(table, table + 4, table_);

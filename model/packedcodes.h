@@ -21,10 +21,14 @@ class PackedCodes {
   PackedCodes() = default;
   PackedCodes(const PackedCodes& o);
   PackedCodes& operator=(const PackedCodes& o);
-  PackedCodes(PackedCodes&& o) noexcept { swap(o); }
+  // A move copies the fields and empties the source: markers move often while loading.
+  PackedCodes(PackedCodes&& o) noexcept { take(o); }
   ~PackedCodes() { release(); }
   PackedCodes& operator=(PackedCodes&& o) noexcept {
-    PackedCodes(std::move(o)).swap(*this);
+    if (this != &o) {
+      release();
+      take(o);
+    }
     return *this;
   }
   // Packs n codes.
@@ -66,21 +70,39 @@ class PackedCodes {
 
  private:
   friend class PackedArena;
-  // The count of holders, then the bytes; freed by the last holder.
+  // The count of holders, then the bytes; freed by the last holder. A large store is
+  // mapped on its own (mappedPages of 4096 bytes, header included), a small one comes
+  // from new (mappedPages 0).
   struct Store {
     std::atomic<uint32_t> holders;
+    uint32_t mappedPages;
   };
-  static Store* newStore(size_t bytes);
+  static Store* newStore(size_t bytes, bool large = false);
   static uint8_t* storeBytes(Store* s) { return reinterpret_cast<uint8_t*>(s) + kStoreHead; }
   static void hold(Store* s) { s->holders.fetch_add(1, std::memory_order_relaxed); }
   static void drop(Store* s);
   void release() {
     if (store_) drop(store_);
   }
+  // Shares the store's bytes from offset on; the caller has taken a hold for it.
+  void adopt(Store* s, size_t offset, size_t n, const short table[4], int classes);
+  void take(PackedCodes& o) noexcept {
+    data_ = o.data_;
+    store_ = o.store_;
+    n_ = o.n_;
+    for (int j = 0; j < 4; ++j) table_[j] = o.table_[j], o.table_[j] = 0;
+    classes_ = o.classes_;
+    wide_ = o.wide_;
+    o.data_ = nullptr;
+    o.store_ = nullptr;
+    o.n_ = 0;
+    o.classes_ = 0;
+    o.wide_ = false;
+  }
   const short* wideData() const { return reinterpret_cast<const short*>(data_); }
   void swap(PackedCodes& o) noexcept;
 
-  static constexpr size_t kStoreHead = 16;  // keeps the bytes as aligned as operator new's
+  static constexpr size_t kStoreHead = 8;  // a marker's small store: 8 bytes over its codes
 
   // Packed bytes, or the whole codes when wide_, inside store_.
   const uint8_t* data_ = nullptr;
@@ -92,15 +114,32 @@ class PackedCodes {
 };
 
 // One allocation for the packed bytes of many markers; each PackedCodes made on it holds
-// it, so it lives until the last of them and this handle are gone.
+// it, so it lives until the last of them and this handle are gone. A large one is asked
+// for in 2 MB pages: a table's codes are written once, and small pages fault one by one.
 class PackedArena {
  public:
   explicit PackedArena(size_t bytes);
-  ~PackedArena();
+  ~PackedArena() { PackedCodes::drop(store_); }
   PackedArena(const PackedArena&) = delete;
   PackedArena& operator=(const PackedArena&) = delete;
 
   uint8_t* data() const { return PackedCodes::storeBytes(store_); }
+
+  // Holds on an arena taken at once for the codes about to be made on it, sparing an
+  // atomic write each; those not used go back when this ends. One per thread.
+  class Holds {
+   public:
+    Holds(const PackedArena& arena, uint32_t n);
+    ~Holds();
+    Holds(const Holds&) = delete;
+    Holds& operator=(const Holds&) = delete;
+    // As PackedCodes::assignShared, with one of the holds.
+    void assign(PackedCodes& codes, size_t offset, size_t n, const short table[4], int classes);
+
+   private:
+    PackedCodes::Store* store_;
+    uint32_t left_;
+  };
 
  private:
   friend class PackedCodes;
