@@ -50,24 +50,25 @@ CodeCounts countCodesPlain(const short* codes, size_t size) {
   return c;
 }
 
-// Cloned for processors with a popcount instruction: three counts a word.
-__attribute__((target_clones("popcnt", "default"))) bool countPackedClasses(const uint8_t* bytes,
-                                                                            size_t n, int classes,
-                                                                            uint32_t perClass[4]) {
-  // A set bit of (x & any) | (x & high) | (x & x >> 1 & both) is a value above classes;
-  // bits shifted across a sample land on odd bits, which `both` leaves out.
+namespace {
+
+// The pass for K classes: a set bit of bad(x) is a value above K (bits shifted across a
+// sample land on odd bits, which kLow leaves out); value 3 needs its own count only when
+// K is 3, and with K below 2 the high bits are all 0.
+template <int K>
+[[gnu::always_inline]] inline bool countPackedK(const uint8_t* bytes, size_t n,
+                                                uint32_t perClass[4]) {
   constexpr uint64_t kLow = 0x5555555555555555ull, kHigh = 0xAAAAAAAAAAAAAAAAull;
-  const uint64_t any = classes == 0 ? ~uint64_t{0} : 0, high = classes == 1 ? kHigh : 0,
-                 both = classes == 2 ? kLow : 0;
   const size_t size = (n + 3) / 4;
   uint64_t found = 0;
-  uint32_t lo = 0, hi = 0, three = 0;
+  uint32_t lo = 0, all = 0, three = 0;
   auto add = [&](uint64_t x) {
-    found |= (x & any) | (x & high) | (x & (x >> 1) & both);
-    const uint64_t l = x & kLow, h = (x >> 1) & kLow;
-    lo += static_cast<uint32_t>(std::popcount(l));
-    hi += static_cast<uint32_t>(std::popcount(h));
-    three += static_cast<uint32_t>(std::popcount(l & h));
+    if constexpr (K == 0) found |= x;
+    if constexpr (K == 1) found |= x & kHigh;
+    if constexpr (K == 2) found |= x & (x >> 1) & kLow;
+    if constexpr (K >= 1) lo += static_cast<uint32_t>(std::popcount(x & kLow));
+    if constexpr (K >= 2) all += static_cast<uint32_t>(std::popcount(x));
+    if constexpr (K == 3) three += static_cast<uint32_t>(std::popcount(x & (x >> 1) & kLow));
   };
   size_t b = 0;
   for (; b + 8 <= size; b += 8) {
@@ -81,11 +82,31 @@ __attribute__((target_clones("popcnt", "default"))) bool countPackedClasses(cons
     add(x);
   }
   if (found != 0 || (n % 4 != 0 && (bytes[size - 1] >> (2 * (n % 4))) != 0)) return false;
+  // all counts a value 1 once, 2 once and 3 twice; lo counts 1 and 3.
+  const uint32_t hi = K >= 2 ? all - lo : 0;
   perClass[0] = 0;
   perClass[1] = lo - three;
   perClass[2] = hi - three;
   perClass[3] = three;
   return true;
+}
+
+}  // namespace
+
+// Cloned for processors with a popcount instruction.
+__attribute__((target_clones("popcnt", "default"))) bool countPackedClasses(const uint8_t* bytes,
+                                                                            size_t n, int classes,
+                                                                            uint32_t perClass[4]) {
+  switch (classes) {
+    case 0:
+      return countPackedK<0>(bytes, n, perClass);
+    case 1:
+      return countPackedK<1>(bytes, n, perClass);
+    case 2:
+      return countPackedK<2>(bytes, n, perClass);
+    default:
+      return countPackedK<3>(bytes, n, perClass);
+  }
 }
 
 CodeCounts countsFromClasses(const uint32_t perClass[4], const short* table, int classes) {
