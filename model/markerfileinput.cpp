@@ -6,13 +6,13 @@
 #include <string_view>
 #include <utility>
 
-#include "correction/textarena.h"
 #include "model/markerfile.h"
 #include "model/markerfilereader.h"
 #include "model/tableheader.h"
 #include "util/compressed.h"
 #include "util/console.h"
 #include "util/error.h"
+#include "util/hugepages.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/orderedwriter.h"

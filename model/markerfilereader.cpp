@@ -221,8 +221,10 @@ bool MarkerFile::readBlock(size_t b, std::string& buffer,
       }
     }
     p.codes = codes.data();
-    h.update(hashed, static_cast<size_t>(c.here() - hashed));
-    hashed = c.here();
+    // Whole words only, so the checksum never keeps a partial word between calls.
+    const char* upto = buffer.data() + (static_cast<size_t>(c.here() - buffer.data()) & ~size_t{7});
+    h.update(hashed, static_cast<size_t>(upto - hashed));
+    hashed = upto;
   }
   h.update(hashed, static_cast<size_t>(buffer.data() + buffer.size() - hashed));
   if (h.digest() != k.checksum) fail(damagedReason(blockName(b) + " fails its checksum"));

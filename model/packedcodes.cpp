@@ -9,8 +9,8 @@
 #include <new>
 #include <utility>
 
-#include "correction/textarena.h"
 #include "model/codecounts.h"
+#include "util/hugepages.h"
 
 namespace tavix {
 
