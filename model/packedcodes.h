@@ -4,7 +4,7 @@
 // Layout of the packed bytes, also the layout on disk: sample i sits in byte i / 4 at
 // bits 2 (i % 4) and 2 (i % 4) + 1; unused bits of the last byte are 0.
 // The bytes never change once made, so copies share them: they sit in a counted store of
-// their own or in a PackedArena that many markers share (one allocation per block read).
+// their own or in a PackedArena that many markers share (a table read whole, or a block).
 #pragma once
 
 #include <atomic>
