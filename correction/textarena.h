@@ -9,11 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tavix {
+#include "util/hugepages.h"
 
-// Asks for huge pages over a large buffer that is visited at random (with small
-// pages nearly every visit is a page walk). Only a hint; no-op elsewhere.
-void adviseHugePages(const void* data, size_t bytes);
+namespace tavix {
 
 class TextArena {
  public:

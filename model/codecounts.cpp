@@ -1,7 +1,8 @@
 #include "model/codecounts.h"
 
-#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <map>
 
 namespace tavix {
@@ -51,38 +52,68 @@ CodeCounts countCodesPlain(const short* codes, size_t size) {
 
 namespace {
 
-// Per byte value: how many of its four samples hold class 1, 2 and 3, a byte each.
-std::array<uint32_t, 256> classLookup() {
-  std::array<uint32_t, 256> t{};
-  for (unsigned v = 0; v < 256; ++v)
-    for (unsigned s = 0; s < 4; ++s) {
-      const unsigned k = (v >> (2 * s)) & 3;
-      if (k) t[v] += 1u << (8 * (k - 1));
-    }
-  return t;
+// The pass for K classes: a set bit of bad(x) is a value above K (bits shifted across a
+// sample land on odd bits, which kLow leaves out); value 3 needs its own count only when
+// K is 3, and with K below 2 the high bits are all 0.
+template <int K>
+[[gnu::always_inline]] inline bool countPackedK(const uint8_t* bytes, size_t n,
+                                                uint32_t perClass[4]) {
+  constexpr uint64_t kLow = 0x5555555555555555ull, kHigh = 0xAAAAAAAAAAAAAAAAull;
+  const size_t size = (n + 3) / 4;
+  uint64_t found = 0;
+  uint32_t lo = 0, all = 0, three = 0;
+  auto add = [&](uint64_t x) {
+    if constexpr (K == 0) found |= x;
+    if constexpr (K == 1) found |= x & kHigh;
+    if constexpr (K == 2) found |= x & (x >> 1) & kLow;
+    if constexpr (K >= 1) lo += static_cast<uint32_t>(std::popcount(x & kLow));
+    if constexpr (K >= 2) all += static_cast<uint32_t>(std::popcount(x));
+    if constexpr (K == 3) three += static_cast<uint32_t>(std::popcount(x & (x >> 1) & kLow));
+  };
+  size_t b = 0;
+  for (; b + 8 <= size; b += 8) {
+    uint64_t x;
+    std::memcpy(&x, bytes + b, 8);
+    add(x);
+  }
+  if (b < size) {
+    uint64_t x = 0;
+    std::memcpy(&x, bytes + b, size - b);  // little-endian order, as the full words
+    add(x);
+  }
+  if (found != 0 || (n % 4 != 0 && (bytes[size - 1] >> (2 * (n % 4))) != 0)) return false;
+  // all counts a value 1 once, 2 once and 3 twice; lo counts 1 and 3.
+  const uint32_t hi = K >= 2 ? all - lo : 0;
+  perClass[0] = 0;
+  perClass[1] = lo - three;
+  perClass[2] = hi - three;
+  perClass[3] = three;
+  return true;
 }
 
 }  // namespace
 
-CodeCounts countCodes(const PackedCodes& codes) {
-  if (codes.wide()) return countCodesPlain(codes.wideCodes(), codes.size());
-  static const std::array<uint32_t, 256> lookup = classLookup();
-  // Byte fields of up to 63 bytes (252 samples) cannot overflow; then they are flushed.
-  constexpr size_t kRun = 63;
-  const uint8_t* d = codes.bytes();
-  const size_t bytes = (codes.size() + 3) / 4;
-  long long perClass[4] = {0, 0, 0, 0};
-  for (size_t from = 0; from < bytes; from += kRun) {
-    const size_t to = from + kRun < bytes ? from + kRun : bytes;
-    uint32_t acc = 0;
-    for (size_t b = from; b < to; ++b) acc += lookup[d[b]];
-    for (int k = 1; k <= 3; ++k) perClass[k] += (acc >> (8 * (k - 1))) & 0xff;
+// Cloned for processors with a popcount instruction.
+__attribute__((target_clones("popcnt", "default"))) bool countPackedClasses(const uint8_t* bytes,
+                                                                            size_t n, int classes,
+                                                                            uint32_t perClass[4]) {
+  switch (classes) {
+    case 0:
+      return countPackedK<0>(bytes, n, perClass);
+    case 1:
+      return countPackedK<1>(bytes, n, perClass);
+    case 2:
+      return countPackedK<2>(bytes, n, perClass);
+    default:
+      return countPackedK<3>(bytes, n, perClass);
   }
+}
+
+CodeCounts countsFromClasses(const uint32_t perClass[4], const short* table, int classes) {
   // The class table ascends, so the walk meets the codes in the reference's order; the
   // unused bits of the last byte are class 0, which is never read.
   CodeCounts c;
-  const short* table = codes.table();
-  for (int k = 1; k <= codes.classes(); ++k) {
+  for (int k = 1; k <= classes; ++k) {
     const short code = table[k];
     if (code < 1) continue;
     c.n += perClass[k];
@@ -94,6 +125,14 @@ CodeCounts countCodes(const PackedCodes& codes) {
     }
   }
   return c;
+}
+
+CodeCounts countCodes(const PackedCodes& codes) {
+  if (codes.wide()) return countCodesPlain(codes.wideCodes(), codes.size());
+  uint32_t perClass[4];
+  // Held codes passed the check when they were packed or taken over.
+  countPackedClasses(codes.bytes(), codes.size(), codes.classes(), perClass);
+  return countsFromClasses(perClass, codes.table(), codes.classes());
 }
 
 }  // namespace tavix

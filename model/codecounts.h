@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "model/packedcodes.h"
 
@@ -19,7 +20,15 @@ struct CodeCounts {
 // Counts over whole codes, one at a time: the reference.
 CodeCounts countCodesPlain(const short* codes, size_t n);
 
-// Counts over the packed bytes, four samples a lookup; equals countCodesPlain.
+// Counts over the packed bytes, 32 samples a word; equals countCodesPlain.
 CodeCounts countCodes(const PackedCodes& codes);
+
+// Samples of classes 1 to 3 among n packed samples (layout of packedcodes.h) into
+// perClass[1..3]. False when a value names a class above `classes` or a bit past sample
+// n is set: the check a stored marker needs shares the pass with its counts.
+bool countPackedClasses(const uint8_t* bytes, size_t n, int classes, uint32_t perClass[4]);
+
+// The counts of a packed marker from its class counts and class table.
+CodeCounts countsFromClasses(const uint32_t perClass[4], const short* table, int classes);
 
 }  // namespace tavix

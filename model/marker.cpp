@@ -28,7 +28,7 @@ Marker::Marker(const std::vector<short>& codes, const std::string& id, const std
                const int& position)
     : Marker(codes, id, chr, position, 0) {}
 
-Marker::Marker(NoDerive, PackedCodes codes, const std::string& id, const std::string& chr,
+Marker::Marker(NoDerive, PackedCodes&& codes, std::string_view id, std::string_view chr,
                int position, int locus)
     : codes_(std::move(codes)),
       markerID(id),
@@ -62,6 +62,12 @@ Marker2::Marker2(PackedCodes&& codes, const std::string& id, const std::string& 
                  int locus)
     : Marker(NoDerive{}, std::move(codes), id, chr, position, locus) {
   Marker2::setParameters();
+}
+
+Marker2::Marker2(PackedCodes&& codes, const CodeCounts& counts, std::string_view id,
+                 std::string_view chr, int position, int locus)
+    : Marker(NoDerive{}, std::move(codes), id, chr, position, locus) {
+  setParameters(counts);
 }
 
 void Marker2::setParameters() { setParameters(countCodes(codes_)); }

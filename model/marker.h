@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/chromname.h"
@@ -56,7 +57,7 @@ class Marker {
  protected:
   // Sets the fields without deriving anything, so a derived class derives once.
   struct NoDerive {};
-  Marker(NoDerive, PackedCodes codes, const std::string& id, const std::string& chr, int position,
+  Marker(NoDerive, PackedCodes&& codes, std::string_view id, std::string_view chr, int position,
          int locus);
 
   // Steps shared by both classes; fills major, biAllelic, majorProb from the counts.
@@ -81,6 +82,9 @@ class Marker2 : public Marker {
   // Takes the packed codes over without a copy.
   Marker2(PackedCodes&& codes, const std::string& id, const std::string& chr, int position,
           int locus);
+  // Takes the packed codes over with their counts, made where the codes were checked.
+  Marker2(PackedCodes&& codes, const CodeCounts& counts, std::string_view id, std::string_view chr,
+          int position, int locus);
   ~Marker2() = default;
   Marker2(const Marker2&) = default;
   Marker2& operator=(const Marker2&) = default;

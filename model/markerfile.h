@@ -58,13 +58,19 @@ class ByteCursor {
  public:
   ByteCursor(const char* data, size_t size) : p_(data), end_(data + size) {}
 
-  bool u8(uint8_t& v);
-  bool i16(int16_t& v);
-  bool u32(uint32_t& v);
-  bool i32(int32_t& v);
-  bool u64(uint64_t& v);
+  // Inline: a block's reader calls these a few times per marker.
+  bool u8(uint8_t& v) { return get(v, 1); }
+  bool i16(int16_t& v) { return get(v, 2); }
+  bool u32(uint32_t& v) { return get(v, 4); }
+  bool i32(int32_t& v) { return get(v, 4); }
+  bool u64(uint64_t& v) { return get(v, 8); }
   // n bytes as a view into the range.
-  bool bytes(size_t n, std::string_view& v);
+  bool bytes(size_t n, std::string_view& v) {
+    if (!take(n)) return false;
+    v = std::string_view(p_, n);
+    p_ += n;
+    return true;
+  }
   size_t left() const { return static_cast<size_t>(end_ - p_); }
   const char* here() const { return p_; }
 
@@ -74,6 +80,16 @@ class ByteCursor {
       p_ = end_;
       return false;
     }
+    return true;
+  }
+  // n little-endian bytes into v.
+  template <class T>
+  bool get(T& v, size_t n) {
+    if (!take(n)) return false;
+    uint64_t u = 0;
+    for (size_t i = n; i-- > 0;) u = (u << 8) | static_cast<unsigned char>(p_[i]);
+    v = static_cast<T>(u);
+    p_ += n;
     return true;
   }
   const char* p_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "model/markerinput.h"
 #include "model/markertable_testutil.h"
 #include "util/error.h"
+#include "util/hash64.h"
 #include "util/outfile.h"
 #include "util/testutil.h"
 
@@ -77,8 +79,10 @@ class MarkerFileTest : public ScratchDir {
 TEST_F(MarkerFileTest, ReadersAgreeWithTheTextTable) {
   for (size_t samples : {1, 3, 63, 65, 255, 257}) {
     const std::string text = randomMarkerTable(17 + samples, samples, 1800);
-    const std::string bin = writeBoth(text, "t" + std::to_string(samples));
-    const std::string textPath = path("t" + std::to_string(samples) + ".txt.lmar");
+    std::string name = "t";  // appended, not added: g++ 12 warns falsely on the sum here
+    name += std::to_string(samples);
+    const std::string bin = writeBoth(text, name);
+    const std::string textPath = path(name + ".txt.lmar");
     ASSERT_TRUE(isBinaryMarkerFile(bin));
     ASSERT_FALSE(isBinaryMarkerFile(textPath));
     std::vector<Marker2> fromText, fromBinary, threaded, each;
@@ -147,6 +151,95 @@ TEST_F(MarkerFileTest, DamagedOrTruncatedFilesAreRefused) {
   std::string bad = good;
   bad[good.size() / 2] = static_cast<char>(bad[good.size() / 2] ^ 0x40);
   EXPECT_NE(readAll(write("b.lmar", bad)).find("fails its checksum"), std::string::npos);
+}
+
+// Little-endian numbers in place, for the tests that change a table and seal it again.
+uint64_t loadNumber(const std::string& s, size_t at, int bytes) {
+  uint64_t v = 0;
+  for (int i = bytes; i-- > 0;) v = v << 8 | static_cast<unsigned char>(s[at + i]);
+  return v;
+}
+
+void storeNumber(std::string& s, size_t at, int bytes, uint64_t v) {
+  for (int i = 0; i < bytes; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+uint64_t hashBytes(const std::string& s, size_t at, size_t size) {
+  Hash64 h;
+  h.update(s.data() + at, size);
+  return h.digest();
+}
+
+// Writes every block's checksum into the index and the index's own, as the writer would
+// have for the changed bytes; returns the offset of the first block.
+size_t reseal(std::string& s) {
+  const size_t indexOffset = loadNumber(s, s.size() - 32, 8);
+  size_t p = indexOffset;
+  const uint32_t count = static_cast<uint32_t>(loadNumber(s, p, 4));
+  p += 4;
+  size_t first = 0;
+  for (uint32_t b = 0; b < count; ++b) {
+    p += 4 + loadNumber(s, p, 4) + 8 + 4;
+    const size_t offset = loadNumber(s, p, 8), size = loadNumber(s, p + 8, 8);
+    if (b == 0) first = offset;
+    p += 8 + 8 + 8;
+    storeNumber(s, p, 8, hashBytes(s, offset, size));
+    p += 8;
+  }
+  storeNumber(s, p, 8, hashBytes(s, indexOffset, p - indexOffset));
+  return first;
+}
+
+// A field that fails inside a block whose checksum holds is named with its marker; the
+// table is never read.
+TEST_F(MarkerFileTest, BadFieldsUnderAGoodChecksumAreNamed) {
+  const size_t samples = 5;
+  writeBoth(randomMarkerTable(9, samples, 12), "f");
+  const std::string good = read("f.lmar");
+  struct Case {
+    const char* what;
+    int marker;  // from 1, in block 1
+    std::function<void(std::string&, size_t position, size_t kind)> spoil;
+  };
+  const Case cases[] = {
+      {"position outside the block's range", 2,
+       [](std::string& s, size_t position, size_t) {
+         storeNumber(s, position, 4, loadNumber(s, position, 4) + 1000000);
+       }},
+      {"unknown kind", 3, [](std::string& s, size_t, size_t kind) { s[kind] = 7; }},
+      {"invalid codes", 4,
+       [](std::string& s, size_t, size_t kind) {
+         // a value above the marker's classes, or a class table that does not ascend
+         if (s[kind] < 3) {
+           s[kind + 7] = static_cast<char>(s[kind + 7] | 3);
+         } else {
+           storeNumber(s, kind + 1, 2, loadNumber(s, kind + 3, 2));
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    std::string bad = good;
+    size_t at = reseal(bad);  // sealing the good bytes changes nothing
+    ASSERT_EQ(bad, good);
+    for (int m = 1;; ++m) {
+      const size_t position = at + 4 + loadNumber(bad, at, 4), kind = position + 8;
+      if (m == c.marker) {
+        ASSERT_NE(bad[kind], 4) << "a packed marker wanted";
+        c.spoil(bad, position, kind);
+        break;
+      }
+      at = kind + 1 + (bad[kind] == 4 ? 2 * samples : 6 + (samples + 3) / 4);
+    }
+    reseal(bad);
+    const std::string p = write("f2.lmar", bad);
+    EXPECT_EQ(readAll(p), "ERROR: Failed reading input file " + p +
+                              " (damaged binary table: marker " + std::to_string(c.marker) +
+                              " of block 1 (chromosome 1, markers 1 to 4): " + c.what + ").");
+    clearConsole();
+    std::vector<Marker2> markers;
+    EXPECT_FALSE(readLocatedMarkers(p, markers));
+    EXPECT_NE(console().find(c.what), std::string::npos);
+  }
 }
 
 // A later version is named, not read.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "util/compressed.h"
 #include "util/console.h"
 #include "util/error.h"
+#include "util/hugepages.h"
 #include "util/inputerror.h"
 #include "util/linereader.h"
 #include "util/orderedwriter.h"
@@ -30,19 +32,13 @@ bool reported(Body body) {
   }
 }
 
-// One block's markers, read on a worker.
+// One block's records, read and checked on a worker; id views buffer.
 struct BlockMarkers {
   std::string buffer;
-  std::string id, chr;
-  std::vector<Marker2> markers;
+  std::vector<MarkerRecord> records;
 };
 
 }  // namespace
-
-Marker2 markerFromPacked(PackedCodes&& codes, const std::string& id, const std::string& chr,
-                         int position, int locus) {
-  return Marker2(std::move(codes), id, chr, position, locus);
-}
 
 bool refusedCompressedBinary(const std::string& path) {
   char head[4] = {};
@@ -82,26 +78,52 @@ bool readBinaryMarkers(const std::string& path, std::vector<Marker2>& markers, i
       wanted.push_back(b);
       count += k.count;
     }
-    if (!keep) markers.reserve(markers.size() + count);
+    // A whole table's codes go into one arena, each block at its first marker's place;
+    // with a keep each block makes its own, of the markers kept.
+    std::optional<PackedArena> arena;
+    const size_t packedSize = (f.samples() + 3) / 4;
+    if (!keep) {
+      const size_t before = markers.size();
+      markers.reserve(before + count);
+      adviseHugePages(markers.data() + before, count * sizeof(Marker2));
+      if (count && packedSize) arena.emplace(count * packedSize);
+    }
+    auto offset = [&](size_t b) {
+      return arena ? (f.blocks()[b].first - f.blocks()[wanted[0]].first) * packedSize : 0;
+    };
+    const PackedArena* into = arena ? &*arena : nullptr;
     const MarkerKeep::Row* want = keep ? &keep->row() : nullptr;
+    // Built in place: a moved marker record costs a pass over the new memory.
+    auto place = [&](MarkerRecord& m) {
+      markers.emplace_back(std::move(m.codes), m.counts, m.id, m.chr, m.position, m.locus);
+    };
+    if (threads <= 1 || wanted.size() <= 1) {
+      std::string buffer;
+      for (size_t b : wanted)
+        f.readBlock(
+            b, buffer,
+            [&](MarkerRecord& m) {
+              place(m);
+              return true;
+            },
+            want, into, offset(b));
+      return true;
+    }
     const size_t window = 4 * static_cast<size_t>(std::max(threads, 1));
     runOrdered<BlockMarkers>(
         wanted.size(), threads, window,
         [&](size_t i, BlockMarkers& r) {
-          r.markers.clear();
+          r.records.clear();
           f.readBlock(
               wanted[i], r.buffer,
               [&](MarkerRecord& m) {
-                r.id.assign(m.id);
-                r.chr.assign(m.chr);
-                r.markers.push_back(
-                    markerFromPacked(std::move(m.codes), r.id, r.chr, m.position, m.locus));
+                r.records.push_back(std::move(m));
                 return true;
               },
-              want);
+              want, into, offset(wanted[i]));
         },
         [&](size_t, BlockMarkers& r) {
-          for (Marker2& m : r.markers) markers.push_back(std::move(m));
+          for (MarkerRecord& m : r.records) place(m);
         });
     return true;
   });
@@ -111,13 +133,12 @@ bool forEachBinaryMarker(const std::string& path, const std::function<bool(Marke
   bool inCaller = false;  // an Error of fn goes on to the caller's boundary as it is
   try {
     const MarkerFile f(path);
-    std::string buffer, id, chr;
+    std::string buffer;
     for (size_t b = 0; b < f.blocks().size(); ++b) {
       const bool go = f.readBlock(b, buffer, [&](MarkerRecord& m) {
-        id.assign(m.id);
-        chr.assign(m.chr);
         inCaller = true;
-        const bool more = fn(markerFromPacked(std::move(m.codes), id, chr, m.position, m.locus));
+        const bool more = fn(
+            Marker2(std::move(m.codes), m.counts, m.id, m.chr, m.position, m.locus));
         inCaller = false;
         return more;
       });

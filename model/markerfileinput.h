@@ -9,13 +9,8 @@
 
 #include "model/marker.h"
 #include "model/markerinput.h"
-#include "model/packedcodes.h"
 
 namespace tavix {
-
-// The marker of the stored fields; the one place a read marker is built.
-Marker2 markerFromPacked(PackedCodes&& codes, const std::string& id, const std::string& chr,
-                         int position, int locus);
 
 // True, after printing the error, for a compressed file holding a binary table: it is
 // never read as text.

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 #include "model/markerfile.h"
@@ -143,65 +145,130 @@ std::string MarkerFile::blockName(size_t b) const {
          std::to_string(k.first + 1) + " to " + std::to_string(k.first + k.count) + ")";
 }
 
+namespace {
+
+// A marker of the block being read, checked but not yet handed on.
+struct ParsedMarker {
+  std::string_view id;
+  int32_t position = 0, locus = 0;
+  uint8_t kind = 0;
+  bool wanted = false;
+  short table[4] = {0, 0, 0, 0};
+  const char* codes = nullptr;  // packed bytes or whole codes in the buffer
+  uint32_t perClass[4] = {0, 0, 0, 0};
+};
+
+}  // namespace
+
 bool MarkerFile::readBlock(size_t b, std::string& buffer,
                            const std::function<bool(MarkerRecord&)>& fn,
-                           const std::function<bool(std::string_view, int)>* want) const {
+                           const std::function<bool(std::string_view, int)>* want,
+                           const PackedArena* into, size_t intoOffset) const {
   const Block& k = blocks_[b];
   buffer.resize(k.size);
   readAt(k.offset, k.size, buffer.data(), "markers");
-  if (hashOf(buffer) != k.checksum) fail(damagedReason(blockName(b) + " fails its checksum"));
+  // One pass checks the fields and counts the classes while the checksum runs beside it
+  // (its chain of multiplications leaves the core idle otherwise). A failed field waits
+  // until the checksum is known, so a damaged block is named as such; nothing is handed
+  // on before both hold.
+  thread_local std::vector<ParsedMarker> parsed;
+  parsed.resize(k.count);
+  Hash64 h;
+  const char* hashed = buffer.data();
   ByteCursor c(buffer.data(), buffer.size());
+  const size_t packedSize = (samples_ + 3) / 4;
+  const char* failure = nullptr;
+  uint32_t failed = 0, packedWanted = 0;
+  for (uint32_t m = 0; m < k.count && !failure; ++m) {
+    ParsedMarker& p = parsed[m];
+    uint32_t idSize = 0;
+    failed = m;
+    if (!c.u32(idSize) || !c.bytes(idSize, p.id) || !c.i32(p.position) || !c.i32(p.locus) ||
+        !c.u8(p.kind)) {
+      failure = "cut short";
+      break;
+    }
+    if (p.id.empty()) failure = "no identifier";
+    if (!failure && (p.position < k.minPos || p.position > k.maxPos))
+      failure = "position outside the block's range";
+    if (failure) break;
+    p.wanted = !want || (*want)(k.chr, p.position);
+    std::string_view codes;
+    if (p.kind == kWideKind) {
+      if (!c.bytes(2 * samples_, codes)) failure = "cut short";
+    } else {
+      if (p.kind > 3) {
+        failure = "unknown kind";
+        break;
+      }
+      for (int j = 1; j <= 3; ++j) {
+        int16_t v = 0;
+        if (!c.i16(v)) failure = "cut short";
+        p.table[j] = v;
+      }
+      if (failure || !c.bytes(packedSize, codes)) {
+        failure = "cut short";
+        break;
+      }
+      if (p.wanted) {
+        bool valid = true;
+        for (int j = 1; j <= 3; ++j) valid &= (p.table[j] != 0) == (j <= p.kind);
+        for (int j = 2; j <= p.kind; ++j) valid &= p.table[j - 1] < p.table[j];
+        if (!valid || !countPackedClasses(reinterpret_cast<const uint8_t*>(codes.data()), samples_,
+                                          p.kind, p.perClass))
+          failure = "invalid codes";
+        ++packedWanted;
+      }
+    }
+    p.codes = codes.data();
+    // Whole words only, so the checksum never keeps a partial word between calls.
+    const char* upto = buffer.data() + (static_cast<size_t>(c.here() - buffer.data()) & ~size_t{7});
+    h.update(hashed, static_cast<size_t>(upto - hashed));
+    hashed = upto;
+  }
+  h.update(hashed, static_cast<size_t>(buffer.data() + buffer.size() - hashed));
+  if (h.digest() != k.checksum) fail(damagedReason(blockName(b) + " fails its checksum"));
+  if (failure)
+    fail(damagedReason("marker " + std::to_string(k.first + failed + 1) + " of " + blockName(b) +
+                       ": " + failure));
+  if (c.left() != 0) fail(damagedReason(blockName(b) + " holds bytes past its markers"));
+
+  // The wanted packed codes move into one allocation, so the block's buffer is reused.
+  std::optional<PackedArena> own;
+  if (packedWanted && !into) {
+    own.emplace(size_t{packedWanted} * packedSize);
+    into = &*own;
+    intoOffset = 0;
+  }
+  std::optional<PackedArena::Holds> holds;
+  if (packedWanted) holds.emplace(*into, packedWanted);
+  size_t at = intoOffset;
   MarkerRecord r;
   r.chr = k.chr;
-  const size_t packedSize = (samples_ + 3) / 4;
   for (uint32_t m = 0; m < k.count; ++m) {
-    uint32_t idSize = 0;
-    uint8_t kind = 0;
-    int32_t position = 0, locus = 0;
-    auto bad = [&](const char* what) {
-      fail(damagedReason("marker " + std::to_string(k.first + m + 1) + " of " + blockName(b) +
-                         ": " + what));
-    };
-    if (!c.u32(idSize) || !c.bytes(idSize, r.id) || !c.i32(position) || !c.i32(locus) ||
-        !c.u8(kind))
-      bad("cut short");
-    if (r.id.empty()) bad("no identifier");
-    if (position < k.minPos || position > k.maxPos) bad("position outside the block's range");
-    r.position = position;
-    r.locus = locus;
-    const bool wanted = !want || (*want)(r.chr, position);
-    if (kind == kWideKind) {
-      std::string_view codes;
-      if (!c.bytes(2 * samples_, codes)) bad("cut short");
-      if (!wanted) continue;
+    ParsedMarker& p = parsed[m];
+    if (!p.wanted) continue;
+    r.id = p.id;
+    r.position = p.position;
+    r.locus = p.locus;
+    if (p.kind == kWideKind) {
       std::vector<short> whole(samples_);
-      ByteCursor w(codes.data(), codes.size());
+      ByteCursor w(p.codes, 2 * samples_);
       for (size_t i = 0; i < samples_; ++i) {
         int16_t v = 0;
         w.i16(v);
         whole[i] = v;
       }
       r.codes = PackedCodes(whole);
+      r.counts = countCodes(r.codes);
     } else {
-      if (kind > 3) bad("unknown kind");
-      short table[4] = {0, 0, 0, 0};
-      for (int j = 1; j <= 3; ++j) {
-        int16_t v = 0;
-        if (!c.i16(v)) bad("cut short");
-        table[j] = v;
-      }
-      std::string_view bytes;
-      if (!c.bytes(packedSize, bytes)) bad("cut short");
-      if (!wanted) continue;
-      bool valid = true;
-      for (int j = 1; j <= 3; ++j) valid &= (table[j] != 0) == (j <= kind);
-      if (!valid ||
-          !r.codes.assignPacked(reinterpret_cast<const uint8_t*>(bytes.data()), samples_, table))
-        bad("invalid codes");
+      if (packedSize) std::memcpy(into->data() + at, p.codes, packedSize);
+      holds->assign(r.codes, at, samples_, p.table, p.kind);
+      r.counts = countsFromClasses(p.perClass, p.table, p.kind);
+      at += packedSize;
     }
     if (!fn(r)) return false;
   }
-  if (c.left() != 0) fail(damagedReason(blockName(b) + " holds bytes past its markers"));
   return true;
 }
 

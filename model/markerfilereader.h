@@ -11,15 +11,17 @@
 #include <string_view>
 #include <vector>
 
+#include "model/codecounts.h"
 #include "model/packedcodes.h"
 
 namespace tavix {
 
-// One marker as stored; id and chr view the block being read.
+// One marker as stored; id and chr view the block being read and the index.
 struct MarkerRecord {
   std::string_view id, chr;
   int position = 0, locus = 0;
   PackedCodes codes;  // the caller may take them
+  CodeCounts counts;  // of the codes
 };
 
 class MarkerFile {
@@ -49,10 +51,12 @@ class MarkerFile {
 
   // Reads block b into buffer, checks it and calls fn for each of its markers in order
   // (fn returns false to stop; readBlock then returns false). With want, the markers it
-  // rejects are passed over, their codes never built. Safe on several threads, each with
-  // its own buffer.
+  // rejects are passed over, their codes never built. The packed codes of a block share
+  // one allocation, or into's bytes from intoOffset on (room for the block's markers).
+  // Safe on several threads, each with its own buffer.
   bool readBlock(size_t b, std::string& buffer, const std::function<bool(MarkerRecord&)>& fn,
-                 const std::function<bool(std::string_view, int)>* want = nullptr) const;
+                 const std::function<bool(std::string_view, int)>* want = nullptr,
+                 const PackedArena* into = nullptr, size_t intoOffset = 0) const;
 
  private:
   [[noreturn]] void fail(const std::string& reason) const;

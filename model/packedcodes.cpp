@@ -1,19 +1,57 @@
 #include "model/packedcodes.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <utility>
+
+#include "model/codecounts.h"
+#include "util/hugepages.h"
 
 namespace tavix {
 
-PackedCodes::PackedCodes(const PackedCodes& o) : n_(o.n_), classes_(o.classes_), wide_(o.wide_) {
-  std::copy(o.table_, o.table_ + 4, table_);
-  const size_t bytes = heapBytes();
-  if (o.data_) {
-    data_ = std::make_unique_for_overwrite<uint8_t[]>(bytes);
-    if (bytes) std::memcpy(data_.get(), o.data_.get(), bytes);
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20, kPage = 4096;
+
+}  // namespace
+
+PackedCodes::Store* PackedCodes::newStore(size_t bytes, bool large) {
+  if (large && bytes >= 2 * kHugePage) {
+    const size_t pages = (kStoreHead + bytes + kPage - 1) / kPage;
+    void* raw = ::mmap(nullptr, pages * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                       -1, 0);
+    if (raw != MAP_FAILED) {
+      adviseHugePages(raw, pages * kPage);
+      return new (raw) Store{{1}, static_cast<uint32_t>(pages)};
+    }
   }
+  void* raw = ::operator new(kStoreHead + bytes);
+  return new (raw) Store{{1}, 0};
+}
+
+void PackedCodes::drop(Store* s) {
+  // A sole holder frees without the atomic write: no one else can reach the store.
+  if (s->holders.load(std::memory_order_acquire) == 1 ||
+      s->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    const size_t pages = s->mappedPages;
+    s->~Store();
+    if (pages) {
+      ::munmap(s, pages * kPage);
+    } else {
+      ::operator delete(s);
+    }
+  }
+}
+
+PackedCodes::PackedCodes(const PackedCodes& o)
+    : data_(o.data_), store_(o.store_), n_(o.n_), classes_(o.classes_), wide_(o.wide_) {
+  std::copy(o.table_, o.table_ + 4, table_);
+  if (store_) hold(store_);
 }
 
 PackedCodes& PackedCodes::operator=(const PackedCodes& o) {
@@ -23,10 +61,48 @@ PackedCodes& PackedCodes::operator=(const PackedCodes& o) {
 
 void PackedCodes::swap(PackedCodes& o) noexcept {
   std::swap(data_, o.data_);
+  std::swap(store_, o.store_);
   std::swap(n_, o.n_);
   std::swap(table_, o.table_);
   std::swap(classes_, o.classes_);
   std::swap(wide_, o.wide_);
+}
+
+PackedArena::PackedArena(size_t bytes) : store_(PackedCodes::newStore(bytes, true)) {}
+
+PackedArena::Holds::Holds(const PackedArena& arena, uint32_t n) : store_(arena.store_), left_(n) {
+  if (n) store_->holders.fetch_add(n, std::memory_order_relaxed);
+}
+
+PackedArena::Holds::~Holds() {
+  // Never the last: the arena's handle outlives this.
+  if (left_) store_->holders.fetch_sub(left_, std::memory_order_relaxed);
+}
+
+void PackedArena::Holds::assign(PackedCodes& codes, size_t offset, size_t n, const short table[4],
+                                int classes) {
+  if (left_) {
+    --left_;
+  } else {
+    PackedCodes::hold(store_);
+  }
+  codes.adopt(store_, offset, n, table, classes);
+}
+
+void PackedCodes::assignShared(const PackedArena& arena, size_t offset, size_t n,
+                               const short table[4], int classes) {
+  hold(arena.store_);
+  adopt(arena.store_, offset, n, table, classes);
+}
+
+void PackedCodes::adopt(Store* s, size_t offset, size_t n, const short table[4], int classes) {
+  release();
+  store_ = s;
+  data_ = storeBytes(store_) + offset;
+  n_ = static_cast<uint32_t>(n);
+  std::copy(table, table + 4, table_);
+  classes_ = static_cast<uint8_t>(classes);
+  wide_ = false;
 }
 
 namespace {
@@ -69,20 +145,23 @@ PackedCodes::PackedCodes(const short* codes, size_t n) : n_(static_cast<uint32_t
     }
   }
   if (wide_) {
-    data_ = std::make_unique_for_overwrite<uint8_t[]>(n * sizeof(short));
-    if (n) std::memcpy(data_.get(), codes, n * sizeof(short));
+    store_ = newStore(n * sizeof(short));
+    data_ = storeBytes(store_);
+    if (n) std::memcpy(storeBytes(store_), codes, n * sizeof(short));
     return;
   }
   for (int a = 1; a < k; ++a)  // insertion sort: std::sort trips a bounds warning here
     for (int b = a; b > 0 && seen[b - 1] > seen[b]; --b) std::swap(seen[b - 1], seen[b]);
   classes_ = static_cast<uint8_t>(k);
   for (int j = 0; j < k; ++j) table_[j + 1] = seen[j];
-  data_ = std::make_unique<uint8_t[]>((n + 3) / 4);
-  uint8_t* d = data_.get();
+  store_ = newStore((n + 3) / 4);
+  uint8_t* d = storeBytes(store_);
+  data_ = d;
   if (!spill) {
     uint8_t classOf[64] = {};
     for (int j = 1; j <= k; ++j) classOf[table_[j] - kFastLow] = static_cast<uint8_t>(j);
     const size_t full = n / 4;
+    if (n % 4) d[full] = 0;
     for (size_t b = 0; b < full; ++b) {
       const short* c = codes + 4 * b;
       d[b] = static_cast<uint8_t>(classOf[c[0] - kFastLow] | classOf[c[1] - kFastLow] << 2 |
@@ -92,6 +171,7 @@ PackedCodes::PackedCodes(const short* codes, size_t n) : n_(static_cast<uint32_t
       d[i >> 2] = static_cast<uint8_t>(d[i >> 2] | classOf[codes[i] - kFastLow] << ((i & 3) * 2));
     return;
   }
+  std::memset(d, 0, (n + 3) / 4);
   for (size_t i = 0; i < n; ++i) {
     const short c = codes[i];
     uint8_t v = 0;
@@ -109,24 +189,12 @@ bool PackedCodes::assignPacked(const uint8_t* bytes, size_t n, const short table
     if (table[j] != 0) return false;
   for (int j = 2; j <= k; ++j)
     if (table[j - 1] >= table[j]) return false;
+  uint32_t perClass[4];
+  if (!countPackedClasses(bytes, n, k, perClass)) return false;
   const size_t size = (n + 3) / 4;
-  // Eight bytes at a time: a set bit of bad(x) is a 2-bit value above k. Shifted bits that
-  // cross a byte land on odd bits, which the mask of k == 2 leaves out.
-  constexpr uint64_t kLow = 0x5555555555555555ull, kHigh = 0xAAAAAAAAAAAAAAAAull;
-  auto bad = [k](uint64_t x) {
-    return k == 0 ? x : k == 1 ? x & kHigh : k == 2 ? x & (x >> 1) & kLow : 0;
-  };
-  uint64_t found = 0;
-  size_t b = 0;
-  for (; b + 8 <= size; b += 8) {
-    uint64_t x;
-    std::memcpy(&x, bytes + b, 8);
-    found |= bad(x);
-  }
-  for (; b < size; ++b) found |= bad(bytes[b]);
-  if (found != 0 || (n % 4 != 0 && (bytes[size - 1] >> (2 * (n % 4))) != 0)) return false;
-  data_ = std::make_unique_for_overwrite<uint8_t[]>(size);
-  if (size) std::memcpy(data_.get(), bytes, size);
+  store_ = newStore(size);
+  data_ = storeBytes(store_);
+  if (size) std::memcpy(storeBytes(store_), bytes, size);
   n_ = static_cast<uint32_t>(n);
   classes_ = static_cast<uint8_t>(k);
   std::copy(table, table + 4, table_);
@@ -135,11 +203,11 @@ bool PackedCodes::assignPacked(const uint8_t* bytes, size_t n, const short table
 
 void PackedCodes::unpack(short* out) const {
   if (wide_) {
-    if (n_) std::memcpy(out, data_.get(), n_ * sizeof(short));
+    if (n_) std::memcpy(out, data_, n_ * sizeof(short));
     return;
   }
   const size_t full = n_ / 4;
-  const uint8_t* d = data_.get();
+  const uint8_t* d = data_;
   for (size_t b = 0; b < full; ++b) {
     const unsigned x = d[b];
     out[4 * b] = table_[x & 3];
@@ -159,7 +227,7 @@ std::vector<short> PackedCodes::unpack() const {
 bool PackedCodes::operator==(const PackedCodes& o) const {
   return n_ == o.n_ && wide_ == o.wide_ && classes_ == o.classes_ &&
          std::equal(table_, table_ + 4, o.table_) &&
-         (heapBytes() == 0 || std::memcmp(data_.get(), o.data_.get(), heapBytes()) == 0);
+         (heapBytes() == 0 || std::memcmp(data_, o.data_, heapBytes()) == 0);
 }
 
 }  // namespace tavix

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 namespace tavix {
@@ -129,6 +131,40 @@ TEST(PackedCodes, CodesAtTheFastRangeEdges) {
     ASSERT_EQ(p.unpack(), codes) << trial;
     if (!p.wide()) {
       for (int j = 2; j <= p.classes(); ++j) EXPECT_LT(p.table()[j - 1], p.table()[j]);
+    }
+  }
+}
+
+}  // namespace tavix
+
+namespace tavix {
+
+// Codes made on a shared arena equal the codes packed on their own, and they and their
+// copies outlive the arena's handle and each other in any order.
+TEST(PackedCodes, ArenaCodesOutliveTheirArena) {
+  std::mt19937 rng(313);
+  for (size_t n : {1u, 3u, 63u, 65u, 255u, 257u}) {
+    const size_t size = (n + 3) / 4;
+    std::vector<PackedCodes> own, shared, copies;
+    {
+      const size_t markers = 1 + rng() % 9;
+      PackedArena arena(markers * size);
+      for (size_t m = 0; m < markers; ++m) {
+        std::vector<short> codes(n);
+        const short pool[] = {0, 1, 2, 3};
+        for (short& c : codes) c = pool[rng() % 4];
+        own.emplace_back(codes);
+        std::memcpy(arena.data() + m * size, own.back().bytes(), size);
+        shared.emplace_back();
+        shared.back().assignShared(arena, m * size, n, own.back().table(), own.back().classes());
+      }
+      copies = shared;
+    }
+    std::shuffle(shared.begin(), shared.end(), rng);
+    shared.resize(shared.size() / 2);  // half of the holders gone
+    for (size_t m = 0; m < own.size(); ++m) {
+      EXPECT_TRUE(copies[m] == own[m]) << n << " " << m;
+      EXPECT_EQ(copies[m].unpack(), own[m].unpack());
     }
   }
 }
