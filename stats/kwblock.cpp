@@ -21,6 +21,12 @@ size_t wordsFor(size_t n) { return (n + 63) / 64; }
 
 int64_t tieTerm(int64_t t) { return t * t * t - t; }
 
+// A number no block had before, so that a kernel knows a block it has prepared.
+uint64_t nextVersion() {
+  static std::atomic<uint64_t> versions{0};
+  return ++versions;
+}
+
 // Sorted positions between two kept "ranked above" bitsets of a block of orders: few
 // bitsets to write per permutation, few samples to add to one when it is read.
 constexpr size_t kMarkStep = 4;
@@ -40,6 +46,7 @@ inline __attribute__((always_inline)) void rowAt(const uint64_t* marks, const ui
 }  // namespace
 
 void KwRankBlock::assign(const double* const* values, size_t count, size_t n) {
+  version_ = nextVersion();
   count_ = count;
   n_ = n;
   words_ = wordsFor(n);
@@ -104,6 +111,7 @@ void KwRankBlock::assign(const double* const* values, size_t count, size_t n) {
 }
 
 void KwRankBlock::reset(size_t count, size_t n) {
+  version_ = nextVersion();
   count_ = count;
   n_ = n;
   words_ = wordsFor(n);
@@ -207,8 +215,7 @@ void KwRankBlock::assignOrders(const uint32_t* const* orders, const uint32_t* ru
 }
 
 void KwMarkerBlock::assign(const short* const* codes, size_t count, size_t n) {
-  static std::atomic<uint64_t> versions{0};
-  version_ = ++versions;
+  version_ = nextVersion();
   count_ = count;
   n_ = n;
   words_ = wordsFor(n);

@@ -60,6 +60,7 @@ class KwRankBlock {
   const uint32_t* runsAbove(size_t v) const { return &runAbove_[ordered_ ? 0 : v * n_]; }
 
   size_t count_ = 0, n_ = 0, words_ = 0;
+  uint64_t version_ = 0;        // differs after every assign, of any block
   bool ordered_ = false;        // filled by assignOrders: bitsets built as read
   std::vector<uint64_t> seen_;  // scratch of fillSorted
   // Shared by the vectors of a block of orders: per run its first sorted position; per

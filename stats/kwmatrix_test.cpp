@@ -436,33 +436,57 @@ TEST(KwMatrix, LargestStatisticsKeepEveryLargest) {
 namespace tavix {
 
 // The integer product (vector instructions where the processor has them, and its plain
-// loops) against BLAS: every statistic, skipped pair and largest statistic bit for bit, on
-// tables with ties, missing calls, codes the matrix path leaves aside and NaN values.
+// loops) and the coarse screen (both ways) against BLAS: every statistic, skipped pair and
+// largest statistic bit for bit, on tables with ties, missing calls, codes the matrix path
+// leaves aside and NaN values; under fixed lines and under lines among the data's own
+// statistics, where many pairs sit near the edge of their boxes.
 TEST(KwMatrix, ProductPathsAgreeBitForBit) {
   std::mt19937 rng(27027);
   const double below[kKwMaxCode] = {0, 3.84, 5.99, 7.81, 9.49};
-  for (size_t n : {1, 2, 3, 63, 64, 65, 255, 257, 500, 600, 4097}) {
-    const Table t = randomTable(rng, n, n > 600 ? 9 : 21, n > 600 ? 11 : 45);
+  std::vector<size_t> counts = {1, 2, 3, 63, 64, 65, 255, 257, 500, 511, 512, 600, 2047, 4097};
+  for (int k = 0; k < 6; ++k) counts.push_back(1 + rng() % 600);
+  for (size_t n : counts) {
+    const bool large = n > 600;
+    const Table t = randomTable(rng, n, large ? 9 : 21, large ? 11 : 45);
     const Blocks b(t);
     const size_t size = b.genes.size() * b.markers.size();
-    std::vector<double> want[3];
+    std::vector<double> want[5];
     const KwProductPath paths[] = {KwProductPath::kBlas, KwProductPath::kAuto,
-                                   KwProductPath::kPlainInteger};
-    for (int run = 0; run < 3; ++run) {
+                                   KwProductPath::kPlainInteger, KwProductPath::kInteger,
+                                   KwProductPath::kPlainCoarse};
+    double near[2][kKwMaxCode] = {};
+    for (int run = 0; run < 5; ++run) {
       std::vector<double> got;
       for (const KwProductPath path : paths) {
         KwMatrix kernel;
         kernel.useProduct(path);
+        kernel.usePlainBound(run == 4);
         std::vector<double> H(size, -7);
         if (run == 0) kernel.statistics(b.markers, b.genes, H.data());
         if (run == 1) kernel.statistics(b.markers, b.genes, H.data(), below);
         if (run == 2) kernel.largestStatistics(b.markers, b.genes, H.data(), 2.0);
+        if (run >= 3) kernel.statistics(b.markers, b.genes, H.data(), near[run - 3]);
         if (path == KwProductPath::kBlas) {
           want[run] = H;
           continue;
         }
         ASSERT_EQ(std::memcmp(H.data(), want[run].data(), size * sizeof(double)), 0)
             << "n " << n << " run " << run << " path " << static_cast<int>(path);
+      }
+      if (run == 0) {
+        // Lines at the median and at the 95th percentile of each degrees of freedom.
+        std::vector<double> byDf[kKwMaxCode];
+        for (size_t k = 0; k < size; ++k) {
+          const size_t m = k % b.markers.size();
+          if (b.markers.usable(m) && std::isfinite(want[0][k]) && b.markers.degrees(m) >= 1)
+            byDf[b.markers.degrees(m)].push_back(want[0][k]);
+        }
+        for (int df = 1; df < kKwMaxCode; ++df) {
+          std::vector<double>& h = byDf[df];
+          std::sort(h.begin(), h.end());
+          near[0][df] = h.empty() ? 1.0 : h[h.size() / 2];
+          near[1][df] = h.empty() ? 1.0 : h[h.size() * 95 / 100];
+        }
       }
     }
   }
