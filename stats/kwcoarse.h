@@ -39,6 +39,9 @@ class KwCoarseProduct {
   // box top.
   int64_t deficit(size_t v, const uint64_t* bits) const {
     const uint64_t* plane = &at().planes[v * shift_ * words_];
+    // Unrolled for the usual 257 to 512 samples.
+    if (words_ == 8 && shift_ == 2)
+      return planeCount<8>(bits, plane) + 2 * planeCount<8>(bits, plane + 8);
     int64_t sum = 0;
     for (int b = 0; b < shift_; ++b, plane += words_) {
       uint64_t count = 0;
@@ -50,6 +53,13 @@ class KwCoarseProduct {
   }
 
  private:
+  template <size_t Words>
+  static int64_t planeCount(const uint64_t* bits, const uint64_t* plane) {
+    uint64_t count = 0;
+    for (size_t w = 0; w < Words; ++w)
+      count += static_cast<uint64_t>(__builtin_popcountll(bits[w] & plane[w]));
+    return static_cast<int64_t>(count);
+  }
   void multiplyPlain(float* out) const;
   void multiplyVnni(float* out) const;
 
