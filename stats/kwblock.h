@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/packedcodes.h"
 #include "stats/kwbound.h"
 
 namespace tavix {
@@ -91,6 +92,10 @@ class KwMarkerBlock {
  public:
   // Prepares count code vectors of n codes each (codes[m][i]), reusing the buffers.
   void assign(const short* const* codes, size_t count, size_t n);
+  // The same from packed codes (each of n codes): the classes read off 32 samples a word.
+  void assignPacked(const PackedCodes* const* codes, size_t count, size_t n);
+  // True when both blocks hold the same markers prepared alike (for tests).
+  bool samePrepared(const KwMarkerBlock& o) const;
 
   size_t size() const { return count_; }
   // False for a marker left to kwTestRanked (a code outside 0..kKwMaxCode).
