@@ -21,6 +21,11 @@ using kwmissing::missingBox;
 
 namespace {
 
+// The share of a block's batched pairs the screen may keep for the exact bound to rule out
+// before the block takes the 16-bit product: measured break-even between the simulated
+// study (3.2 %, the screen 15 % faster) and markers of 0.5 % missing calls (5.7 %, slower).
+constexpr double kScreenDecline = 0.045;
+
 // We run one product per thread ourselves; OpenBLAS must not start threads of its own.
 void singleThreadedBlas() {
   static std::once_flag once;
@@ -140,10 +145,12 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
   if (M == 0 || G == 0) return;
   const bool useFloat = n <= kKwFloatExactSamples;
   // The screen pays where most pairs are bounded away: under a line, with the vector
-  // kernel (or its plain loops, asked for).
+  // kernel (or its plain loops, asked for), unless it kept too many pairs of this block.
+  const bool screenAuto = productPath_ == KwProductPath::kAuto && KwIntegerProduct::vectorised() &&
+                          markers.version_ != declinedVersion_;
   coarseOn_ = skipBelow != nullptr && !largest_ && n > 0 && n <= kKwCoarseSamples &&
-              (productPath_ == KwProductPath::kPlainCoarse ||
-               (productPath_ == KwProductPath::kAuto && KwIntegerProduct::vectorised()));
+              (productPath_ == KwProductPath::kPlainCoarse || screenAuto);
+  screenSpared_ = 0;
   if (rows > 0 && n > 0) product(markers, genes, coarseOn_);
   removed_.assign(n, 0);
   missRun_.resize(n);
@@ -200,11 +207,20 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
     if (skipping_) std::copy(skipBelow, skipBelow + kKwMaxCode, preparedLines_);
   }
   if (largest_) prepareLargest(markers);
+  size_t vectors = 0;
   for (size_t v = 0; v < G; ++v) {
     if (!genes.usable(v)) continue;
+    ++vectors;
     if (largest_) vectorLargest(markers, genes, v, H + v * M);
     else vectorStatistics(markers, genes, v, H + v * M, v + 1 < G ? v + 1 : v);
   }
+  // Each pair the screen keeps that the exact bound then rules out costs about what the
+  // screen saves on 20 pairs of the product: where the markers have few missing calls the
+  // box of the screen is much wider than theirs, and the next genes take the 16-bit product.
+  if (coarseOn_ && productPath_ == KwProductPath::kAuto &&
+      static_cast<double>(screenSpared_) >
+          kScreenDecline * static_cast<double>(batch_.size() * vectors))
+    declinedVersion_ = markers.version_;
 }
 
 KW_POPCNT_CLONES void KwMatrix::vectorStatistics(const KwMarkerBlock& markers,
@@ -262,6 +278,7 @@ KW_POPCNT_CLONES void KwMatrix::vectorStatistics(const KwMarkerBlock& markers,
         for (int c = 0; c < lastClass; ++c) top[c] = static_cast<double>(twice[c]);
         // A batched marker the screen kept is bounded again over its exact sums.
         bool below = (!batched_[m] || coarseOn_) && kwCertainlyBelow(b, top, b.width, vectorTies);
+        screenSpared_ += below && batched_[m] && coarseOn_;
         if (!below && nMiss > 0) {
           // A tighter box from where the missing samples rank: a class loses to one at
           // most its members among the samples at or above (and strictly above) its run,

@@ -99,7 +99,9 @@ class KwMatrix {
   std::vector<double> indicatorD_, productD_;
   KwIntegerProduct integer_;
   KwCoarseProduct coarse_;
-  bool coarseOn_ = false;  // this call screens: productF_ holds box tops
+  bool coarseOn_ = false;         // this call screens: productF_ holds box tops
+  size_t screenSpared_ = 0;       // this call: batched pairs the screen kept, ruled out after
+  uint64_t declinedVersion_ = 0;  // the marker block whose next genes skip the screen
   KwProductPath productPath_ = KwProductPath::kAuto;
   // The marker block whose indicators are expanded, and for which path: a gene's
   // permutations reuse them.

@@ -493,3 +493,51 @@ TEST(KwMatrix, ProductPathsAgreeBitForBit) {
 }
 
 }  // namespace tavix
+
+namespace tavix {
+
+// One kernel over many calls, as the threshold scan runs it: markers of few missing calls
+// (where the screen keeps many pairs for the exact bound and a block may leave it for the
+// 16-bit product) and of many, two blocks of genes in turn against each; every call equal
+// bit for bit to BLAS, whichever product the kernel chose.
+TEST(KwMatrix, RepeatedCallsAgreeWhicheverProduct) {
+  std::mt19937 rng(27043);
+  std::normal_distribution<double> gauss(0, 1);
+  const double below[kKwMaxCode] = {0, 3.84, 5.99, 7.81, 9.49};
+  for (size_t n : {65, 300, 500}) {
+    for (double missing : {0.0, 0.005, 0.03, 0.1}) {
+      Table t;
+      t.n = n;
+      for (int g = 0; g < 24; ++g) {
+        std::vector<double> v(n);
+        for (double& x : v) x = std::round(gauss(rng) * 50) / 50;
+        t.genes.push_back(v);
+      }
+      for (int m = 0; m < 200; ++m) {
+        const double maf = 0.05 + 0.45 * static_cast<double>(rng() % 1000) / 1000;
+        std::vector<short> c(n);
+        for (short& x : c) {
+          const int dose = (rng() % 1000 < maf * 1000) + (rng() % 1000 < maf * 1000);
+          x = static_cast<short>(rng() % 1000 < missing * 1000 ? 0 : 1 + dose);
+        }
+        t.markers.push_back(c);
+      }
+      Table half = t;
+      half.genes.resize(12);
+      const Blocks a(t), b(half);
+      KwMatrix shared, blas;
+      blas.useProduct(KwProductPath::kBlas);
+      for (int call = 0; call < 6; ++call) {
+        const KwRankBlock& genes = call % 2 ? b.genes : a.genes;  // against one marker block
+        const size_t size = genes.size() * a.markers.size();
+        std::vector<double> want(size, -7), got(size, -7);
+        blas.statistics(a.markers, genes, want.data(), below);
+        shared.statistics(a.markers, genes, got.data(), below);
+        ASSERT_EQ(std::memcmp(got.data(), want.data(), size * sizeof(double)), 0)
+            << "n " << n << " missing " << missing << " call " << call;
+      }
+    }
+  }
+}
+
+}  // namespace tavix
