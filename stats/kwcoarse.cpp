@@ -95,7 +95,7 @@ void KwCoarseProduct::setVectors(uint64_t version, const float* twice, const cha
     if (!usable[v]) continue;
     const float* t = twice + v * n;
     uint32_t* to = &packed[v / kTile * kTile * quads_ + v % kTile];
-    uint64_t* plane = &planes[v * static_cast<size_t>(shift_) * words_];
+    uint64_t* plane = planes.data() + v * static_cast<size_t>(shift_) * words_;
     for (size_t i = 0; i < n; ++i) {
       const uint32_t x = static_cast<uint32_t>(t[i]);
       to[i / 4 * kTile] |= (x >> shift_) << (8 * (i % 4));

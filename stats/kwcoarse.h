@@ -38,7 +38,7 @@ class KwCoarseProduct {
   // How far the exact sum of vector v over the members (bits, `words` words) lies below its
   // box top.
   int64_t deficit(size_t v, const uint64_t* bits) const {
-    const uint64_t* plane = &at().planes[v * shift_ * words_];
+    const uint64_t* plane = at().planes.data() + v * shift_ * words_;
     // Unrolled for the usual 257 to 512 samples.
     if (words_ == 8 && shift_ == 2)
       return planeCount<8>(bits, plane) + 2 * planeCount<8>(bits, plane + 8);
