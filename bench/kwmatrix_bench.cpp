@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "mapping/pvaluerule.h"
+#include "stats/kwcoarse.h"
 #include "stats/kwmatrix.h"
 #include "stats/kwproduct.h"
 
@@ -114,6 +115,30 @@ void BM_IntegerProduct(benchmark::State& state) {
 }
 BENCHMARK(BM_IntegerProduct)->Unit(benchmark::kMillisecond);
 
+// The box tops of the coarse screen for the same rows and vectors, packed each time.
+void BM_CoarseProduct(benchmark::State& state) {
+  const size_t rows = 2 * kMarkers, cols = kGenes, n = kSamples, words = (n + 63) / 64;
+  std::mt19937 rng(5);
+  std::vector<uint64_t> bits(rows * words, 0);
+  std::vector<float> twice(cols * n), out(rows * cols);
+  for (size_t r = 0; r < rows; ++r)
+    for (size_t i = 0; i < n; ++i)
+      if (rng() % 2) bits[r * words + i / 64] |= uint64_t{1} << (i % 64);
+  for (float& x : twice) x = static_cast<float>(1 + rng() % (2 * n));
+  const std::vector<char> usable(cols, 1);
+  KwCoarseProduct product;
+  uint64_t version = 0;
+  for (auto _ : state) {
+    product.setRows(bits.data(), rows, words, n);
+    product.setVectors(++version, twice.data(), usable.data(), cols, n);
+    product.multiply(out.data(), false);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["pairs"] = benchmark::Counter(
+      static_cast<double>(kMarkers) * kGenes * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CoarseProduct)->Unit(benchmark::kMillisecond);
+
 void BM_Statistics(benchmark::State& state) {
   const Data d = simulate(state.range(0) != 0);
   KwRankBlock genes;
@@ -157,6 +182,12 @@ BENCHMARK(BM_StatisticsSkip)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_StatisticsSkipBlas(benchmark::State& state) { statisticsSkip(state, KwProductPath::kBlas); }
 BENCHMARK(BM_StatisticsSkipBlas)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The 16-bit integer product without the coarse screen.
+void BM_StatisticsSkipInteger(benchmark::State& state) {
+  statisticsSkip(state, KwProductPath::kInteger);
+}
+BENCHMARK(BM_StatisticsSkipInteger)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

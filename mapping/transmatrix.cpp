@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "model/codeblock.h"
 #include "stats/kwfast.h"
 #include "stats/kwmatrix.h"
 #include "util/orderedwriter.h"
@@ -54,10 +53,10 @@ TransMatrixPlan::TransMatrixPlan(const MappingData& data, const StartMarkerIndex
       blocks_.size(), threads, 2 * static_cast<size_t>(std::max(threads, 1)),
       [&](size_t b, char&) {
         const size_t from = b * kMarkerBlock, to = std::min(nPassing, from + kMarkerBlock);
-        std::vector<short> unpacked;
-        std::vector<const short*> codes;
-        unpackMarkerBlock(data.markers, passing.index.data() + from, to - from, unpacked, codes);
-        blocks_[b].assign(codes.data(), codes.size(), n_);
+        std::vector<const PackedCodes*> codes(to - from);
+        for (size_t j = from; j < to; ++j)
+          codes[j - from] = &data.markers[passing.index[j]].codes();
+        blocks_[b].assignPacked(codes.data(), codes.size(), n_);
       },
       [](size_t, char&) {});
   line_.resize(nPassing);

@@ -21,6 +21,12 @@ size_t wordsFor(size_t n) { return (n + 63) / 64; }
 
 int64_t tieTerm(int64_t t) { return t * t * t - t; }
 
+// A number no block had before, so that a kernel knows a block it has prepared.
+uint64_t nextVersion() {
+  static std::atomic<uint64_t> versions{0};
+  return ++versions;
+}
+
 // Sorted positions between two kept "ranked above" bitsets of a block of orders: few
 // bitsets to write per permutation, few samples to add to one when it is read.
 constexpr size_t kMarkStep = 4;
@@ -40,6 +46,7 @@ inline __attribute__((always_inline)) void rowAt(const uint64_t* marks, const ui
 }  // namespace
 
 void KwRankBlock::assign(const double* const* values, size_t count, size_t n) {
+  version_ = nextVersion();
   count_ = count;
   n_ = n;
   words_ = wordsFor(n);
@@ -104,6 +111,7 @@ void KwRankBlock::assign(const double* const* values, size_t count, size_t n) {
 }
 
 void KwRankBlock::reset(size_t count, size_t n) {
+  version_ = nextVersion();
   count_ = count;
   n_ = n;
   words_ = wordsFor(n);
@@ -207,8 +215,7 @@ void KwRankBlock::assignOrders(const uint32_t* const* orders, const uint32_t* ru
 }
 
 void KwMarkerBlock::assign(const short* const* codes, size_t count, size_t n) {
-  static std::atomic<uint64_t> versions{0};
-  version_ = ++versions;
+  version_ = nextVersion();
   count_ = count;
   n_ = n;
   words_ = wordsFor(n);
@@ -262,6 +269,135 @@ void KwMarkerBlock::assign(const short* const* codes, size_t count, size_t n) {
       if (row >= 0) bits[static_cast<size_t>(row) * words_ + i / 64] |= uint64_t{1} << (i % 64);
     }
   }
+}
+
+}  // namespace tavix
+
+namespace tavix {
+
+namespace {
+
+// The even bits of x (samples of a packed word whose pair matched) gathered into the low 32.
+inline uint64_t evenBits(uint64_t x) {
+  x &= 0x5555555555555555ULL;
+  x = (x | (x >> 1)) & 0x3333333333333333ULL;
+  x = (x | (x >> 2)) & 0x0f0f0f0f0f0f0f0fULL;
+  x = (x | (x >> 4)) & 0x00ff00ff00ff00ffULL;
+  x = (x | (x >> 8)) & 0x0000ffff0000ffffULL;
+  return (x | (x >> 16)) & 0x00000000ffffffffULL;
+}
+
+}  // namespace
+
+void KwMarkerBlock::assignPacked(const PackedCodes* const* codes, size_t count, size_t n) {
+  // Markers of whole codes (more than three besides 0), or of a class table this path does
+  // not expect, take the code-by-code path.
+  bool plain = n == 0 || n > kMaxSamples;
+  for (size_t m = 0; m < count && !plain; ++m) {
+    plain = codes[m]->wide() || codes[m]->size() != n;
+    for (int v = 1; v <= codes[m]->classes() && !plain; ++v)
+      plain = codes[m]->table()[v] == 0 ||
+              (v > 1 && codes[m]->table()[v] <= codes[m]->table()[v - 1]);
+  }
+  if (plain) {
+    std::vector<std::vector<short>> all(count);
+    std::vector<const short*> rows(count);
+    for (size_t m = 0; m < count; ++m) {
+      all[m] = codes[m]->unpack();
+      rows[m] = all[m].data();
+    }
+    assign(rows.data(), count, n);
+    return;
+  }
+  version_ = nextVersion();
+  count_ = count;
+  n_ = n;
+  words_ = wordsFor(n);
+  const size_t words = words_, bytes = (n + 3) / 4;
+  info_.resize(count);
+  missing_.clear();
+  rows_ = 0;
+  // Per marker and value 0..3: the samples of that value, one bit each (scratch: a block
+  // keeps only its class rows).
+  std::vector<uint64_t> valueBits(count * 4 * words, 0);
+  for (size_t m = 0; m < count; ++m) {
+    const PackedCodes& c = *codes[m];
+    uint64_t* value = &valueBits[m * 4 * words];
+    const uint8_t* packed = c.bytes();
+    // 32 samples a packed word: the pairs of each value, their even bits gathered.
+    for (size_t at = 0; at < bytes; at += 8) {
+      uint64_t x = 0;
+      std::memcpy(&x, packed + at, std::min<size_t>(8, bytes - at));
+      const size_t first = at * 4;  // its first sample
+      const uint64_t valid = n - first >= 32 ? ~uint64_t{0}
+                                             : (uint64_t{1} << (2 * (n - first))) - 1;
+      const uint64_t low = x & 0x5555555555555555ULL, high = (x >> 1) & 0x5555555555555555ULL;
+      const uint64_t pairs = valid & 0x5555555555555555ULL;
+      const uint64_t of[4] = {pairs & ~low & ~high, low & ~high, high & ~low, low & high};
+      for (int v = 0; v < 4; ++v)
+        value[static_cast<size_t>(v) * words + first / 64] |= evenBits(of[v]) << (first % 64);
+    }
+    Info& f = info_[m];
+    f = Info{};
+    f.missFrom = static_cast<uint32_t>(missing_.size());
+    uint32_t perValue[4] = {};
+    for (int v = 0; v < 4; ++v)
+      for (size_t w = 0; w < words; ++w)
+        perValue[v] += static_cast<uint32_t>(__builtin_popcountll(value[v * words + w]));
+    const short* table = c.table();
+    bool usable = true;
+    for (int v = 1; v < 4; ++v)
+      if (perValue[v] > 0 && (table[v] < 0 || table[v] > kKwMaxCode)) usable = false;
+    f.usable = usable;
+    if (!usable) {
+      f.missEnd = f.missFrom;
+      continue;
+    }
+    for (size_t w = 0; w < words; ++w)
+      for (uint64_t b = value[w]; b != 0; b &= b - 1)
+        missing_.push_back(static_cast<uint32_t>(64 * w + static_cast<size_t>(__builtin_ctzll(b))));
+    // Values 1..3 hold ascending codes above 0, so classes follow in value order.
+    for (int v = 1; v < 4; ++v) {
+      if (perValue[v] == 0) continue;
+      f.code[f.classes] = table[v];
+      f.count[f.classes] = perValue[v];
+      f.participants += perValue[v];
+      ++f.classes;
+    }
+    f.missEnd = static_cast<uint32_t>(missing_.size());
+    f.row = static_cast<uint32_t>(rows_);
+    if (f.classes >= 2) rows_ += static_cast<size_t>(f.classes - 1);
+  }
+  classBits_.assign(rows_ * words, 0);
+  for (size_t m = 0; m < count; ++m) {
+    const Info& f = info_[m];
+    if (!f.usable || f.classes < 2) continue;
+    const uint64_t* value = &valueBits[m * 4 * words];
+    int row = 0;
+    for (int v = 1; v < 4 && row + 1 < f.classes; ++v) {
+      if (f.count[row] == 0 || codes[m]->table()[v] != f.code[row]) continue;
+      std::copy(value + v * words, value + (v + 1) * words,
+                &classBits_[(static_cast<size_t>(f.row) + static_cast<size_t>(row)) * words]);
+      ++row;
+    }
+  }
+}
+
+bool KwMarkerBlock::samePrepared(const KwMarkerBlock& o) const {
+  if (count_ != o.count_ || n_ != o.n_ || words_ != o.words_ || rows_ != o.rows_ ||
+      missing_ != o.missing_ || classBits_ != o.classBits_)
+    return false;
+  for (size_t m = 0; m < count_; ++m) {
+    const Info &a = info_[m], &b = o.info_[m];
+    if (a.usable != b.usable) return false;
+    if (!a.usable) continue;
+    if (a.classes != b.classes || a.participants != b.participants || a.row != b.row ||
+        a.missFrom != b.missFrom || a.missEnd != b.missEnd)
+      return false;
+    for (int c = 0; c < a.classes; ++c)
+      if (a.code[c] != b.code[c] || a.count[c] != b.count[c]) return false;
+  }
+  return true;
 }
 
 }  // namespace tavix

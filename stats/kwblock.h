@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/packedcodes.h"
 #include "stats/kwbound.h"
 
 namespace tavix {
@@ -60,6 +61,7 @@ class KwRankBlock {
   const uint32_t* runsAbove(size_t v) const { return &runAbove_[ordered_ ? 0 : v * n_]; }
 
   size_t count_ = 0, n_ = 0, words_ = 0;
+  uint64_t version_ = 0;        // differs after every assign, of any block
   bool ordered_ = false;        // filled by assignOrders: bitsets built as read
   std::vector<uint64_t> seen_;  // scratch of fillSorted
   // Shared by the vectors of a block of orders: per run its first sorted position; per
@@ -90,6 +92,10 @@ class KwMarkerBlock {
  public:
   // Prepares count code vectors of n codes each (codes[m][i]), reusing the buffers.
   void assign(const short* const* codes, size_t count, size_t n);
+  // The same from packed codes (each of n codes): the classes read off 32 samples a word.
+  void assignPacked(const PackedCodes* const* codes, size_t count, size_t n);
+  // True when both blocks hold the same markers prepared alike (for tests).
+  bool samePrepared(const KwMarkerBlock& o) const;
 
   size_t size() const { return count_; }
   // False for a marker left to kwTestRanked (a code outside 0..kKwMaxCode).

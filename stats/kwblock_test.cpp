@@ -112,3 +112,47 @@ TEST(KwRankBlock, OrdersEqualTheRankedPermutations) {
 }
 
 }  // namespace tavix
+
+namespace tavix {
+
+// Markers packed and whole prepare alike: one to three classes among the codes 1..5 (or a
+// code the matrix path leaves aside, or four codes kept whole), missing calls from none to
+// all, sample counts around every word edge.
+TEST(KwMarkerBlock, PackedCodesPrepareAsWholeCodes) {
+  std::mt19937 rng(27041);
+  for (size_t n : {1, 2, 3, 4, 5, 31, 32, 33, 63, 64, 65, 127, 255, 257, 500, 511, 600}) {
+    for (int round = 0; round < 3; ++round) {
+      const size_t count = 1 + rng() % 60;
+      std::vector<std::vector<short>> whole(count);
+      for (auto& codes : whole) {
+        const int style = static_cast<int>(rng() % 8);
+        short pool[4] = {1, 2, 3, 4};
+        for (short& p : pool) p = static_cast<short>(1 + rng() % 5);
+        if (style == 0) pool[1] = 7;   // outside the matrix path
+        if (style == 1) pool[0] = -2;  // likewise
+        const int distinct = style == 2 ? 4 : 1 + static_cast<int>(rng() % 3);
+        if (style == 2) std::iota(pool, pool + 4, short{2});  // kept whole
+        const unsigned missing = style == 3 ? 100 : style == 4 ? 0 : rng() % 30;
+        codes.resize(n);
+        for (short& c : codes)
+          c = rng() % 100 < missing ? short{0} : pool[rng() % static_cast<unsigned>(distinct)];
+      }
+      std::vector<PackedCodes> packed;
+      std::vector<const short*> rows;
+      for (const auto& codes : whole) {
+        packed.emplace_back(codes);
+        rows.push_back(codes.data());
+      }
+      std::vector<const PackedCodes*> pointers;
+      for (const auto& p : packed) pointers.push_back(&p);
+      KwMarkerBlock a, b;
+      a.assign(rows.data(), count, n);
+      b.assignPacked(pointers.data(), count, n);
+      ASSERT_TRUE(a.samePrepared(b)) << "n " << n << " round " << round;
+      b.assignPacked(pointers.data(), count, n);  // again, over the buffers of the first
+      ASSERT_TRUE(a.samePrepared(b)) << "n " << n << " round " << round;
+    }
+  }
+}
+
+}  // namespace tavix

@@ -21,6 +21,11 @@ using kwmissing::missingBox;
 
 namespace {
 
+// The share of a block's batched pairs the screen may keep for the exact bound to rule out
+// before the block takes the 16-bit product: measured break-even between the simulated
+// study (3.2 %, the screen 15 % faster) and markers of 0.5 % missing calls (5.7 %, slower).
+constexpr double kScreenDecline = 0.045;
+
 // We run one product per thread ourselves; OpenBLAS must not start threads of its own.
 void singleThreadedBlas() {
   static std::once_flag once;
@@ -83,20 +88,26 @@ void KwMatrix::expandIndicators(const KwMarkerBlock& markers, std::vector<Real>&
   }
 }
 
-void KwMatrix::product(const KwMarkerBlock& markers, const KwRankBlock& genes) {
+void KwMatrix::product(const KwMarkerBlock& markers, const KwRankBlock& genes, bool coarse) {
   const size_t G = genes.size(), n = genes.samples(), rows = markers.rows_;
   const bool useFloat = n <= kKwFloatExactSamples;
   const bool integer = n <= kKwIntegerSamples &&
                        (productPath_ == KwProductPath::kPlainInteger ||
+                        productPath_ == KwProductPath::kInteger ||
                         (productPath_ == KwProductPath::kAuto && KwIntegerProduct::vectorised()));
-  const Expanded kind = integer    ? Expanded::kInteger
+  const Expanded kind = coarse     ? Expanded::kCoarse
+                        : integer  ? Expanded::kInteger
                         : useFloat ? Expanded::kFloat
                                    : Expanded::kDouble;
   const bool expanded = markers.version_ == expandedVersion_ && expanded_ == kind;
   expandedVersion_ = 0;  // until the expansion below is complete
   if (useFloat) productF_.resize(rows * G);
   else productD_.resize(rows * G);
-  if (integer) {
+  if (coarse) {
+    if (!expanded) coarse_.setRows(markers.classBits_.data(), rows, markers.words_, n);
+    coarse_.setVectors(genes.version_, genes.twiceF_.data(), genes.usable_.data(), G, n);
+    coarse_.multiply(productF_.data(), productPath_ == KwProductPath::kPlainCoarse);
+  } else if (integer) {
     if (!expanded) integer_.setRows(markers.classBits_.data(), rows, markers.words_, n);
     const bool plain = productPath_ == KwProductPath::kPlainInteger;
     if (useFloat) {
@@ -133,13 +144,20 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
   const size_t rows = markers.rows_;
   if (M == 0 || G == 0) return;
   const bool useFloat = n <= kKwFloatExactSamples;
-  if (rows > 0 && n > 0) product(markers, genes);
+  // The screen pays where most pairs are bounded away: under a line, with the vector
+  // kernel (or its plain loops, asked for), unless it kept too many pairs of this block.
+  const bool screenAuto = productPath_ == KwProductPath::kAuto && KwIntegerProduct::vectorised() &&
+                          markers.version_ != declinedVersion_;
+  coarseOn_ = skipBelow != nullptr && !largest_ && n > 0 && n <= kKwCoarseSamples &&
+              (productPath_ == KwProductPath::kPlainCoarse || screenAuto);
+  screenSpared_ = 0;
+  if (rows > 0 && n > 0) product(markers, genes, coarseOn_);
   removed_.assign(n, 0);
   missRun_.resize(n);
   // The bounds and marker lists depend on the block and the lines alone: the next genes
   // against the same block keep them. The largest-statistic scan rewrites some of them.
   const bool prepared = !largest_ && markers.version_ == preparedVersion_ &&
-                        (skipBelow != nullptr) == skipping_ &&
+                        (skipBelow != nullptr) == skipping_ && coarseOn_ == preparedCoarse_ &&
                         (skipBelow == nullptr ||
                          std::equal(skipBelow, skipBelow + kKwMaxCode, preparedLines_));
   if (!prepared) {
@@ -148,6 +166,8 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
     skipping_ = skipBelow != nullptr;
     batched_.assign(M, 0);
     batch_.clear();
+    screen_.clear();
+    const int64_t coarseLow = (int64_t{1} << KwCoarseProduct::shiftFor(n)) - 1;
     if (skipping_) {
       bound_.resize(M);
       for (size_t m = 0; m < M; ++m) {
@@ -157,6 +177,15 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
                                                : KwBound();
         if (bound_[m].on && f.classes == 3 && useFloat) {
           batch_.add(static_cast<uint32_t>(m), f.row, bound_[m]);
+          if (coarseOn_) {
+            // The box of the screen holds the exact one: tops above by at most what the
+            // dropped bits may add.
+            double wide[2];
+            for (int c = 0; c < 2; ++c)
+              wide[c] = bound_[m].width[c] + static_cast<double>(coarseLow * f.count[c]);
+            screen_.add(static_cast<uint32_t>(m), f.row, f.count, f.participants, wide,
+                        bound_[m].threshold);
+          }
           batched_[m] = 1;
         }
       }
@@ -174,14 +203,24 @@ void KwMatrix::statistics(const KwMarkerBlock& markers, const KwRankBlock& genes
     }
     work_.resize(M);
     preparedVersion_ = largest_ ? 0 : markers.version_;
+    preparedCoarse_ = coarseOn_;
     if (skipping_) std::copy(skipBelow, skipBelow + kKwMaxCode, preparedLines_);
   }
   if (largest_) prepareLargest(markers);
+  size_t vectors = 0;
   for (size_t v = 0; v < G; ++v) {
     if (!genes.usable(v)) continue;
+    ++vectors;
     if (largest_) vectorLargest(markers, genes, v, H + v * M);
     else vectorStatistics(markers, genes, v, H + v * M, v + 1 < G ? v + 1 : v);
   }
+  // Each pair the screen keeps that the exact bound then rules out costs about what the
+  // screen saves on 20 pairs of the product: where the markers have few missing calls the
+  // box of the screen is much wider than theirs, and the next genes take the 16-bit product.
+  if (coarseOn_ && productPath_ == KwProductPath::kAuto &&
+      static_cast<double>(screenSpared_) >
+          kScreenDecline * static_cast<double>(batch_.size() * vectors))
+    declinedVersion_ = markers.version_;
 }
 
 KW_POPCNT_CLONES void KwMatrix::vectorStatistics(const KwMarkerBlock& markers,
@@ -214,7 +253,9 @@ KW_POPCNT_CLONES void KwMatrix::vectorStatistics(const KwMarkerBlock& markers,
       // and overwrite it.
       for (const auto& [from, to] : batchedRuns_)
         std::fill(out + from, out + to, -std::numeric_limits<double>::infinity());
-      todo = batch_.notBelow(productF_.data() + v * rows, vectorTies, plainBound_, work_.data());
+      const float* sums = productF_.data() + v * rows;
+      todo = coarseOn_ ? screen_.notBelow(sums, vectorTies, plainBound_, work_.data())
+                       : batch_.notBelow(sums, vectorTies, plainBound_, work_.data());
     }
     for (uint32_t m : unbatched_) work_[todo++] = m;
     const size_t linesPerMarker = ahead.lines() / std::max<size_t>(todo, 1) + 1;
@@ -235,7 +276,9 @@ KW_POPCNT_CLONES void KwMatrix::vectorStatistics(const KwMarkerBlock& markers,
         const KwBound& b = bound_[m];
         double top[kKwMaxCode];
         for (int c = 0; c < lastClass; ++c) top[c] = static_cast<double>(twice[c]);
-        bool below = !batched_[m] && kwCertainlyBelow(b, top, b.width, vectorTies);
+        // A batched marker the screen kept is bounded again over its exact sums.
+        bool below = (!batched_[m] || coarseOn_) && kwCertainlyBelow(b, top, b.width, vectorTies);
+        screenSpared_ += below && batched_[m] && coarseOn_;
         if (!below && nMiss > 0) {
           // A tighter box from where the missing samples rank: a class loses to one at
           // most its members among the samples at or above (and strictly above) its run,

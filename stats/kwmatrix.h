@@ -16,15 +16,19 @@
 
 #include "stats/kwblock.h"
 #include "stats/kwbound.h"
+#include "stats/kwcoarse.h"
 #include "stats/kwfun.h"
 #include "stats/kwproduct.h"
+#include "stats/kwscreen.h"
 
 namespace tavix {
 
-// How the class sums are multiplied: the integer product where the processor has its
-// vector instructions (else BLAS), BLAS always, or the integer product's plain loops;
-// every way gives the same sums.
-enum class KwProductPath { kAuto, kBlas, kPlainInteger };
+// How the class sums are multiplied: by default the integer product where the processor
+// has its vector instructions (else BLAS), and under skipBelow the coarse screen first
+// (kwcoarse.h); BLAS always; the integer product always (its vector kernel where the
+// processor has it); or the plain loops of the integer product or of the screen. Every
+// way gives the same statistics.
+enum class KwProductPath { kAuto, kBlas, kPlainInteger, kInteger, kPlainCoarse };
 
 // The product and the statistics, with scratch space reused across calls.
 class KwMatrix {
@@ -87,16 +91,21 @@ class KwMatrix {
   void expandIndicators(const KwMarkerBlock& markers, std::vector<Real>& out);
 
   // The product of markers and genes into productF_ (productD_ beyond
-  // kKwFloatExactSamples), the marker block's indicators expanded unless they are.
-  void product(const KwMarkerBlock& markers, const KwRankBlock& genes);
+  // kKwFloatExactSamples), the marker block's indicators expanded unless they are; with
+  // coarse, the box tops of the screen into productF_.
+  void product(const KwMarkerBlock& markers, const KwRankBlock& genes, bool coarse);
 
   std::vector<float> indicatorF_, productF_;
   std::vector<double> indicatorD_, productD_;
   KwIntegerProduct integer_;
+  KwCoarseProduct coarse_;
+  bool coarseOn_ = false;         // this call screens: productF_ holds box tops
+  size_t screenSpared_ = 0;       // this call: batched pairs the screen kept, ruled out after
+  uint64_t declinedVersion_ = 0;  // the marker block whose next genes skip the screen
   KwProductPath productPath_ = KwProductPath::kAuto;
   // The marker block whose indicators are expanded, and for which path: a gene's
   // permutations reuse them.
-  enum class Expanded { kNone, kFloat, kDouble, kInteger };
+  enum class Expanded { kNone, kFloat, kDouble, kInteger, kCoarse };
   uint64_t expandedVersion_ = 0;
   Expanded expanded_ = Expanded::kNone;
   std::vector<uint32_t> removed_;  // per run: missing samples taken out so far
@@ -104,11 +113,12 @@ class KwMatrix {
   std::vector<KwScale> scale_;     // per marker
   std::vector<KwBound> bound_;     // per marker, under skipBelow
   KwBoundBatch batch_;             // markers of three classes, bounded four at a time
+  KwFloatScreen screen_;           // the same over the boxes of the coarse product
   // Ranges [first, second) of markers bounded in the batch.
   std::vector<std::pair<uint32_t, uint32_t>> batchedRuns_;
   std::vector<uint8_t> batched_;            // per marker: bounded in the batch
   std::vector<uint32_t> unbatched_, work_;  // markers outside the batch; markers to compute
-  bool skipping_ = false, plainBound_ = false;
+  bool skipping_ = false, plainBound_ = false, preparedCoarse_ = false;
   // The block and lines the bounds and marker lists above were prepared for.
   uint64_t preparedVersion_ = 0;
   double preparedLines_[kKwMaxCode] = {};

@@ -436,33 +436,105 @@ TEST(KwMatrix, LargestStatisticsKeepEveryLargest) {
 namespace tavix {
 
 // The integer product (vector instructions where the processor has them, and its plain
-// loops) against BLAS: every statistic, skipped pair and largest statistic bit for bit, on
-// tables with ties, missing calls, codes the matrix path leaves aside and NaN values.
+// loops) and the coarse screen (both ways) against BLAS: every statistic, skipped pair and
+// largest statistic bit for bit, on tables with ties, missing calls, codes the matrix path
+// leaves aside and NaN values; under fixed lines and under lines among the data's own
+// statistics, where many pairs sit near the edge of their boxes.
 TEST(KwMatrix, ProductPathsAgreeBitForBit) {
   std::mt19937 rng(27027);
   const double below[kKwMaxCode] = {0, 3.84, 5.99, 7.81, 9.49};
-  for (size_t n : {1, 2, 3, 63, 64, 65, 255, 257, 500, 600, 4097}) {
-    const Table t = randomTable(rng, n, n > 600 ? 9 : 21, n > 600 ? 11 : 45);
+  std::vector<size_t> counts = {1, 2, 3, 63, 64, 65, 255, 257, 500, 511, 512, 600, 2047, 4097};
+  for (int k = 0; k < 6; ++k) counts.push_back(1 + rng() % 600);
+  for (size_t n : counts) {
+    const bool large = n > 600;
+    const Table t = randomTable(rng, n, large ? 9 : 21, large ? 11 : 45);
     const Blocks b(t);
     const size_t size = b.genes.size() * b.markers.size();
-    std::vector<double> want[3];
+    std::vector<double> want[5];
     const KwProductPath paths[] = {KwProductPath::kBlas, KwProductPath::kAuto,
-                                   KwProductPath::kPlainInteger};
-    for (int run = 0; run < 3; ++run) {
+                                   KwProductPath::kPlainInteger, KwProductPath::kInteger,
+                                   KwProductPath::kPlainCoarse};
+    double near[2][kKwMaxCode] = {};
+    for (int run = 0; run < 5; ++run) {
       std::vector<double> got;
       for (const KwProductPath path : paths) {
         KwMatrix kernel;
         kernel.useProduct(path);
+        kernel.usePlainBound(run == 4);
         std::vector<double> H(size, -7);
         if (run == 0) kernel.statistics(b.markers, b.genes, H.data());
         if (run == 1) kernel.statistics(b.markers, b.genes, H.data(), below);
         if (run == 2) kernel.largestStatistics(b.markers, b.genes, H.data(), 2.0);
+        if (run >= 3) kernel.statistics(b.markers, b.genes, H.data(), near[run - 3]);
         if (path == KwProductPath::kBlas) {
           want[run] = H;
           continue;
         }
         ASSERT_EQ(std::memcmp(H.data(), want[run].data(), size * sizeof(double)), 0)
             << "n " << n << " run " << run << " path " << static_cast<int>(path);
+      }
+      if (run == 0) {
+        // Lines at the median and at the 95th percentile of each degrees of freedom.
+        std::vector<double> byDf[kKwMaxCode];
+        for (size_t k = 0; k < size; ++k) {
+          const size_t m = k % b.markers.size();
+          if (b.markers.usable(m) && std::isfinite(want[0][k]) && b.markers.degrees(m) >= 1)
+            byDf[b.markers.degrees(m)].push_back(want[0][k]);
+        }
+        for (int df = 1; df < kKwMaxCode; ++df) {
+          std::vector<double>& h = byDf[df];
+          std::sort(h.begin(), h.end());
+          near[0][df] = h.empty() ? 1.0 : h[h.size() / 2];
+          near[1][df] = h.empty() ? 1.0 : h[h.size() * 95 / 100];
+        }
+      }
+    }
+  }
+}
+
+}  // namespace tavix
+
+namespace tavix {
+
+// One kernel over many calls, as the threshold scan runs it: markers of few missing calls
+// (where the screen keeps many pairs for the exact bound and a block may leave it for the
+// 16-bit product) and of many, two blocks of genes in turn against each; every call equal
+// bit for bit to BLAS, whichever product the kernel chose.
+TEST(KwMatrix, RepeatedCallsAgreeWhicheverProduct) {
+  std::mt19937 rng(27043);
+  std::normal_distribution<double> gauss(0, 1);
+  const double below[kKwMaxCode] = {0, 3.84, 5.99, 7.81, 9.49};
+  for (size_t n : {65, 300, 500}) {
+    for (double missing : {0.0, 0.005, 0.03, 0.1}) {
+      Table t;
+      t.n = n;
+      for (int g = 0; g < 24; ++g) {
+        std::vector<double> v(n);
+        for (double& x : v) x = std::round(gauss(rng) * 50) / 50;
+        t.genes.push_back(v);
+      }
+      for (int m = 0; m < 200; ++m) {
+        const double maf = 0.05 + 0.45 * static_cast<double>(rng() % 1000) / 1000;
+        std::vector<short> c(n);
+        for (short& x : c) {
+          const int dose = (rng() % 1000 < maf * 1000) + (rng() % 1000 < maf * 1000);
+          x = static_cast<short>(rng() % 1000 < missing * 1000 ? 0 : 1 + dose);
+        }
+        t.markers.push_back(c);
+      }
+      Table half = t;
+      half.genes.resize(12);
+      const Blocks a(t), b(half);
+      KwMatrix shared, blas;
+      blas.useProduct(KwProductPath::kBlas);
+      for (int call = 0; call < 6; ++call) {
+        const KwRankBlock& genes = call % 2 ? b.genes : a.genes;  // against one marker block
+        const size_t size = genes.size() * a.markers.size();
+        std::vector<double> want(size, -7), got(size, -7);
+        blas.statistics(a.markers, genes, want.data(), below);
+        shared.statistics(a.markers, genes, got.data(), below);
+        ASSERT_EQ(std::memcmp(got.data(), want.data(), size * sizeof(double)), 0)
+            << "n " << n << " missing " << missing << " call " << call;
       }
     }
   }

@@ -112,8 +112,8 @@ inline __attribute__((always_inline)) void missingBox(
 
 }  // namespace kwmissing
 
-// The product's class sums of marker m against vector v, before the missing-call
-// correction: all classes but the last.
+// The exact class sums of marker m against vector v, before the missing-call correction:
+// all classes but the last.
 inline __attribute__((always_inline)) void KwMatrix::uncorrectedSums(const KwMarkerBlock& markers,
                                                                      size_t v, size_t m,
                                                                      int64_t* twice) const {
@@ -123,6 +123,12 @@ inline __attribute__((always_inline)) void KwMatrix::uncorrectedSums(const KwMar
   for (int c = 0; c + 1 < f.classes; ++c)
     twice[c] = useFloat ? static_cast<int64_t>(productF_[at + static_cast<size_t>(c)])
                         : static_cast<int64_t>(productD_[at + static_cast<size_t>(c)]);
+  if (coarseOn_) {
+    // Box tops: each class lies below by what the dropped bits of its members miss.
+    const uint64_t* bits = &markers.classBits_[static_cast<size_t>(f.row) * markers.words_];
+    for (int c = 0; c + 1 < f.classes; ++c)
+      twice[c] -= coarse_.deficit(v, bits + static_cast<size_t>(c) * markers.words_);
+  }
 }
 
 // The statistic of marker m against vector v from its uncorrected class sums twice[0 ..
