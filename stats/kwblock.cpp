@@ -26,15 +26,37 @@ int64_t tieTerm(int64_t t) { return t * t * t - t; }
 constexpr size_t kMarkStep = 4;
 
 // The samples at sorted positions from `from` on: the nearest mark at or above it, and the
-// few positions between.
+// few positions between. Words is the word count when known at compile time (0: words),
+// so that the usual sizes copy in registers rather than through a library call.
+template <size_t Words>
 inline __attribute__((always_inline)) void rowAt(const uint64_t* marks, const uint32_t* order,
                                                  size_t n, size_t words, size_t from,
                                                  uint64_t* row) {
   constexpr size_t step = kMarkStep;
+  const size_t w = Words > 0 ? Words : words;
   const size_t k = (from + step - 1) / step;
-  for (size_t w = 0; w < words; ++w) row[w] = marks[k * words + w];
+  for (size_t i = 0; i < w; ++i) row[i] = marks[k * w + i];
   for (size_t p = from, end = std::min(n, k * step); p < end; ++p)
     row[order[p] / 64] |= uint64_t{1} << (order[p] % 64);
+}
+
+// The marks of one sorted order, from the top down: the samples at or above every
+// kMarkStep-th position; the last mark (at or past n) is empty. seen is scratch of words.
+template <size_t Words>
+inline __attribute__((always_inline)) void writeMarks(const uint32_t* order, size_t n, size_t words,
+                                                      size_t markCount, uint64_t* seen,
+                                                      uint64_t* marks) {
+  const size_t w = Words > 0 ? Words : words;
+  uint64_t local[Words > 0 ? Words : 1];
+  uint64_t* acc = Words > 0 ? local : seen;
+  for (size_t i = 0; i < w; ++i) acc[i] = 0;
+  const size_t last = markCount - 1;
+  for (size_t i = 0; i < w; ++i) marks[last * w + i] = 0;
+  for (size_t k = last; k-- > 0;) {
+    for (size_t p = std::min(n, (k + 1) * kMarkStep); p-- > k * kMarkStep;)
+      acc[order[p] / 64] |= uint64_t{1} << (order[p] % 64);
+    for (size_t i = 0; i < w; ++i) marks[k * w + i] = acc[i];
+  }
 }
 
 }  // namespace
@@ -131,6 +153,7 @@ void KwRankBlock::shareRuns(const uint32_t* runTo) {
   runFrom_.resize(n);
   runAt_.resize(n);
   twiceAt_.resize(n);
+  twiceAtF_.resize(n);
   int64_t ties = 0;
   uint32_t runs = 0;
   for (size_t from = 0; from < n; ++runs) {
@@ -140,6 +163,7 @@ void KwRankBlock::shareRuns(const uint32_t* runTo) {
     for (size_t p = from; p < to; ++p) {
       runAt_[p] = runs;
       twiceAt_[p] = twice;
+      twiceAtF_[p] = static_cast<float>(twice);
     }
     runFrom_[runs] = static_cast<uint32_t>(from);
     runSize_[runs] = static_cast<uint32_t>(to - from);
@@ -159,9 +183,10 @@ void KwRankBlock::fillSorted(size_t v, const uint32_t* order) {
   uint32_t* runOf = &runOf_[v * n];
   if (n <= kKwFloatExactSamples) {
     float* twice = &twiceF_[v * n];
+    const float* twiceAt = twiceAtF_.data();
     for (size_t p = 0; p < n; ++p) {
       runOf[order[p]] = runAt_[p];
-      twice[order[p]] = static_cast<float>(twiceAt_[p]);
+      twice[order[p]] = twiceAt[p];
     }
   } else {
     double* twice = &twiceD_[v * n];
@@ -170,32 +195,70 @@ void KwRankBlock::fillSorted(size_t v, const uint32_t* order) {
       twice[order[p]] = static_cast<double>(twiceAt_[p]);
     }
   }
-  // From the top down, the samples at or above every kMarkStep-th position; the last mark
-  // (at or past n) is empty.
-  seen_.assign(words, 0);
   uint64_t* marks = &marks_[v * markCount_ * words];
-  const size_t last = markCount_ - 1;
-  std::fill(marks + last * words, marks + (last + 1) * words, 0);
-  for (size_t k = last; k-- > 0;) {
-    for (size_t p = std::min(n, (k + 1) * kMarkStep); p-- > k * kMarkStep;)
-      seen_[order[p] / 64] |= uint64_t{1} << (order[p] % 64);
-    std::copy(seen_.begin(), seen_.end(), marks + k * words);
+  seen_.resize(words);
+  switch (words) {
+    case 1:
+      return writeMarks<1>(order, n, words, markCount_, seen_.data(), marks);
+    case 2:
+      return writeMarks<2>(order, n, words, markCount_, seen_.data(), marks);
+    case 3:
+      return writeMarks<3>(order, n, words, markCount_, seen_.data(), marks);
+    case 4:
+      return writeMarks<4>(order, n, words, markCount_, seen_.data(), marks);
+    default:
+      return writeMarks<0>(order, n, words, markCount_, seen_.data(), marks);
   }
 }
+
+namespace {
+
+template <size_t Words>
+void buildRowsOf(const uint64_t* marks, const uint32_t* order, size_t n, size_t words,
+                 const uint32_t* runFrom, const uint32_t* runSize, const uint32_t* run,
+                 size_t nMiss, uint64_t* built, uint32_t* builtAt) {
+  const size_t w = Words > 0 ? Words : words;
+  for (size_t q = 0; q < nMiss; ++q) {
+    const size_t from = runFrom[run[q]];
+    rowAt<Words>(marks, order, n, w, from, &built[2 * q * w]);
+    rowAt<Words>(marks, order, n, w, from + runSize[run[q]], &built[(2 * q + 1) * w]);
+    builtAt[q] = static_cast<uint32_t>(2 * q);
+  }
+}
+
+}  // namespace
 
 const uint64_t* KwRankBlock::buildRows(size_t v, const uint32_t* run, size_t nMiss,
                                        const uint32_t** at) const {
   const size_t words = words_;
   const uint64_t* marks = &marks_[v * markCount_ * words];
   const uint32_t* order = &order_[v * n_];
-  for (size_t q = 0; q < nMiss; ++q) {
-    const size_t from = runFrom_[run[q]];
-    rowAt(marks, order, n_, words, from, &built_[2 * q * words]);
-    rowAt(marks, order, n_, words, from + runSize_[run[q]], &built_[(2 * q + 1) * words]);
-    builtAt_[q] = static_cast<uint32_t>(2 * q);
+  uint64_t* built = built_.data();
+  uint32_t* builtAt = builtAt_.data();
+  switch (words) {
+    case 1:
+      buildRowsOf<1>(marks, order, n_, words, runFrom_.data(), runSize_.data(), run, nMiss, built,
+                     builtAt);
+      break;
+    case 2:
+      buildRowsOf<2>(marks, order, n_, words, runFrom_.data(), runSize_.data(), run, nMiss, built,
+                     builtAt);
+      break;
+    case 3:
+      buildRowsOf<3>(marks, order, n_, words, runFrom_.data(), runSize_.data(), run, nMiss, built,
+                     builtAt);
+      break;
+    case 4:
+      buildRowsOf<4>(marks, order, n_, words, runFrom_.data(), runSize_.data(), run, nMiss, built,
+                     builtAt);
+      break;
+    default:
+      buildRowsOf<0>(marks, order, n_, words, runFrom_.data(), runSize_.data(), run, nMiss, built,
+                     builtAt);
+      break;
   }
-  *at = builtAt_.data();
-  return built_.data();
+  *at = builtAt;
+  return built;
 }
 
 void KwRankBlock::assignOrders(const uint32_t* const* orders, const uint32_t* runTo, size_t count,

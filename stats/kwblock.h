@@ -65,6 +65,7 @@ class KwRankBlock {
   // Shared by the vectors of a block of orders: per run its first sorted position; per
   // sorted position its run and twice its mid-rank.
   std::vector<uint32_t> runFrom_, runAt_, twiceAt_;
+  std::vector<float> twiceAtF_;  // twiceAt_ as the product takes it
   std::vector<uint32_t> order_;  // v * n + p: the sample at sorted position p
   // (v * marks + k) * words: the samples at sorted positions k * step and above (step in
   // kwblock.cpp).
