@@ -9,6 +9,14 @@
 
 #include "stats/kwfun.h"
 
+// x86 processors with AVX-512BW build rows by comparing positions; others from the marks.
+#if defined(__x86_64__) || defined(__i386__)
+#define KW_ROWS_AVX512 1
+#include <immintrin.h>
+#else
+#define KW_ROWS_AVX512 0
+#endif
+
 namespace tavix {
 
 namespace {
@@ -20,6 +28,15 @@ constexpr size_t kMaxSamples = (size_t{1} << 17) - 1;
 size_t wordsFor(size_t n) { return (n + 63) / 64; }
 
 int64_t tieTerm(int64_t t) { return t * t * t - t; }
+
+bool comparesPositions() {
+#if KW_ROWS_AVX512
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return has;
+#else
+  return false;
+#endif
+}
 
 // Sorted positions between two kept "ranked above" bitsets of a block of orders: few
 // bitsets to write per permutation, few samples to add to one when it is read.
@@ -141,8 +158,10 @@ void KwRankBlock::reset(size_t count, size_t n) {
   runAbove_.resize(n);
   rows_.clear();
   order_.resize(count * n);
+  posRows_ = !plainRows_ && n <= kKwFloatExactSamples && comparesPositions();
   markCount_ = (n + kMarkStep - 1) / kMarkStep + 1;
-  marks_.resize(count * markCount_ * words_);
+  marks_.resize(posRows_ ? 0 : count * markCount_ * words_);
+  pos_.resize(posRows_ ? count * n : 0);
   // Room for the rows of every sample, so that reading them never allocates.
   built_.resize(2 * n * words_);
   builtAt_.resize(n);
@@ -179,11 +198,20 @@ void KwRankBlock::fillSorted(size_t v, const uint32_t* order) {
   usable_[v] = 1;
   // Runs are where they were: only which sample sits at which position differs.
   tieSum_[v] = tieSum_[0];
-  std::memcpy(&order_[v * n], order, n * sizeof(uint32_t));
+  if (!posRows_) std::memcpy(&order_[v * n], order, n * sizeof(uint32_t));
   uint32_t* runOf = &runOf_[v * n];
   if (n <= kKwFloatExactSamples) {
     float* twice = &twiceF_[v * n];
     const float* twiceAt = twiceAtF_.data();
+    if (posRows_) {
+      uint16_t* pos = &pos_[v * n];
+      for (size_t p = 0; p < n; ++p) {
+        runOf[order[p]] = runAt_[p];
+        twice[order[p]] = twiceAt[p];
+        pos[order[p]] = static_cast<uint16_t>(p);
+      }
+      return;
+    }
     for (size_t p = 0; p < n; ++p) {
       runOf[order[p]] = runAt_[p];
       twice[order[p]] = twiceAt[p];
@@ -226,6 +254,36 @@ void buildRowsOf(const uint64_t* marks, const uint32_t* order, size_t n, size_t 
   }
 }
 
+#if KW_ROWS_AVX512
+// The rows of the missing samples' runs from the positions: sample i is in the row from
+// `from` on when pos[i] >= from, 32 samples a comparison (lanes past n masked off, and
+// the words up to the end of the row zero).
+__attribute__((target("avx512f,avx512bw"))) void positionRows(const uint16_t* pos, size_t n,
+                                                              size_t words, const uint32_t* runFrom,
+                                                              const uint32_t* runSize,
+                                                              const uint32_t* run, size_t nMiss,
+                                                              uint64_t* built, uint32_t* builtAt) {
+  const size_t pieces = 2 * words;  // of 32 bits
+  for (size_t q = 0; q < nMiss; ++q) {
+    const uint32_t from = runFrom[run[q]];
+    const __m512i low = _mm512_set1_epi16(static_cast<short>(from));
+    const __m512i high = _mm512_set1_epi16(static_cast<short>(from + runSize[run[q]]));
+    uint32_t* atOrAbove = reinterpret_cast<uint32_t*>(&built[2 * q * words]);
+    uint32_t* above = reinterpret_cast<uint32_t*>(&built[(2 * q + 1) * words]);
+    for (size_t c = 0; c < pieces; ++c) {
+      const size_t at = 32 * c;
+      const __mmask32 lanes = at >= n        ? 0
+                              : n - at >= 32 ? ~__mmask32{0}
+                                             : (__mmask32{1} << (n - at)) - 1;
+      const __m512i x = _mm512_maskz_loadu_epi16(lanes, pos + at);
+      atOrAbove[c] = _mm512_mask_cmpge_epu16_mask(lanes, x, low);
+      above[c] = _mm512_mask_cmpge_epu16_mask(lanes, x, high);
+    }
+    builtAt[q] = static_cast<uint32_t>(2 * q);
+  }
+}
+#endif
+
 }  // namespace
 
 const uint64_t* KwRankBlock::buildRows(size_t v, const uint32_t* run, size_t nMiss,
@@ -235,6 +293,14 @@ const uint64_t* KwRankBlock::buildRows(size_t v, const uint32_t* run, size_t nMi
   const uint32_t* order = &order_[v * n_];
   uint64_t* built = built_.data();
   uint32_t* builtAt = builtAt_.data();
+#if KW_ROWS_AVX512
+  if (posRows_) {
+    positionRows(&pos_[v * n_], n_, words, runFrom_.data(), runSize_.data(), run, nMiss, built,
+                 builtAt);
+    *at = builtAt;
+    return built;
+  }
+#endif
   switch (words) {
     case 1:
       buildRowsOf<1>(marks, order, n_, words, runFrom_.data(), runSize_.data(), run, nMiss, built,

@@ -28,6 +28,9 @@ class KwRankBlock {
 
   size_t size() const { return count_; }
   size_t samples() const { return n_; }
+  // Rows of a block of orders from kept bitsets even where the processor could compare
+  // positions (for tests and benchmarks; the same rows).
+  void usePlainRows(bool plain) { plainRows_ = plain; }
   // False for a vector left to kwTestRanked (it holds NaN, or the samples are too many).
   bool usable(size_t v) const { return usable_[v] != 0; }
 
@@ -71,6 +74,10 @@ class KwRankBlock {
   // kwblock.cpp).
   std::vector<uint64_t> marks_;
   size_t markCount_ = 0;
+  // Instead of marks where the processor compares 32 positions at once: v * n + i, the
+  // sorted position of sample i; a row is then one comparison per 32 samples.
+  std::vector<uint16_t> pos_;
+  bool posRows_ = false, plainRows_ = false;
   mutable std::vector<uint64_t> built_;  // rows built by aboveRows
   mutable std::vector<uint32_t> builtAt_;
   std::vector<char> usable_;

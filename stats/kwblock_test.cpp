@@ -46,7 +46,7 @@ std::vector<short> randomCodes(std::mt19937& rng, size_t n) {
 
 // A block of permuted sorted orders against the same permutations ranked from their
 // values: every "ranked above" row and every statistic bit for bit (4097 samples: ranks in
-// double precision).
+// double precision), the rows built either way the block has.
 TEST(KwRankBlock, OrdersEqualTheRankedPermutations) {
   std::mt19937 rng(27031);
   for (size_t n : {1, 2, 3, 8, 9, 63, 64, 65, 200, 255, 257, 300, 4097}) {
@@ -73,7 +73,9 @@ TEST(KwRankBlock, OrdersEqualTheRankedPermutations) {
         vf.push_back(permuted[v].data());
       }
       KwRankBlock fromOrders, ranked;
-      // Twice, so that buffers reused from a larger block are proven too.
+      // Rows from compared positions and from kept bitsets, by turns. Twice, so that
+      // buffers reused from a larger block are proven too.
+      fromOrders.usePlainRows(round == 1);
       for (int again = 0; again < 2; ++again)
         fromOrders.assignOrders(of.data(), runTo.data(), count, n);
       ranked.assign(vf.data(), count, n);
