@@ -198,7 +198,7 @@ void KwRankBlock::fillSorted(size_t v, const uint32_t* order) {
   usable_[v] = 1;
   // Runs are where they were: only which sample sits at which position differs.
   tieSum_[v] = tieSum_[0];
-  if (!posRows_) std::memcpy(&order_[v * n], order, n * sizeof(uint32_t));
+  std::memcpy(&order_[v * n], order, n * sizeof(uint32_t));
   uint32_t* runOf = &runOf_[v * n];
   if (n <= kKwFloatExactSamples) {
     float* twice = &twiceF_[v * n];
@@ -333,6 +333,46 @@ void KwRankBlock::assignOrders(const uint32_t* const* orders, const uint32_t* ru
   if (n == 0 || n > kMaxSamples || count == 0) return;
   shareRuns(runTo);
   for (size_t v = 0; v < count; ++v) fillSorted(v, orders[v]);
+}
+
+void KwRankBlock::assignShuffles(uint32_t* order, const uint32_t* runTo, size_t count, size_t n,
+                                 Xoshiro256ss& rng) {
+  reset(count, n);
+  const bool fill = n > 0 && n <= kMaxSamples;
+  if (fill && count > 0) shareRuns(runTo);
+  for (size_t v = 0; v < count; ++v) {
+    if (!(fill && posRows_)) {
+      fisherYates(order, n, rng);
+      if (fill) fillSorted(v, order);
+      else std::memcpy(&order_[v * n], order, n * sizeof(uint32_t));
+      continue;
+    }
+    // fisherYates, each position written out once the shuffle has settled it (position
+    // i - 1 after the draw of i, position 0 at the end).
+    usable_[v] = 1;
+    tieSum_[v] = tieSum_[0];
+    uint32_t* sorted = &order_[v * n];
+    uint32_t* runOf = &runOf_[v * n];
+    float* twice = &twiceF_[v * n];
+    uint16_t* pos = &pos_[v * n];
+    const uint32_t* runAt = runAt_.data();
+    const float* twiceAt = twiceAtF_.data();
+    for (size_t i = n; i > 1; --i) {
+      const size_t j = static_cast<size_t>(rng.below(i));
+      const uint32_t s = order[j];
+      order[j] = order[i - 1];
+      order[i - 1] = s;
+      sorted[i - 1] = s;
+      runOf[s] = runAt[i - 1];
+      twice[s] = twiceAt[i - 1];
+      pos[s] = static_cast<uint16_t>(i - 1);
+    }
+    const uint32_t s = order[0];
+    sorted[0] = s;
+    runOf[s] = runAt[0];
+    twice[s] = twiceAt[0];
+    pos[s] = 0;
+  }
 }
 
 void KwMarkerBlock::assign(const short* const* codes, size_t count, size_t n) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "stats/kwbound.h"
+#include "stats/permrng.h"
 
 namespace tavix {
 
@@ -25,6 +26,14 @@ class KwRankBlock {
   // is the sample at sorted position p of vector v, and every vector has the runs of
   // equal values [p, runTo[p]). Nothing is sorted.
   void assignOrders(const uint32_t* const* orders, const uint32_t* runTo, size_t count, size_t n);
+
+  // As assignOrders, the orders made here: vector v is `order` shuffled once more by
+  // fisherYates with rng (order holds the last of them afterwards), so that each sample is
+  // placed as the shuffle settles its position.
+  void assignShuffles(uint32_t* order, const uint32_t* runTo, size_t count, size_t n,
+                      Xoshiro256ss& rng);
+  // The sorted order of vector v of a block of orders.
+  const uint32_t* order(size_t v) const { return &order_[v * n_]; }
 
   size_t size() const { return count_; }
   size_t samples() const { return n_; }
