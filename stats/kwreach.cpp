@@ -1,6 +1,7 @@
 #include "stats/kwreach.h"
 
 #include <algorithm>
+#include <limits>
 
 // x86 processors take vector loops where they have them; other builds the plain ones.
 #if defined(__x86_64__) || defined(__i386__)
@@ -51,24 +52,36 @@ void KwReachBatch::add(uint32_t row, const KwBound& b) {
 
 void KwReachBatch::reaches(const float* product, int64_t vectorTies, bool plain, double* reach,
                            double* tieLow, double* centre, size_t& at, double& highest) const {
-#if KW_REACH_VECTOR
-  if (!plain && hasAvx512()) reachesAvx512(product, vectorTies, reach, tieLow, centre);
-  else if (!plain && hasAvx2()) reachesAvx2(product, vectorTies, reach, tieLow, centre);
-  else reachesPlain(product, vectorTies, reach, tieLow, centre);
-#else
-  (void)plain;
-  reachesPlain(product, vectorTies, reach, tieLow, centre);
-#endif
-  // Four running maxima rather than one chain, then the first entry that holds the most.
   const size_t count = row_.size();
-  double top[4] = {highest, highest, highest, highest};
-  size_t k = 0;
-  for (; k + 4 <= count; k += 4)
-    for (int j = 0; j < 4; ++j) top[j] = centre[k + j] > top[j] ? centre[k + j] : top[j];
-  for (; k < count; ++k) top[0] = centre[k] > top[0] ? centre[k] : top[0];
-  const double most = std::max(std::max(top[0], top[1]), std::max(top[2], top[3]));
+  double most = highest;
+#if KW_REACH_VECTOR
+  if (!plain && hasAvx512()) {
+    most = std::max(most, reachesAvx512(product, vectorTies, reach, tieLow, centre));
+    plain = true;  // the highest centre is found
+  } else if (!plain && hasAvx2()) {
+    reachesAvx2(product, vectorTies, reach, tieLow, centre);
+    plain = false;
+  } else {
+    reachesPlain(product, vectorTies, reach, tieLow, centre);
+    plain = false;
+  }
+#else
+  reachesPlain(product, vectorTies, reach, tieLow, centre);
+  plain = false;
+#endif
+  if (!plain) {
+    // Four running maxima rather than one chain.
+    double top[4] = {highest, highest, highest, highest};
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4)
+      for (int j = 0; j < 4; ++j) top[j] = centre[k + j] > top[j] ? centre[k + j] : top[j];
+    for (; k < count; ++k) top[0] = centre[k] > top[0] ? centre[k] : top[0];
+    most = std::max(std::max(top[0], top[1]), std::max(top[2], top[3]));
+  }
   if (!(most > highest)) return;
-  for (k = 0; centre[k] != most; ++k) {}
+  // The first entry that holds the most.
+  size_t k = 0;
+  while (centre[k] != most) ++k;
   at = k;
   highest = most;
 }
@@ -99,10 +112,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256d cornerS4(__m256d t
 }
 
 // The same for eight boxes.
-__attribute__((target("avx512f"), always_inline)) inline __m512d cornerS8(__m512d t0, __m512d t1,
-                                                                          __m512d q0, __m512d q1,
-                                                                          __m512d q2,
-                                                                          __m512d total) {
+__attribute__((target("avx512f"), optimize("fp-contract=off"), always_inline)) inline __m512d
+cornerS8(__m512d t0, __m512d t1, __m512d q0, __m512d q1, __m512d q2, __m512d total) {
   __m512d s = _mm512_mul_pd(_mm512_mul_pd(t0, t0), q0);
   s = _mm512_add_pd(s, _mm512_mul_pd(_mm512_mul_pd(t1, t1), q1));
   const __m512d last = _mm512_sub_pd(total, _mm512_add_pd(t0, t1));
@@ -158,15 +169,15 @@ __attribute__((target("avx2"))) void KwReachBatch::reachesAvx2(const float* prod
 }
 
 // The same, eight entries at a time (zero-masked forms: GCC warns of the undefined sources
-// of the plain ones); the last few under a mask.
-__attribute__((target("avx512f"))) void KwReachBatch::reachesAvx512(const float* product,
-                                                                    int64_t vectorTies,
-                                                                    double* reach, double* tieLow,
-                                                                    double* centre) const {
+// of the plain ones); the last few under a mask. AVX-512 has fused multiply-adds, which
+// would round otherwise than the plain loop: contraction is off here.
+__attribute__((target("avx512f"), optimize("fp-contract=off"))) double KwReachBatch::reachesAvx512(
+    const float* product, int64_t vectorTies, double* reach, double* tieLow, double* centre) const {
   const size_t count = row_.size();
   const __m512d one = _mm512_set1_pd(1), margin = _mm512_set1_pd(1e-9), half = _mm512_set1_pd(0.5);
   const __m512d ties = _mm512_set1_pd(static_cast<double>(vectorTies));
   const __m512i evenOdd = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+  __m512d most = _mm512_set1_pd(-std::numeric_limits<double>::infinity());
   for (size_t i = 0; i < count; i += 8) {
     const __mmask8 lanes = count - i >= 8 ? __mmask8{0xff}
                                           : static_cast<__mmask8>((1u << (count - i)) - 1);
@@ -212,10 +223,16 @@ __attribute__((target("avx512f"))) void KwReachBatch::reachesAvx512(const float*
         _mm512_sub_pd(one, _mm512_mul_pd(ties, _mm512_maskz_loadu_pd(lanes, &inverseCube_[i]))));
     const __m512d mid0 = _mm512_sub_pd(top0, _mm512_mul_pd(half, w0));
     const __m512d mid1 = _mm512_sub_pd(top1, _mm512_mul_pd(half, w1));
-    _mm512_mask_storeu_pd(
-        centre + i, lanes,
-        _mm512_sub_pd(_mm512_mul_pd(cornerS8(mid0, mid1, q0, q1, q2, total), twelve), offset));
+    const __m512d mid = _mm512_sub_pd(
+        _mm512_mul_pd(cornerS8(mid0, mid1, q0, q1, q2, total), twelve), offset);
+    _mm512_mask_storeu_pd(centre + i, lanes, mid);
+    // A NaN centre keeps the maximum, as the comparisons of the plain scan do.
+    most = _mm512_mask_max_pd(most, lanes, mid, most);
   }
+  double lane[8];
+  _mm512_storeu_pd(lane, most);
+  return std::max(std::max(std::max(lane[0], lane[1]), std::max(lane[2], lane[3])),
+                  std::max(std::max(lane[4], lane[5]), std::max(lane[6], lane[7])));
 }
 
 #endif  // KW_REACH_VECTOR
@@ -258,9 +275,9 @@ __attribute__((target("avx2"))) size_t notBelowAvx2(const double* reach, const d
 }
 
 // The same eight at a time, the kept entries stored by compression rather than a loop.
-__attribute__((target("avx512f"))) size_t notBelowAvx512(const double* reach, const double* tieLow,
-                                                         size_t count, double line, size_t skip,
-                                                         uint32_t first, uint32_t* kept) {
+__attribute__((target("avx512f"), optimize("fp-contract=off"))) size_t notBelowAvx512(
+    const double* reach, const double* tieLow, size_t count, double line, size_t skip,
+    uint32_t first, uint32_t* kept) {
   const size_t full = count / 8 * 8;
   const __m512d minTie = _mm512_set1_pd(1e-3), shrink = _mm512_set1_pd(1 - 1e-9);
   const __m512d lineV = _mm512_set1_pd(line);

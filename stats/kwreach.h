@@ -33,8 +33,9 @@ class KwReachBatch {
                     double* centre, size_t from = 0) const;
   void reachesAvx2(const float* product, int64_t vectorTies, double* reach, double* tieLow,
                    double* centre) const;
-  void reachesAvx512(const float* product, int64_t vectorTies, double* reach, double* tieLow,
-                     double* centre) const;
+  // Returns the highest centre (-infinity when none).
+  double reachesAvx512(const float* product, int64_t vectorTies, double* reach, double* tieLow,
+                       double* centre) const;
 
   std::vector<int32_t> row_;
   std::vector<KwBound> bound_;
