@@ -351,7 +351,6 @@ void KwRankBlock::assignShuffles(uint32_t* order, const uint32_t* runTo, size_t 
     // i - 1 after the draw of i, position 0 at the end).
     usable_[v] = 1;
     tieSum_[v] = tieSum_[0];
-    uint32_t* sorted = &order_[v * n];
     uint32_t* runOf = &runOf_[v * n];
     float* twice = &twiceF_[v * n];
     uint16_t* pos = &pos_[v * n];
@@ -362,17 +361,23 @@ void KwRankBlock::assignShuffles(uint32_t* order, const uint32_t* runTo, size_t 
       const uint32_t s = order[j];
       order[j] = order[i - 1];
       order[i - 1] = s;
-      sorted[i - 1] = s;
       runOf[s] = runAt[i - 1];
       twice[s] = twiceAt[i - 1];
       pos[s] = static_cast<uint16_t>(i - 1);
     }
     const uint32_t s = order[0];
-    sorted[0] = s;
     runOf[s] = runAt[0];
     twice[s] = twiceAt[0];
     pos[s] = 0;
   }
+}
+
+const uint32_t* KwRankBlock::order(size_t v) const {
+  if (!posRows_) return &order_[v * n_];
+  // The shuffles keep positions alone.
+  orderOfPos_.resize(n_);
+  for (size_t i = 0; i < n_; ++i) orderOfPos_[pos_[v * n_ + i]] = static_cast<uint32_t>(i);
+  return orderOfPos_.data();
 }
 
 void KwMarkerBlock::assign(const short* const* codes, size_t count, size_t n) {

@@ -32,8 +32,8 @@ class KwRankBlock {
   // placed as the shuffle settles its position.
   void assignShuffles(uint32_t* order, const uint32_t* runTo, size_t count, size_t n,
                       Xoshiro256ss& rng);
-  // The sorted order of vector v of a block of orders.
-  const uint32_t* order(size_t v) const { return &order_[v * n_]; }
+  // The sorted order of vector v of a block of orders (valid until the next call).
+  const uint32_t* order(size_t v) const;
 
   size_t size() const { return count_; }
   size_t samples() const { return n_; }
@@ -86,6 +86,7 @@ class KwRankBlock {
   // Instead of marks where the processor compares 32 positions at once: v * n + i, the
   // sorted position of sample i; a row is then one comparison per 32 samples.
   std::vector<uint16_t> pos_;
+  mutable std::vector<uint32_t> orderOfPos_;  // order() from pos_
   bool posRows_ = false, plainRows_ = false;
   mutable std::vector<uint64_t> built_;  // rows built by aboveRows
   mutable std::vector<uint32_t> builtAt_;
