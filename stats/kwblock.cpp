@@ -289,8 +289,6 @@ __attribute__((target("avx512f,avx512bw"))) void positionRows(const uint16_t* po
 const uint64_t* KwRankBlock::buildRows(size_t v, const uint32_t* run, size_t nMiss,
                                        const uint32_t** at) const {
   const size_t words = words_;
-  const uint64_t* marks = &marks_[v * markCount_ * words];
-  const uint32_t* order = &order_[v * n_];
   uint64_t* built = built_.data();
   uint32_t* builtAt = builtAt_.data();
 #if KW_ROWS_AVX512
@@ -301,6 +299,8 @@ const uint64_t* KwRankBlock::buildRows(size_t v, const uint32_t* run, size_t nMi
     return built;
   }
 #endif
+  const uint64_t* marks = &marks_[v * markCount_ * words];
+  const uint32_t* order = &order_[v * n_];
   switch (words) {
     case 1:
       buildRowsOf<1>(marks, order, n_, words, runFrom_.data(), runSize_.data(), run, nMiss, built,
@@ -344,7 +344,7 @@ void KwRankBlock::assignShuffles(uint32_t* order, const uint32_t* runTo, size_t 
     if (!(fill && posRows_)) {
       fisherYates(order, n, rng);
       if (fill) fillSorted(v, order);
-      else std::memcpy(&order_[v * n], order, n * sizeof(uint32_t));
+      else std::copy_n(order, n, order_.data() + v * n);
       continue;
     }
     // fisherYates, each position written out once the shuffle has settled it (position
@@ -373,7 +373,7 @@ void KwRankBlock::assignShuffles(uint32_t* order, const uint32_t* runTo, size_t 
 }
 
 const uint32_t* KwRankBlock::order(size_t v) const {
-  if (!posRows_) return &order_[v * n_];
+  if (!posRows_) return order_.data() + v * n_;
   // The shuffles keep positions alone.
   orderOfPos_.resize(n_);
   for (size_t i = 0; i < n_; ++i) orderOfPos_[pos_[v * n_ + i]] = static_cast<uint32_t>(i);
