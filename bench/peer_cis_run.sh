@@ -3,12 +3,13 @@
 # run by run in the same minute, in CPU seconds (user + sys; the steadier figure on a
 # shared machine).
 #
-#   bench/peer_cis_run.sh [DIR [RUNS [TAVIX]]]
+#   bench/peer_cis_run.sh [DIR [RUNS [TAVIX [OTHER ...]]]]
 #
 # DIR (default /tmp/tavix_peer_cis) receives the study of build/release/simulate (200
 # samples, 20,000 markers, 2,000 genes) and its VCF and BED copies for QTLtools; RUNS
 # rounds (default 3) run both programs one after the other; TAVIX (default
-# build/release/Tavix) is the binary measured, so that an older build can be put beside.
+# build/release/Tavix) is the binary measured, and each OTHER Tavix binary (an older
+# build) runs in the same round, in a column of its own, its tables compared with TAVIX's.
 # QTLtools' window (50,000 around the start of the gene) holds no more markers than
 # Tavix's (50,000 on both sides of the gene). QTLtools is a reference only: without it the
 # Tavix runs are still made and a line says so.
@@ -18,10 +19,11 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 DIR=${1:-/tmp/tavix_peer_cis}
 RUNS=${2:-3}
 TAVIX=${3:-$ROOT/build/release/Tavix}
+OTHERS=("${@:4}")
 SIMULATE=$ROOT/build/release/simulate
 PERMUTATIONS=1000
 
-for tool in "$TAVIX"; do
+for tool in "$TAVIX" "${OTHERS[@]}"; do
   [[ -x $tool ]] || { echo "ERROR: $tool is missing: build the release tree first." >&2; exit 1; }
 done
 mkdir -p "$DIR"
@@ -87,16 +89,36 @@ cpu() {
 
 echo "Load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 [[ -n $PEER ]] || echo "QTLtools is not installed: only the Tavix runs are made."
-printf "%-4s %12s %12s %7s\n" run "Tavix CPU s" "QTLtools s" ratio
+# ciseqtl -permute of one Tavix binary into tables named by SUFFIX; prints its CPU seconds.
+tavix_run() {
+  cpu "$1" ciseqtl -min "$DIR/sim.lmar" -ein "$DIR/sim.exp" -gin "$DIR/sim.gen" \
+    -out "$DIR/tavix$2.res" -permute "$PERMUTATIONS" -pout "$DIR/tavix$2_genes.res" -threads 1
+}
+
+header=$(printf "%-4s %12s %12s %7s" run "Tavix CPU s" "QTLtools s" ratio)
+for ((k = 0; k < ${#OTHERS[@]}; ++k)); do header+=$(printf " %12s" "other$((k + 1)) s"); done
+echo "$header"
 for ((run = 1; run <= RUNS; ++run)); do
-  t=$(cpu "$TAVIX" ciseqtl -min "$DIR/sim.lmar" -ein "$DIR/sim.exp" -gin "$DIR/sim.gen" \
-    -out "$DIR/tavix.res" -permute "$PERMUTATIONS" -pout "$DIR/tavix_genes.res" -threads 1)
+  t=$(tavix_run "$TAVIX" "")
   if [[ -n $PEER ]]; then
     q=$(cpu "$PEER" cis --vcf "$DIR/peer.vcf.gz" --bed "$DIR/peer.bed.gz" \
       --permute "$PERMUTATIONS" --window 50000 --out "$DIR/peer_permute.txt")
-    printf "%-4s %12s %12s %7s\n" "$run" "$t" "$q" "$(awk -v t="$t" -v q="$q" 'BEGIN { printf "%.2f", q / t }')"
+    line=$(printf "%-4s %12s %12s %7s" "$run" "$t" "$q" "$(awk -v t="$t" -v q="$q" 'BEGIN { printf "%.2f", q / t }')")
   else
-    printf "%-4s %12s %12s %7s\n" "$run" "$t" - -
+    line=$(printf "%-4s %12s %12s %7s" "$run" "$t" - -)
   fi
+  for ((k = 0; k < ${#OTHERS[@]}; ++k)); do
+    line+=$(printf " %12s" "$(tavix_run "${OTHERS[$k]}" "_other$((k + 1))")")
+  done
+  echo "$line"
+done
+for ((k = 0; k < ${#OTHERS[@]}; ++k)); do
+  for table in "" _genes; do
+    if cmp -s "$DIR/tavix$table.res" "$DIR/tavix_other$((k + 1))$table.res"; then
+      echo "other$((k + 1)): tavix$table.res identical"
+    else
+      echo "other$((k + 1)): tavix$table.res DIFFERS"
+    fi
+  done
 done
 echo "Load after: $(cut -d' ' -f1-3 /proc/loadavg)"

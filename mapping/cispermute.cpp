@@ -37,9 +37,6 @@ void GenePermuter::batchMinima(size_t count, const std::vector<uint32_t>& candid
                                const std::vector<Marker2>& markers, const PvalueRule& rule,
                                double* out) {
   const size_t n = perm_.order.size(), m = candidates.size();
-  orderOf_.resize(count);
-  for (size_t b = 0; b < count; ++b) orderOf_[b] = &orders_[b * n];
-  rankBlock_.assignOrders(orderOf_.data(), perm_.runTo.data(), count, n);
   // Every entry read below is written: usable markers of usable vectors.
   H_.resize(count * m);
   // Per degrees of freedom only the largest statistic counts once it reaches kFallingFrom.
@@ -62,9 +59,11 @@ void GenePermuter::batchMinima(size_t count, const std::vector<uint32_t>& candid
     }
     return;
   }
+  // The last shuffle stays in perm_.order for the next batch.
+  const std::vector<uint32_t> last(perm_.order);
   for (size_t b = 0; b < count; ++b) {
     // Markers with codes the product does not take go through the ranked kernel.
-    std::copy_n(orderOf_[b], n, perm_.order.begin());
+    std::copy_n(rankBlock_.order(b), n, perm_.order.begin());
     syncValues();
     smallest.clear();
     for (size_t k = 0; k < m; ++k) {
@@ -78,6 +77,7 @@ void GenePermuter::batchMinima(size_t count, const std::vector<uint32_t>& candid
     }
     out[b] = smallest.get(rule);
   }
+  perm_.order = last;
 }
 
 GenePermutation GenePermuter::run(const KwRankedGene& ranked,
@@ -119,11 +119,8 @@ GenePermutation GenePermuter::run(const KwRankedGene& ranked,
       if (!perm_.plainOnly) syncValues();
       batch_[0] = smallestPvalue(perm_, candidates, markers, rule);
     } else {
-      orders_.resize(count * n);
-      for (size_t b = 0; b < count; ++b) {
-        shuffle(rng);
-        std::copy(perm_.order.begin(), perm_.order.end(), orders_.begin() + b * n);
-      }
+      // The block shuffles perm_.order count times, keeping each order.
+      rankBlock_.assignShuffles(perm_.order.data(), perm_.runTo.data(), count, n, rng);
       batchMinima(count, candidates, markers, rule, batch_.data());
     }
     // Permutations are taken in order; those after the stop are dropped.

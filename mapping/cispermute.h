@@ -57,7 +57,7 @@ class GenePermuter {
   void shuffle(Xoshiro256ss& rng);
   // perm_.values to match perm_.order, for tests the matrix path leaves to the kernel.
   void syncValues();
-  // The minima of the count permutations whose sorted orders are in orders_.
+  // The minima of the count permutations whose sorted orders are in rankBlock_.
   void batchMinima(size_t count, const std::vector<uint32_t>& candidates,
                    const std::vector<Marker2>& markers, const PvalueRule& rule, double* out);
 
@@ -69,8 +69,6 @@ class GenePermuter {
   KwMatrix matrix_;
   std::vector<short> unpacked_;  // the candidates' whole codes, codes_ points into it
   std::vector<const short*> codes_;
-  std::vector<uint32_t> orders_;  // permutation b at b * n
-  std::vector<const uint32_t*> orderOf_;
   std::vector<double> H_;
   std::vector<int> degrees_;  // per candidate marker
   std::vector<double> batch_;

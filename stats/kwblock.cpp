@@ -9,6 +9,14 @@
 
 #include "stats/kwfun.h"
 
+// x86 processors with AVX-512BW build rows by comparing positions; others from the marks.
+#if defined(__x86_64__) || defined(__i386__)
+#define KW_ROWS_AVX512 1
+#include <immintrin.h>
+#else
+#define KW_ROWS_AVX512 0
+#endif
+
 namespace tavix {
 
 namespace {
@@ -27,20 +35,51 @@ uint64_t nextVersion() {
   return ++versions;
 }
 
+bool comparesPositions() {
+#if KW_ROWS_AVX512
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return has;
+#else
+  return false;
+#endif
+}
+
 // Sorted positions between two kept "ranked above" bitsets of a block of orders: few
 // bitsets to write per permutation, few samples to add to one when it is read.
 constexpr size_t kMarkStep = 4;
 
 // The samples at sorted positions from `from` on: the nearest mark at or above it, and the
-// few positions between.
+// few positions between. Words is the word count when known at compile time (0: words),
+// so that the usual sizes copy in registers rather than through a library call.
+template <size_t Words>
 inline __attribute__((always_inline)) void rowAt(const uint64_t* marks, const uint32_t* order,
                                                  size_t n, size_t words, size_t from,
                                                  uint64_t* row) {
   constexpr size_t step = kMarkStep;
+  const size_t w = Words > 0 ? Words : words;
   const size_t k = (from + step - 1) / step;
-  for (size_t w = 0; w < words; ++w) row[w] = marks[k * words + w];
+  for (size_t i = 0; i < w; ++i) row[i] = marks[k * w + i];
   for (size_t p = from, end = std::min(n, k * step); p < end; ++p)
     row[order[p] / 64] |= uint64_t{1} << (order[p] % 64);
+}
+
+// The marks of one sorted order, from the top down: the samples at or above every
+// kMarkStep-th position; the last mark (at or past n) is empty. seen is scratch of words.
+template <size_t Words>
+inline __attribute__((always_inline)) void writeMarks(const uint32_t* order, size_t n, size_t words,
+                                                      size_t markCount, uint64_t* seen,
+                                                      uint64_t* marks) {
+  const size_t w = Words > 0 ? Words : words;
+  uint64_t local[Words > 0 ? Words : 1];
+  uint64_t* acc = Words > 0 ? local : seen;
+  for (size_t i = 0; i < w; ++i) acc[i] = 0;
+  const size_t last = markCount - 1;
+  for (size_t i = 0; i < w; ++i) marks[last * w + i] = 0;
+  for (size_t k = last; k-- > 0;) {
+    for (size_t p = std::min(n, (k + 1) * kMarkStep); p-- > k * kMarkStep;)
+      acc[order[p] / 64] |= uint64_t{1} << (order[p] % 64);
+    for (size_t i = 0; i < w; ++i) marks[k * w + i] = acc[i];
+  }
 }
 
 }  // namespace
@@ -127,8 +166,10 @@ void KwRankBlock::reset(size_t count, size_t n) {
   runAbove_.resize(n);
   rows_.clear();
   order_.resize(count * n);
+  posRows_ = !plainRows_ && n <= kKwFloatExactSamples && comparesPositions();
   markCount_ = (n + kMarkStep - 1) / kMarkStep + 1;
-  marks_.resize(count * markCount_ * words_);
+  marks_.resize(posRows_ ? 0 : count * markCount_ * words_);
+  pos_.resize(posRows_ ? count * n : 0);
   // Room for the rows of every sample, so that reading them never allocates.
   built_.resize(2 * n * words_);
   builtAt_.resize(n);
@@ -139,6 +180,7 @@ void KwRankBlock::shareRuns(const uint32_t* runTo) {
   runFrom_.resize(n);
   runAt_.resize(n);
   twiceAt_.resize(n);
+  twiceAtF_.resize(n);
   int64_t ties = 0;
   uint32_t runs = 0;
   for (size_t from = 0; from < n; ++runs) {
@@ -148,6 +190,7 @@ void KwRankBlock::shareRuns(const uint32_t* runTo) {
     for (size_t p = from; p < to; ++p) {
       runAt_[p] = runs;
       twiceAt_[p] = twice;
+      twiceAtF_[p] = static_cast<float>(twice);
     }
     runFrom_[runs] = static_cast<uint32_t>(from);
     runSize_[runs] = static_cast<uint32_t>(to - from);
@@ -167,9 +210,19 @@ void KwRankBlock::fillSorted(size_t v, const uint32_t* order) {
   uint32_t* runOf = &runOf_[v * n];
   if (n <= kKwFloatExactSamples) {
     float* twice = &twiceF_[v * n];
+    const float* twiceAt = twiceAtF_.data();
+    if (posRows_) {
+      uint16_t* pos = &pos_[v * n];
+      for (size_t p = 0; p < n; ++p) {
+        runOf[order[p]] = runAt_[p];
+        twice[order[p]] = twiceAt[p];
+        pos[order[p]] = static_cast<uint16_t>(p);
+      }
+      return;
+    }
     for (size_t p = 0; p < n; ++p) {
       runOf[order[p]] = runAt_[p];
-      twice[order[p]] = static_cast<float>(twiceAt_[p]);
+      twice[order[p]] = twiceAt[p];
     }
   } else {
     double* twice = &twiceD_[v * n];
@@ -178,32 +231,108 @@ void KwRankBlock::fillSorted(size_t v, const uint32_t* order) {
       twice[order[p]] = static_cast<double>(twiceAt_[p]);
     }
   }
-  // From the top down, the samples at or above every kMarkStep-th position; the last mark
-  // (at or past n) is empty.
-  seen_.assign(words, 0);
   uint64_t* marks = &marks_[v * markCount_ * words];
-  const size_t last = markCount_ - 1;
-  std::fill(marks + last * words, marks + (last + 1) * words, 0);
-  for (size_t k = last; k-- > 0;) {
-    for (size_t p = std::min(n, (k + 1) * kMarkStep); p-- > k * kMarkStep;)
-      seen_[order[p] / 64] |= uint64_t{1} << (order[p] % 64);
-    std::copy(seen_.begin(), seen_.end(), marks + k * words);
+  seen_.resize(words);
+  switch (words) {
+    case 1:
+      return writeMarks<1>(order, n, words, markCount_, seen_.data(), marks);
+    case 2:
+      return writeMarks<2>(order, n, words, markCount_, seen_.data(), marks);
+    case 3:
+      return writeMarks<3>(order, n, words, markCount_, seen_.data(), marks);
+    case 4:
+      return writeMarks<4>(order, n, words, markCount_, seen_.data(), marks);
+    default:
+      return writeMarks<0>(order, n, words, markCount_, seen_.data(), marks);
   }
 }
+
+namespace {
+
+template <size_t Words>
+void buildRowsOf(const uint64_t* marks, const uint32_t* order, size_t n, size_t words,
+                 const uint32_t* runFrom, const uint32_t* runSize, const uint32_t* run,
+                 size_t nMiss, uint64_t* built, uint32_t* builtAt) {
+  const size_t w = Words > 0 ? Words : words;
+  for (size_t q = 0; q < nMiss; ++q) {
+    const size_t from = runFrom[run[q]];
+    rowAt<Words>(marks, order, n, w, from, &built[2 * q * w]);
+    rowAt<Words>(marks, order, n, w, from + runSize[run[q]], &built[(2 * q + 1) * w]);
+    builtAt[q] = static_cast<uint32_t>(2 * q);
+  }
+}
+
+#if KW_ROWS_AVX512
+// The rows of the missing samples' runs from the positions: sample i is in the row from
+// `from` on when pos[i] >= from, 32 samples a comparison (lanes past n masked off, and
+// the words up to the end of the row zero).
+__attribute__((target("avx512f,avx512bw"))) void positionRows(const uint16_t* pos, size_t n,
+                                                              size_t words, const uint32_t* runFrom,
+                                                              const uint32_t* runSize,
+                                                              const uint32_t* run, size_t nMiss,
+                                                              uint64_t* built, uint32_t* builtAt) {
+  const size_t pieces = 2 * words;  // of 32 bits
+  for (size_t q = 0; q < nMiss; ++q) {
+    const uint32_t from = runFrom[run[q]];
+    const __m512i low = _mm512_set1_epi16(static_cast<short>(from));
+    const __m512i high = _mm512_set1_epi16(static_cast<short>(from + runSize[run[q]]));
+    uint32_t* atOrAbove = reinterpret_cast<uint32_t*>(&built[2 * q * words]);
+    uint32_t* above = reinterpret_cast<uint32_t*>(&built[(2 * q + 1) * words]);
+    for (size_t c = 0; c < pieces; ++c) {
+      const size_t at = 32 * c;
+      const __mmask32 lanes = at >= n        ? 0
+                              : n - at >= 32 ? ~__mmask32{0}
+                                             : (__mmask32{1} << (n - at)) - 1;
+      const __m512i x = _mm512_maskz_loadu_epi16(lanes, pos + at);
+      atOrAbove[c] = _mm512_mask_cmpge_epu16_mask(lanes, x, low);
+      above[c] = _mm512_mask_cmpge_epu16_mask(lanes, x, high);
+    }
+    builtAt[q] = static_cast<uint32_t>(2 * q);
+  }
+}
+#endif
+
+}  // namespace
 
 const uint64_t* KwRankBlock::buildRows(size_t v, const uint32_t* run, size_t nMiss,
                                        const uint32_t** at) const {
   const size_t words = words_;
+  uint64_t* built = built_.data();
+  uint32_t* builtAt = builtAt_.data();
+#if KW_ROWS_AVX512
+  if (posRows_) {
+    positionRows(&pos_[v * n_], n_, words, runFrom_.data(), runSize_.data(), run, nMiss, built,
+                 builtAt);
+    *at = builtAt;
+    return built;
+  }
+#endif
   const uint64_t* marks = &marks_[v * markCount_ * words];
   const uint32_t* order = &order_[v * n_];
-  for (size_t q = 0; q < nMiss; ++q) {
-    const size_t from = runFrom_[run[q]];
-    rowAt(marks, order, n_, words, from, &built_[2 * q * words]);
-    rowAt(marks, order, n_, words, from + runSize_[run[q]], &built_[(2 * q + 1) * words]);
-    builtAt_[q] = static_cast<uint32_t>(2 * q);
+  switch (words) {
+    case 1:
+      buildRowsOf<1>(marks, order, n_, words, runFrom_.data(), runSize_.data(), run, nMiss, built,
+                     builtAt);
+      break;
+    case 2:
+      buildRowsOf<2>(marks, order, n_, words, runFrom_.data(), runSize_.data(), run, nMiss, built,
+                     builtAt);
+      break;
+    case 3:
+      buildRowsOf<3>(marks, order, n_, words, runFrom_.data(), runSize_.data(), run, nMiss, built,
+                     builtAt);
+      break;
+    case 4:
+      buildRowsOf<4>(marks, order, n_, words, runFrom_.data(), runSize_.data(), run, nMiss, built,
+                     builtAt);
+      break;
+    default:
+      buildRowsOf<0>(marks, order, n_, words, runFrom_.data(), runSize_.data(), run, nMiss, built,
+                     builtAt);
+      break;
   }
-  *at = builtAt_.data();
-  return built_.data();
+  *at = builtAt;
+  return built;
 }
 
 void KwRankBlock::assignOrders(const uint32_t* const* orders, const uint32_t* runTo, size_t count,
@@ -212,6 +341,51 @@ void KwRankBlock::assignOrders(const uint32_t* const* orders, const uint32_t* ru
   if (n == 0 || n > kMaxSamples || count == 0) return;
   shareRuns(runTo);
   for (size_t v = 0; v < count; ++v) fillSorted(v, orders[v]);
+}
+
+void KwRankBlock::assignShuffles(uint32_t* order, const uint32_t* runTo, size_t count, size_t n,
+                                 Xoshiro256ss& rng) {
+  reset(count, n);
+  const bool fill = n > 0 && n <= kMaxSamples;
+  if (fill && count > 0) shareRuns(runTo);
+  for (size_t v = 0; v < count; ++v) {
+    if (!(fill && posRows_)) {
+      fisherYates(order, n, rng);
+      if (fill) fillSorted(v, order);
+      else std::copy_n(order, n, order_.data() + v * n);
+      continue;
+    }
+    // fisherYates, each position written out once the shuffle has settled it (position
+    // i - 1 after the draw of i, position 0 at the end).
+    usable_[v] = 1;
+    tieSum_[v] = tieSum_[0];
+    uint32_t* runOf = &runOf_[v * n];
+    float* twice = &twiceF_[v * n];
+    uint16_t* pos = &pos_[v * n];
+    const uint32_t* runAt = runAt_.data();
+    const float* twiceAt = twiceAtF_.data();
+    for (size_t i = n; i > 1; --i) {
+      const size_t j = static_cast<size_t>(rng.below(i));
+      const uint32_t s = order[j];
+      order[j] = order[i - 1];
+      order[i - 1] = s;
+      runOf[s] = runAt[i - 1];
+      twice[s] = twiceAt[i - 1];
+      pos[s] = static_cast<uint16_t>(i - 1);
+    }
+    const uint32_t s = order[0];
+    runOf[s] = runAt[0];
+    twice[s] = twiceAt[0];
+    pos[s] = 0;
+  }
+}
+
+const uint32_t* KwRankBlock::order(size_t v) const {
+  if (!posRows_) return order_.data() + v * n_;
+  // The shuffles keep positions alone.
+  orderOfPos_.resize(n_);
+  for (size_t i = 0; i < n_; ++i) orderOfPos_[pos_[v * n_ + i]] = static_cast<uint32_t>(i);
+  return orderOfPos_.data();
 }
 
 void KwMarkerBlock::assign(const short* const* codes, size_t count, size_t n) {

@@ -7,6 +7,7 @@
 
 #include "model/packedcodes.h"
 #include "stats/kwbound.h"
+#include "stats/permrng.h"
 
 namespace tavix {
 
@@ -27,8 +28,19 @@ class KwRankBlock {
   // equal values [p, runTo[p]). Nothing is sorted.
   void assignOrders(const uint32_t* const* orders, const uint32_t* runTo, size_t count, size_t n);
 
+  // As assignOrders, the orders made here: vector v is `order` shuffled once more by
+  // fisherYates with rng (order holds the last of them afterwards), so that each sample is
+  // placed as the shuffle settles its position.
+  void assignShuffles(uint32_t* order, const uint32_t* runTo, size_t count, size_t n,
+                      Xoshiro256ss& rng);
+  // The sorted order of vector v of a block of orders (valid until the next call).
+  const uint32_t* order(size_t v) const;
+
   size_t size() const { return count_; }
   size_t samples() const { return n_; }
+  // Rows of a block of orders from kept bitsets even where the processor could compare
+  // positions (for tests and benchmarks; the same rows).
+  void usePlainRows(bool plain) { plainRows_ = plain; }
   // False for a vector left to kwTestRanked (it holds NaN, or the samples are too many).
   bool usable(size_t v) const { return usable_[v] != 0; }
 
@@ -67,11 +79,17 @@ class KwRankBlock {
   // Shared by the vectors of a block of orders: per run its first sorted position; per
   // sorted position its run and twice its mid-rank.
   std::vector<uint32_t> runFrom_, runAt_, twiceAt_;
+  std::vector<float> twiceAtF_;  // twiceAt_ as the product takes it
   std::vector<uint32_t> order_;  // v * n + p: the sample at sorted position p
   // (v * marks + k) * words: the samples at sorted positions k * step and above (step in
   // kwblock.cpp).
   std::vector<uint64_t> marks_;
   size_t markCount_ = 0;
+  // Instead of marks where the processor compares 32 positions at once: v * n + i, the
+  // sorted position of sample i; a row is then one comparison per 32 samples.
+  std::vector<uint16_t> pos_;
+  mutable std::vector<uint32_t> orderOfPos_;  // order() from pos_
+  bool posRows_ = false, plainRows_ = false;
   mutable std::vector<uint64_t> built_;  // rows built by aboveRows
   mutable std::vector<uint32_t> builtAt_;
   std::vector<char> usable_;

@@ -46,7 +46,7 @@ std::vector<short> randomCodes(std::mt19937& rng, size_t n) {
 
 // A block of permuted sorted orders against the same permutations ranked from their
 // values: every "ranked above" row and every statistic bit for bit (4097 samples: ranks in
-// double precision).
+// double precision), the rows built either way the block has.
 TEST(KwRankBlock, OrdersEqualTheRankedPermutations) {
   std::mt19937 rng(27031);
   for (size_t n : {1, 2, 3, 8, 9, 63, 64, 65, 200, 255, 257, 300, 4097}) {
@@ -73,7 +73,9 @@ TEST(KwRankBlock, OrdersEqualTheRankedPermutations) {
         vf.push_back(permuted[v].data());
       }
       KwRankBlock fromOrders, ranked;
-      // Twice, so that buffers reused from a larger block are proven too.
+      // Rows from compared positions and from kept bitsets, by turns. Twice, so that
+      // buffers reused from a larger block are proven too.
+      fromOrders.usePlainRows(round == 1);
       for (int again = 0; again < 2; ++again)
         fromOrders.assignOrders(of.data(), runTo.data(), count, n);
       ranked.assign(vf.data(), count, n);
@@ -151,6 +153,58 @@ TEST(KwMarkerBlock, PackedCodesPrepareAsWholeCodes) {
       ASSERT_TRUE(a.samePrepared(b)) << "n " << n << " round " << round;
       b.assignPacked(pointers.data(), count, n);  // again, over the buffers of the first
       ASSERT_TRUE(a.samePrepared(b)) << "n " << n << " round " << round;
+    }
+  }
+}
+
+// Shuffles made by the block equal fisherYates on the same stream followed by
+// assignOrders: the orders kept, the order left behind, and every statistic bit for bit,
+// with rows built either way.
+TEST(KwRankBlock, ShufflesEqualOrdersShuffledBefore) {
+  std::mt19937 rng(4411);
+  for (size_t n : {1, 2, 3, 63, 64, 65, 200, 255, 257, 4097}) {
+    for (int round = 0; round < 2; ++round) {
+      const std::vector<double> values = randomValues(rng, n);
+      std::vector<uint32_t> start(n);
+      std::iota(start.begin(), start.end(), 0);
+      std::sort(start.begin(), start.end(),
+                [&](uint32_t a, uint32_t b) { return values[a] < values[b]; });
+      std::vector<uint32_t> runTo(n);
+      for (size_t p = n; p-- > 0;)
+        runTo[p] = p + 1 < n && values[start[p + 1]] == values[start[p]]
+                       ? runTo[p + 1]
+                       : static_cast<uint32_t>(p + 1);
+      const size_t count = 1 + rng() % 9;
+      Xoshiro256ss a(round + 7), b(round + 7);
+      std::vector<uint32_t> shuffled = start, before = start;
+      std::vector<std::vector<uint32_t>> orders;
+      std::vector<const uint32_t*> of;
+      for (size_t v = 0; v < count; ++v) {
+        fisherYates(before.data(), n, b);
+        orders.push_back(before);
+      }
+      for (const auto& o : orders) of.push_back(o.data());
+      KwRankBlock made, given;
+      made.usePlainRows(round == 1);
+      given.usePlainRows(round == 1);
+      made.assignShuffles(shuffled.data(), runTo.data(), count, n, a);
+      given.assignOrders(of.data(), runTo.data(), count, n);
+      ASSERT_EQ(shuffled, before) << "n " << n;
+      for (size_t v = 0; v < count; ++v)
+        ASSERT_TRUE(std::equal(orders[v].begin(), orders[v].end(), made.order(v))) << "n " << n;
+      std::vector<std::vector<short>> codes;
+      std::vector<const short*> cf;
+      for (int m = 0; m < 17; ++m) codes.push_back(randomCodes(rng, n));
+      for (const auto& c : codes) cf.push_back(c.data());
+      KwMarkerBlock markers;
+      markers.assign(cf.data(), cf.size(), n);
+      std::vector<double> got(count * cf.size(), -7), want(count * cf.size(), -7);
+      KwMatrix kernel;
+      kernel.statistics(markers, made, got.data());
+      kernel.statistics(markers, given, want.data());
+      for (size_t k = 0; k < got.size(); ++k)
+        ASSERT_EQ(std::memcmp(&got[k], &want[k], sizeof got[k]), 0)
+            << "n " << n << " pair " << k << ": " << got[k] << " vs " << want[k];
     }
   }
 }

@@ -62,6 +62,12 @@ void KwMatrix::prepareLargest(const KwMarkerBlock& markers) {
                     : KwBound();
     if (!bound_[m].on) unbounded_.push_back(static_cast<uint32_t>(m));
   }
+  boundedRuns_.clear();
+  for (size_t m = 0; m < M; ++m) {
+    if (!bound_[m].on) continue;
+    if (m > 0 && bound_[m - 1].on) ++boundedRuns_.back().second;
+    else boundedRuns_.emplace_back(static_cast<uint32_t>(m), static_cast<uint32_t>(m + 1));
+  }
   // Grouped by class count, each group bounded by a loop of its own; the bounds in that
   // order, next to each other.
   boundOf_.clear();
@@ -78,7 +84,7 @@ void KwMatrix::prepareLargest(const KwMarkerBlock& markers) {
   // Three classes, the usual count, bounded four at a time.
   largestBatch_.clear();
   for (size_t k = groupFrom_[3]; k < groupFrom_[4]; ++k)
-    largestBatch_.add(static_cast<uint32_t>(k), boundRow_[k], boundOf_[k]);
+    largestBatch_.add(boundRow_[k], boundOf_[k]);
 }
 
 template <int Classes, class Real>
@@ -88,7 +94,8 @@ void KwMatrix::reachGroup(const Real* product, int64_t vectorTies, size_t* best,
   // Locals, so that nothing is read back from memory between markers.
   const KwBound* bound = boundOf_.data();
   const uint32_t* row = boundRow_.data();
-  KwReach* reach = reach_.data();
+  double* reach = reach_.data();
+  double* tieLow = tieLow_.data();
   double* estimates = estimate_.data();
   double highest = bestEstimate[df];
   size_t at = best[df];
@@ -97,7 +104,9 @@ void KwMatrix::reachGroup(const Real* product, int64_t vectorTies, size_t* best,
     const Real* sums = product + row[k];
     double top[kKwMaxCode];
     for (int c = 0; c < df; ++c) top[c] = static_cast<double>(sums[c]);
-    reach[k] = kwReachOf<Classes>(b, top, b.width, vectorTies);
+    const KwReach r = kwReachOf<Classes>(b, top, b.width, vectorTies);
+    reach[k] = r.reach;
+    tieLow[k] = r.tieLow;
     const double estimate = kwCentre<Classes>(b, top);
     estimates[k] = estimate;
     const bool higher = estimate > highest;
@@ -106,31 +115,6 @@ void KwMatrix::reachGroup(const Real* product, int64_t vectorTies, size_t* best,
   }
   bestEstimate[df] = highest;
   best[df] = at;
-}
-
-namespace {
-
-// kwReachBelow without a branch.
-inline __attribute__((always_inline)) bool belowLine(const KwReach& r, double line) {
-  return (r.tieLow >= 1e-3) & (r.reach < line * r.tieLow * (1 - 1e-9));
-}
-
-}  // namespace
-
-// The first of the highest estimates in [from, to) if above `highest`: four running
-// maxima rather than one chain of comparisons, then the first index that holds it.
-void KwMatrix::highestEstimate(size_t from, size_t to, size_t& at, double& highest) const {
-  const double* e = estimate_.data();
-  double top[4] = {highest, highest, highest, highest};
-  size_t k = from;
-  for (; k + 4 <= to; k += 4)
-    for (int j = 0; j < 4; ++j) top[j] = e[k + j] > top[j] ? e[k + j] : top[j];
-  for (; k < to; ++k) top[0] = e[k] > top[0] ? e[k] : top[0];
-  const double most = std::max(std::max(top[0], top[1]), std::max(top[2], top[3]));
-  if (!(most > highest)) return;
-  for (k = from; e[k] != most; ++k) {}
-  at = k;
-  highest = most;
 }
 
 KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers,
@@ -145,14 +129,16 @@ KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers,
   double bestEstimate[kKwMaxCode];
   std::fill(bestEstimate, bestEstimate + kKwMaxCode, kNone);
   reach_.resize(count);
+  tieLow_.resize(count);
   estimate_.resize(count);
   if (useFloat) {
     const float* product = productF_.data() + v * rows;
     reachGroup<2>(product, vectorTies, best, bestEstimate);
-    const size_t from = groupFrom_[3], to = groupFrom_[4];
+    const size_t from = groupFrom_[3];
+    size_t at = 0;
     largestBatch_.reaches(product, vectorTies, plainBound_, reach_.data() + from,
-                          estimate_.data() + from);
-    highestEstimate(from, to, best[2], bestEstimate[2]);
+                          tieLow_.data() + from, estimate_.data() + from, at, bestEstimate[2]);
+    if (bestEstimate[2] > kNone) best[2] = from + at;
     reachGroup<4>(product, vectorTies, best, bestEstimate);
     reachGroup<5>(product, vectorTies, best, bestEstimate);
   } else {
@@ -162,6 +148,8 @@ KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers,
     reachGroup<4>(product, vectorTies, best, bestEstimate);
     reachGroup<5>(product, vectorTies, best, bestEstimate);
   }
+  // Every bounded marker below its line until computed.
+  for (const auto& [from, to] : boundedRuns_) std::fill(out + from, out + to, kNone);
   // The markers never bounded, exactly. The few runs and bitsets the others read are not
   // worth fetching ahead.
   if (!unbounded_.empty()) {
@@ -169,15 +157,13 @@ KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers,
     unbatched_ = unbounded_;
     vectorStatistics(markers, genes, v, out, v);
   }
-  for (int df = 1; df < kKwMaxCode; ++df) {
-    if (bestEstimate[df] == kNone) continue;
-    const uint32_t m = bounded_[best[df]];
-    out[m] = largestExact(markers, genes, v, m, kNone);
-  }
   double line[kKwMaxCode];
   std::fill(line, line + kKwMaxCode, kNone);
   for (int df = 1; df < kKwMaxCode; ++df) {
-    const double h = bestEstimate[df] > kNone ? out[bounded_[best[df]]] : kNone;
+    if (bestEstimate[df] == kNone) continue;
+    const uint32_t m = bounded_[best[df]];
+    const double h = largestExact(markers, genes, v, m, kNone);
+    out[m] = h;
     // Only an exact statistic at or above the start of the falling tails draws a line.
     if (h >= largestFrom_ && h < std::numeric_limits<double>::infinity()) line[df] = h;
   }
@@ -188,21 +174,16 @@ KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers,
   left_.resize(count);
   size_t left = 0;
   for (int df = 1; df < kKwMaxCode; ++df) {
-    const size_t seed = bestEstimate[df] > kNone ? best[df] : count;
-    const double seedH = seed < count ? out[bounded_[seed]] : kNone;
-    // Without a branch per marker: every one is set below its line, those left are
-    // computed again, and the seed keeps its statistic.
-    for (size_t k = groupFrom_[df + 1]; k < groupFrom_[df + 2]; ++k) {
-      out[bounded_[k]] = kNone;
-      left_[left] = {estimate_[k], static_cast<uint32_t>(k)};
-      left += !belowLine(reach_[k], line[df]) & (k != seed);
-    }
-    if (seed < count) out[bounded_[seed]] = seedH;
+    const size_t from = groupFrom_[df + 1], to = groupFrom_[df + 2];
+    const size_t seed = bestEstimate[df] > kNone ? best[df] - from : to - from;
+    left += kwNotBelowLine(reach_.data() + from, tieLow_.data() + from, to - from, line[df], seed,
+                           static_cast<uint32_t>(from), plainBound_, left_.data() + left);
   }
+  const double* estimate = estimate_.data();
   while (left > 0) {
     size_t top = 0;
-    for (size_t i = 1; i < left; ++i) top = left_[i].first > left_[top].first ? i : top;
-    const uint32_t k = left_[top].second, m = bounded_[k];
+    for (size_t i = 1; i < left; ++i) top = estimate[left_[i]] > estimate[left_[top]] ? i : top;
+    const uint32_t k = left_[top], m = bounded_[k];
     left_[top] = left_[--left];
     const int df = boundOf_[k].classes - 1;
     const double h = largestExact(markers, genes, v, m, line[df]);
@@ -213,9 +194,9 @@ KW_POPCNT_CLONES void KwMatrix::vectorLargest(const KwMarkerBlock& markers,
     // The line rose: those now below it are done.
     size_t kept = 0;
     for (size_t i = 0; i < left; ++i) {
-      const uint32_t j = left_[i].second;
-      left_[kept] = left_[i];
-      kept += !belowLine(reach_[j], line[boundOf_[j].classes - 1]);
+      const uint32_t j = left_[i];
+      left_[kept] = j;
+      kept += !kwReachBelow(KwReach{reach_[j], tieLow_[j]}, line[boundOf_[j].classes - 1]);
     }
     left = kept;
   }

@@ -19,6 +19,7 @@
 #include "stats/kwcoarse.h"
 #include "stats/kwfun.h"
 #include "stats/kwproduct.h"
+#include "stats/kwreach.h"
 #include "stats/kwscreen.h"
 
 namespace tavix {
@@ -72,9 +73,6 @@ class KwMatrix {
   // one vector; per degrees of freedom, the highest estimate so far and its marker.
   template <int Classes, class Real>
   void reachGroup(const Real* product, int64_t vectorTies, size_t* best, double* bestEstimate);
-  // The first bounded marker in [from, to) of the highest estimate, into at and highest
-  // when above highest.
-  void highestEstimate(size_t from, size_t to, size_t& at, double& highest) const;
   // The product's sums of marker m against vector v (all classes but the last).
   void uncorrectedSums(const KwMarkerBlock& markers, size_t v, size_t m, int64_t* twice) const;
   // Marker m against vector v from its uncorrected sums twice[]: the missing-call
@@ -127,12 +125,13 @@ class KwMatrix {
   bool largest_ = false;
   double largestFrom_ = 0;
   std::vector<uint32_t> unbounded_, bounded_, boundRow_;
-  std::vector<KwBound> boundOf_;                   // per bounded marker, in that order
-  size_t groupFrom_[kKwMaxCode + 2] = {};          // first bounded marker of each class count
-  KwBoundBatch largestBatch_;                      // those of three classes
-  std::vector<KwReach> reach_;                     // per bounded marker, for the vector at hand
-  std::vector<double> estimate_;                   // the same
-  std::vector<std::pair<double, uint32_t>> left_;  // estimate and bounded marker left
+  std::vector<KwBound> boundOf_;           // per bounded marker, in that order
+  size_t groupFrom_[kKwMaxCode + 2] = {};  // first bounded marker of each class count
+  KwReachBatch largestBatch_;              // those of three classes
+  std::vector<double> reach_, tieLow_;     // per bounded marker, for the vector at hand
+  std::vector<double> estimate_;           // the same
+  std::vector<uint32_t> left_;             // bounded markers left
+  std::vector<std::pair<uint32_t, uint32_t>> boundedRuns_;  // ranges of bounded markers
 };
 
 }  // namespace tavix
