@@ -6,6 +6,8 @@
 #if defined(__x86_64__) || defined(__i386__)
 #define KW_BOUND_AVX2 1
 #include <immintrin.h>
+
+#include "stats/kwcorner.h"
 #else
 #define KW_BOUND_AVX2 0
 #endif
@@ -76,16 +78,6 @@ size_t KwBoundBatch::notBelowPlain(const float* product, int64_t vectorTies, uin
 #if KW_BOUND_AVX2
 namespace {
 
-// S at one corner of four boxes, in the order of kwbound_detail::largestS.
-__attribute__((target("avx2"), always_inline)) inline __m256d cornerS(__m256d t0, __m256d t1,
-                                                                      __m256d q0, __m256d q1,
-                                                                      __m256d q2, __m256d total) {
-  __m256d s = _mm256_mul_pd(_mm256_mul_pd(t0, t0), q0);
-  s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_mul_pd(t1, t1), q1));
-  const __m256d last = _mm256_sub_pd(total, _mm256_add_pd(t0, t1));
-  return _mm256_add_pd(s, _mm256_mul_pd(_mm256_mul_pd(last, last), q2));
-}
-
 // The uncorrected sums of entries i .. i + 3, how high H may reach over their boxes (the
 // left side of kwReachBelow) and the tie factor, as kwReachOf<3> forms them.
 struct FourBoxes {
@@ -114,10 +106,10 @@ __attribute__((target("avx2"), always_inline)) inline FourBoxes fourBoxes(
                 q2 = _mm256_loadu_pd(fs.q2 + i), total = _mm256_loadu_pd(fs.total + i);
   const __m256d low0 = _mm256_sub_pd(f.top0, _mm256_loadu_pd(fs.w0 + i));
   const __m256d low1 = _mm256_sub_pd(f.top1, _mm256_loadu_pd(fs.w1 + i));
-  const __m256d S = _mm256_max_pd(_mm256_max_pd(cornerS(f.top0, f.top1, q0, q1, q2, total),
-                                                cornerS(low0, f.top1, q0, q1, q2, total)),
-                                  _mm256_max_pd(cornerS(f.top0, low1, q0, q1, q2, total),
-                                                cornerS(low0, low1, q0, q1, q2, total)));
+  const __m256d S = _mm256_max_pd(_mm256_max_pd(kwCornerS4(f.top0, f.top1, q0, q1, q2, total),
+                                                kwCornerS4(low0, f.top1, q0, q1, q2, total)),
+                                  _mm256_max_pd(kwCornerS4(f.top0, low1, q0, q1, q2, total),
+                                                kwCornerS4(low0, low1, q0, q1, q2, total)));
   f.tieLow = _mm256_sub_pd(one, _mm256_mul_pd(ties, _mm256_loadu_pd(fs.inverseCube + i)));
   const __m256d a = _mm256_mul_pd(S, _mm256_loadu_pd(fs.twelve + i));
   const __m256d offset = _mm256_loadu_pd(fs.offset + i);
@@ -188,8 +180,8 @@ __attribute__((target("avx2"))) void KwBoundBatch::reachesAvx2(const float* prod
     const FourBoxes f = fourBoxes(fs, product, i, ties);
     const __m256d mid0 = _mm256_sub_pd(f.top0, _mm256_mul_pd(half, _mm256_loadu_pd(&w0_[i])));
     const __m256d mid1 = _mm256_sub_pd(f.top1, _mm256_mul_pd(half, _mm256_loadu_pd(&w1_[i])));
-    const __m256d S = cornerS(mid0, mid1, _mm256_loadu_pd(&q0_[i]), _mm256_loadu_pd(&q1_[i]),
-                              _mm256_loadu_pd(&q2_[i]), _mm256_loadu_pd(&total_[i]));
+    const __m256d S = kwCornerS4(mid0, mid1, _mm256_loadu_pd(&q0_[i]), _mm256_loadu_pd(&q1_[i]),
+                                 _mm256_loadu_pd(&q2_[i]), _mm256_loadu_pd(&total_[i]));
     const __m256d mid = _mm256_sub_pd(_mm256_mul_pd(S, _mm256_loadu_pd(&twelve_[i])),
                                       _mm256_loadu_pd(&offset_[i]));
     double lhsOut[4], tieOut[4];

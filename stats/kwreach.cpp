@@ -7,6 +7,8 @@
 #if defined(__x86_64__) || defined(__i386__)
 #define KW_REACH_VECTOR 1
 #include <immintrin.h>
+
+#include "stats/kwcorner.h"
 #else
 #define KW_REACH_VECTOR 0
 #endif
@@ -101,16 +103,6 @@ void KwReachBatch::reachesPlain(const float* product, int64_t vectorTies, double
 
 namespace {
 
-// S at one corner of four boxes, in the order of kwbound_detail::largestS.
-__attribute__((target("avx2"), always_inline)) inline __m256d cornerS4(__m256d t0, __m256d t1,
-                                                                       __m256d q0, __m256d q1,
-                                                                       __m256d q2, __m256d total) {
-  __m256d s = _mm256_mul_pd(_mm256_mul_pd(t0, t0), q0);
-  s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_mul_pd(t1, t1), q1));
-  const __m256d last = _mm256_sub_pd(total, _mm256_add_pd(t0, t1));
-  return _mm256_add_pd(s, _mm256_mul_pd(_mm256_mul_pd(last, last), q2));
-}
-
 // The same for eight boxes.
 __attribute__((target("avx512f"), optimize("fp-contract=off"), always_inline)) inline __m512d
 cornerS8(__m512d t0, __m512d t1, __m512d q0, __m512d q1, __m512d q2, __m512d total) {
@@ -149,10 +141,10 @@ __attribute__((target("avx2"))) void KwReachBatch::reachesAvx2(const float* prod
                   q2 = _mm256_loadu_pd(&q2_[i]), total = _mm256_loadu_pd(&total_[i]);
     const __m256d w0 = _mm256_loadu_pd(&w0_[i]), w1 = _mm256_loadu_pd(&w1_[i]);
     const __m256d low0 = _mm256_sub_pd(top0, w0), low1 = _mm256_sub_pd(top1, w1);
-    const __m256d S = _mm256_max_pd(_mm256_max_pd(cornerS4(top0, top1, q0, q1, q2, total),
-                                                  cornerS4(low0, top1, q0, q1, q2, total)),
-                                    _mm256_max_pd(cornerS4(top0, low1, q0, q1, q2, total),
-                                                  cornerS4(low0, low1, q0, q1, q2, total)));
+    const __m256d S = _mm256_max_pd(_mm256_max_pd(kwCornerS4(top0, top1, q0, q1, q2, total),
+                                                  kwCornerS4(low0, top1, q0, q1, q2, total)),
+                                    _mm256_max_pd(kwCornerS4(top0, low1, q0, q1, q2, total),
+                                                  kwCornerS4(low0, low1, q0, q1, q2, total)));
     const __m256d twelve = _mm256_loadu_pd(&twelve_[i]), offset = _mm256_loadu_pd(&offset_[i]);
     const __m256d a = _mm256_mul_pd(S, twelve);
     _mm256_storeu_pd(reach + i, _mm256_add_pd(_mm256_sub_pd(a, offset),
@@ -163,7 +155,7 @@ __attribute__((target("avx2"))) void KwReachBatch::reachesAvx2(const float* prod
     const __m256d mid1 = _mm256_sub_pd(top1, _mm256_mul_pd(half, w1));
     _mm256_storeu_pd(
         centre + i,
-        _mm256_sub_pd(_mm256_mul_pd(cornerS4(mid0, mid1, q0, q1, q2, total), twelve), offset));
+        _mm256_sub_pd(_mm256_mul_pd(kwCornerS4(mid0, mid1, q0, q1, q2, total), twelve), offset));
   }
   reachesPlain(product, vectorTies, reach, tieLow, centre, full);
 }
