@@ -38,10 +38,6 @@ inline KwStat kwStatRanked(const KwRankedGene& g, const std::vector<short>& code
 // The same reading each sample's class straight from the packed bytes; bit-identical.
 KwStat kwStatRanked(const KwRankedGene& g, const PackedCodes& codes);
 
-// kwStatRanked for four packed markers at once, sharing the reading of each sample's
-// place; bit-identical.
-void kwStatRankedFour(const KwRankedGene& g, const PackedCodes* const codes[4], KwStat out[4]);
-
 // kruskalwallis(g.values, codes) without the quadratic ranking. With report false a
 // failed test returns -1 silently (the caller prints kwPrintFailure() itself).
 double kwTestRanked(const KwRankedGene& g, const short* codes, size_t n, bool report = true);

@@ -164,40 +164,4 @@ TEST(KwFast, PackedEqualsShortCodes) {
   }
 }
 
-TEST(KwFast, FourAtOnceEqualsOneByOne) {
-  std::mt19937 rng(2728);
-  const size_t sizes[] = {1, 3, 63, 65, 255, 257};
-  KwRankedGene g;
-  for (int trial = 0; trial < 300; ++trial) {
-    const size_t n = sizes[trial % 6] + (trial < 150 ? 0 : rng() % 9);
-    std::vector<double> values(n);
-    const int levels = 1 + static_cast<int>(rng() % 20);
-    for (double& v : values) v = static_cast<double>(rng() % levels) * 0.5;
-    if (trial % 50 == 7) values[n / 2] = NAN;
-    kwRankGene(values, g);
-    std::vector<PackedCodes> packed;
-    for (int m = 0; m < 4; ++m) {
-      // Missing calls, one to three classes, now and then a wide marker or one the
-      // fast path cannot slot (code 24).
-      std::vector<short> pool = {0, 1, 2, 3, 0, 1, 2, -1};
-      if (rng() % 10 == 0) pool.push_back(24);
-      if (rng() % 10 == 0) pool = {0, 1, 2, 3, 4, 5};
-      std::shuffle(pool.begin(), pool.end(), rng);
-      const size_t kinds = 1 + rng() % pool.size();
-      std::vector<short> codes(n);
-      for (short& c : codes) c = pool[rng() % kinds];
-      packed.emplace_back(codes);
-    }
-    const PackedCodes* four[4] = {&packed[0], &packed[1], &packed[2], &packed[3]};
-    KwStat got[4];
-    kwStatRankedFour(g, four, got);
-    for (int m = 0; m < 4; ++m) {
-      const KwStat want = kwStatRanked(g, packed[m]);
-      ASSERT_EQ(got[m].ok, want.ok) << trial;
-      ASSERT_EQ(got[m].df, want.df) << trial;
-      ASSERT_EQ(std::memcmp(&got[m].H, &want.H, sizeof want.H), 0) << trial;
-    }
-  }
-}
-
 }  // namespace tavix
