@@ -37,6 +37,8 @@ class Marker {
 
   // The genotype codes, packed.
   const PackedCodes& codes() const { return codes_; }
+  // The codes for gatherPackedCodes, which moves their bytes and never their values.
+  PackedCodes& codesToGather() { return codes_; }
   // The genotype codes unpacked into a new vector (tests and plain references).
   std::vector<short> returnGenotypes() const { return codes_.unpack(); }
   bool returnBiAllelic() const { return biAllelic; }

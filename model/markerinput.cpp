@@ -145,7 +145,15 @@ bool readLocatedMarkers(const std::string& path, std::vector<Marker2>& markers, 
   std::string badText;
   auto parse = [&](std::vector<MarkerChunk>& chunks, size_t filled) {
     runOrdered<char>(
-        filled, threads, batch, [&](size_t b, char&) { parseMarkerChunk(chunks[b], keep); },
+        filled, threads, batch,
+        [&](size_t b, char&) {
+          parseMarkerChunk(chunks[b], keep);
+          // One arena per chunk: a store per marker costs about a sixth more memory.
+          std::vector<PackedCodes*> codes;
+          codes.reserve(chunks[b].markers.size());
+          for (Marker2& m : chunks[b].markers) codes.push_back(&m.codesToGather());
+          gatherPackedCodes(codes.data(), codes.size());
+        },
         [&](size_t b, char&) {
           if (badLine) return;
           MarkerChunk& c = chunks[b];

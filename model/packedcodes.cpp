@@ -230,4 +230,28 @@ bool PackedCodes::operator==(const PackedCodes& o) const {
          (heapBytes() == 0 || std::memcmp(data_, o.data_, heapBytes()) == 0);
 }
 
+void gatherPackedCodes(PackedCodes* const* codes, size_t count) {
+  size_t bytes = 0;
+  uint32_t held = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (codes[i]->wide() || codes[i]->size() == 0) continue;
+    bytes += (codes[i]->size() + 3) / 4;
+    ++held;
+  }
+  if (held < 2) return;
+  const PackedArena arena(bytes);
+  PackedArena::Holds holds(arena, held);
+  size_t offset = 0;
+  for (size_t i = 0; i < count; ++i) {
+    PackedCodes& c = *codes[i];
+    if (c.wide() || c.size() == 0) continue;
+    const size_t n = c.size(), length = (n + 3) / 4;
+    std::memcpy(arena.data() + offset, c.bytes(), length);
+    short table[4];
+    std::copy(c.table(), c.table() + 4, table);
+    holds.assign(c, offset, n, table, c.classes());
+    offset += length;
+  }
+}
+
 }  // namespace tavix

@@ -146,4 +146,8 @@ class PackedArena {
   PackedCodes::Store* store_;
 };
 
+// Moves the bytes of count packed markers (wide ones are left) into one arena they share,
+// sparing each its own store: a text table's rows are packed one by one.
+void gatherPackedCodes(PackedCodes* const* codes, size_t count);
+
 }  // namespace tavix

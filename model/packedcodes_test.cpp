@@ -170,3 +170,36 @@ TEST(PackedCodes, ArenaCodesOutliveTheirArena) {
 }
 
 }  // namespace tavix
+
+namespace tavix {
+
+// Gathered into one arena, every marker keeps its codes, class table and width, whatever
+// order the markers and their copies go in; wide and empty ones are left as they are.
+TEST(PackedCodes, GatheredCodesKeepTheirValues) {
+  std::mt19937 rng(5120);
+  for (size_t n : {1, 3, 4, 5, 63, 65, 257}) {
+    std::vector<std::vector<short>> want;
+    std::vector<PackedCodes> codes;
+    for (int m = 0; m < 12; ++m) {
+      std::vector<short> c(m == 5 ? 0 : n);
+      const int kinds = 1 + static_cast<int>(rng() % 4);
+      for (short& v : c) v = static_cast<short>(rng() % kinds) - (m == 3 ? 1 : 0);
+      if (m == 7)  // wide from five samples on: four codes besides 0
+        for (size_t i = 0; i < n; ++i) c[i] = static_cast<short>(i % 6);
+      want.push_back(c);
+      codes.emplace_back(c);
+    }
+    std::vector<PackedCodes*> of;
+    for (PackedCodes& c : codes) of.push_back(&c);
+    gatherPackedCodes(of.data(), of.size());
+    for (size_t m = 0; m < codes.size(); ++m) ASSERT_EQ(codes[m].unpack(), want[m]) << n;
+    EXPECT_EQ(codes[7].wide(), n >= 5) << n;
+    std::vector<PackedCodes> copies(codes.begin(), codes.begin() + 6);
+    std::shuffle(codes.begin(), codes.end(), rng);  // the holders go in another order
+    codes.resize(3);
+    for (size_t m = 0; m < copies.size(); ++m) ASSERT_EQ(copies[m].unpack(), want[m]) << n;
+    EXPECT_EQ(copies[5].size(), 0u);
+  }
+}
+
+}  // namespace tavix
