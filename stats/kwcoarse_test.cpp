@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "stats/kwproduct_testdata.h"
+
 namespace tavix {
 
 namespace {
@@ -15,24 +17,10 @@ namespace {
 // less its deficit is the exact sum, within the width of the box.
 void expectExactSums(std::mt19937& rng, size_t n, size_t rows, size_t vectors) {
   const size_t words = (n + 63) / 64;
-  std::vector<uint64_t> bits(rows * words, 0);
-  for (size_t r = 0; r < rows; ++r) {
-    const unsigned style = rng() % 4;
-    for (size_t i = 0; i < n; ++i) {
-      const bool on = style == 0 ? rng() % 2 : style == 1 ? rng() % 17 == 0 : style == 2;
-      if (on) bits[r * words + i / 64] |= uint64_t{1} << (i % 64);
-    }
-  }
-  std::vector<float> twice(vectors * n);
-  std::vector<char> usable(vectors);
-  for (size_t v = 0; v < vectors; ++v) {
-    usable[v] = rng() % 7 != 0;
-    const unsigned style = rng() % 3;
-    for (size_t i = 0; i < n; ++i) {
-      const size_t t = style == 0 ? 1 + rng() % (2 * n) : style == 1 ? n + 1 : (i % 2 ? 1 : 2 * n);
-      twice[v * n + i] = static_cast<float>(t);
-    }
-  }
+  const std::vector<uint64_t> bits = randomIndicatorRows(rng, n, rows, words);
+  std::vector<float> twice;
+  std::vector<char> usable;
+  randomTwiceRanks(rng, n, vectors, twice, usable);
   KwCoarseProduct product;
   product.setRows(bits.data(), rows, words, n);
   std::vector<float> plain(vectors * rows, -1), fast(vectors * rows, -1);
